@@ -1,0 +1,68 @@
+// HOSTSYS: the host application's system library, as the ZorInterfaces library
+// sees it. On this platform it is a small library of our own:
+//   - fatal errors print one line to standard error and abort;
+//   - the environment is the process environment;
+//   - a development stage is XEL_DEVELOPMENT_STAGE set to a non-empty value other than "0";
+//   - modules are shared libraries lib<module>.so (Windows: <module>.dll) found by the
+//     system loader, first beside HOSTSYS itself, never in the current directory;
+//   - external objects are made by a module's C entry point XELCreateObject(className);
+//   - abend logs are appended to the file named by XEL_ABEND_LOG, else to standard error.
+#ifndef HOSTSYS_H
+#define HOSTSYS_H
+
+#if defined(_WIN32)
+#  if defined(HOSTSYS_BUILDING)
+#    define HOSTSYS_API __declspec(dllexport)
+#  else
+#    define HOSTSYS_API __declspec(dllimport)
+#  endif
+#else
+#  define HOSTSYS_API __attribute__((visibility("default")))
+#endif
+
+// The host's collection class; only its memory-handling enumeration is used here.
+class HOSTSYS_API XELCollec {
+public:
+    enum MemoryHandling { KeepMemory = 0, FreeMemory = 1 };
+};
+
+// What XELGetFunctionAddress gives: the function's address (null when the module or the
+// function is missing), then the module handle it was found in.
+struct LibraryHandler {
+    void* _function;
+    void* _module;
+};
+
+// Reports a fatal error and ends the process: flushes standard output, writes
+// "XELFatalError: <msg> (<file>:<line>)" to standard error, then aborts.
+[[noreturn]] HOSTSYS_API void XELFatalError(const char* iMsg, const char* iText1, const char* iText2,
+                                            const char* iText3, const char* iFile, int iLine);
+
+// Finds function iFunction in module iModule. iPath, iFlags, iLoad and iReserved are accepted
+// for the host's signature and not used. A module name holding a path separator is refused.
+HOSTSYS_API LibraryHandler XELGetFunctionAddress(const char* iModule, const char* iFunction, const char* iPath,
+                                                 int iFlags, int iLoad, int iReserved);
+
+// Makes a new object of class iClassName through the C entry point XELCreateObject of module
+// iModule; null when the module, the entry point or the class is missing.
+HOSTSYS_API void* XELCreateExternalObject(const char* iClassName, const char* iPath, const char* iModule,
+                                          void* iReserved);
+
+// Appends "XELSysLogAbend: <text>" and a line end to the abend log; a null text prints "(null)".
+HOSTSYS_API void XELSysLogAbend(const char* iText);
+
+// The entry point that a module providing external objects exports with C linkage.
+typedef void* (*XELCreateObjectFunc)(const char* iClassName);
+#define XEL_CREATE_OBJECT_ENTRY "XELCreateObject"
+
+extern "C" {
+// The value of environment variable iName, or null when unset; the caller does not free it.
+HOSTSYS_API const char* XELGetEnv(const char* iName);
+// 0 and a malloc'ed copy of the value in *oValue when iName is set; non-zero, *oValue
+// untouched, when unset. The caller frees a non-null copy with free().
+HOSTSYS_API int XELGetEnvValue(const char* iName, char** oValue);
+// Non-zero during a development stage.
+HOSTSYS_API int XELDevelopmentStage(int iReserved);
+}
+
+#endif

@@ -1,0 +1,102 @@
+// _XELZorCollec: the polymorphic base of every container body, and the handle helpers
+// that all five handles share.
+//
+// A body holds the reference count of the handles that share it, its element policy and the
+// five stepping operations that the derived body installs and iterators copy. Handles share
+// a body only through Assign; the last handle to release a body deletes it through the
+// virtual destructor.
+#ifndef _XELZORCOLLEC_H
+#define _XELZORCOLLEC_H
+
+#include <cstdint>
+
+#include "XELZorCollec.h"
+#include "XELZorIterator.h"
+#include "XELZorMemory.h"
+
+class _XELZorCollec : public XELZorCollec {
+public:
+    _XELZorCollec()
+        : _refCount(1), _allocator(XELZorPointerAllocator()), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr),
+          _AssignOp(nullptr), _DiffOp(nullptr) {}
+    explicit _XELZorCollec(const XELZorAllocator& iAllocator)
+        : _refCount(1), _allocator(iAllocator), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr),
+          _AssignOp(nullptr), _DiffOp(nullptr) {}
+    _XELZorCollec(const _XELZorCollec&) = delete;
+    _XELZorCollec& operator=(const _XELZorCollec&) = delete;
+
+    virtual ~_XELZorCollec() {
+        _PrevOp = nullptr;
+        _NextOp = nullptr;
+        _ValOp = nullptr;
+        _AssignOp = nullptr;
+        _DiffOp = nullptr;
+    }
+
+    // An iterator at iNode with all five operations; the empty iterator for a null node.
+    XELZorIterator MakeIterator(void* iNode) const {
+        if (!iNode) return XELZorIterator();
+        return XELZorIterator(this, iNode, _PrevOp, _NextOp, _ValOp, _AssignOp, _DiffOp);
+    }
+    // The same without the write operation.
+    XELZorIterator MakeConstIterator(void* iNode) const {
+        if (!iNode) return XELZorIterator();
+        return XELZorIterator(this, iNode, _PrevOp, _NextOp, _ValOp, nullptr, _DiffOp);
+    }
+
+    // Drops one handle's reference; the last one deletes the body.
+    static void _ReleaseBody(_XELZorCollec* iBody) {
+        if (--iBody->_refCount == 0) delete iBody;
+    }
+
+    std::uint32_t _refCount;
+    XELZorAllocator _allocator;
+    XELZorStepOp _PrevOp;
+    XELZorStepOp _NextOp;
+    XELZorStepOp _ValOp;
+    XELZorAssignOp _AssignOp;
+    XELZorDiffOp _DiffOp;
+};
+
+// Handle side: release the body a handle holds (if any) and leave the pointer null.
+template <class Body>
+inline void _XELZorReleaseBody(XELZorBodyPtr<Body>& ioPtr) {
+    if (ioPtr._non_const) _XELZorCollec::_ReleaseBody(ioPtr._non_const);
+    ioPtr._non_const = nullptr;
+}
+
+// Handle side of Assign: ioTo drops its body and shares iFrom's. A handle assigned to itself
+// keeps its body untouched (the caller sets the content handling).
+template <class Body>
+inline void _XELZorShareBody(const XELZorBodyPtr<Body>& iFrom, XELZorBodyPtr<Body>& ioTo) {
+    if (&iFrom == &ioTo) return;
+    Body* body = iFrom._non_const;
+    _XELZorReleaseBody(ioTo);
+    ioTo._non_const = body;
+    if (body) ++body->_refCount;
+}
+
+// The number of other handles sharing the body.
+template <class Body>
+inline unsigned int _XELZorSharedCount(const Body* iBody) {
+    return iBody->_refCount - 1;
+}
+
+// Store entry of the node policy: copies the three words of a node from iPtr into the block
+// whose address is held at iAdr.
+inline void XELZorCopyNode(void* iAdr, void* iPtr) {
+    XELZOR_CHECK(iAdr && iPtr);
+    void** to = *static_cast<void***>(iAdr);
+    void* const* from = static_cast<void* const*>(iPtr);
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+// Node storage of the list body: blocks of three pointer-sized words.
+inline XELZorAllocator XELZorNodeAllocator() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorCopyNode, XELZorMemNothing, nullptr, nullptr,
+                           3 * sizeof(void*));
+}
+
+#endif

@@ -1,0 +1,74 @@
+// XELZorIterator: stepping, reading, writing and measuring through the copied operations.
+#include "XELZorIterator.h"
+
+#include "_XELZorCollec.h"
+
+XELZorIterator::XELZorIterator()
+    : _collec(nullptr), _node(nullptr), _Prev(nullptr), _Next(nullptr), _Val(nullptr), _Assign(nullptr),
+      _Diff(nullptr) {}
+
+XELZorIterator::XELZorIterator(const XELZorIterator& iIt) = default;
+
+XELZorIterator& XELZorIterator::operator=(const XELZorIterator& iIt) {
+    if (this != &iIt) {
+        _collec = iIt._collec;
+        _node = iIt._node;
+        _Prev = iIt._Prev;
+        _Next = iIt._Next;
+        _Val = iIt._Val;
+        _Assign = iIt._Assign;
+        _Diff = iIt._Diff;
+    }
+    return *this;
+}
+
+XELZorIterator::~XELZorIterator() {
+    _collec = nullptr;
+    _node = nullptr;
+    _Prev = nullptr;
+    _Next = nullptr;
+    _Val = nullptr;
+    _Assign = nullptr;
+    _Diff = nullptr;
+}
+
+XELZorIterator& XELZorIterator::operator++() {
+    XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));
+    _node = (_collec->*_Next)(_node);
+    return *this;
+}
+
+XELZorIterator& XELZorIterator::operator--() {
+    XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Prev));
+    _node = (_collec->*_Prev)(_node);
+    return *this;
+}
+
+XELZorIterator XELZorIterator::operator++(int) {
+    XELZorIterator old(*this);
+    ++*this;
+    return old;
+}
+
+XELZorIterator XELZorIterator::operator--(int) {
+    XELZorIterator old(*this);
+    --*this;
+    return old;
+}
+
+void* XELZorIterator::operator*() const {
+    if (!_collec || !_Val) return nullptr;
+    return (_collec->*_Val)(_node);
+}
+
+XELZorIterator& XELZorIterator::operator=(void* iValue) {
+    XELZOR_ASSERT(0 != this->_collec);
+    if (_Assign) XELZOR_ASSERT(_node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue));
+    return *this;
+}
+
+std::uint64_t XELZorIterator::operator-(const XELZorIterator& iIt) const {
+    XELZOR_ASSERT(this->_collec == iIt._collec);
+    if (!_Diff) return 0;  // two empty iterators
+    return (_collec->*_Diff)(_node, iIt._node);
+}
