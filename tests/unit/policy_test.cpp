@@ -175,7 +175,8 @@ TEST(Policy, AssignmentTakesTheSourcesEntriesAndAClone) {
         Recording derived(&calls);
         XELZorAllocator wrapper(derived);
         target = wrapper;
-        target = target;  // self-assignment keeps the clone
+        XELZorAllocator& same = target;
+        target = same;  // self-assignment keeps the clone
     }
     ASSERT_NE(nullptr, target._inner);
     void* slot = nullptr;
