@@ -1,0 +1,95 @@
+// XELZorList: the list handle. Each member checks its body pointer, tests the content
+// handling where it changes the body, and forwards to the body.
+#include "XELZorList.h"
+
+#include "_XELZorList.h"
+
+XELZorList::XELZorList() : XELZorCollec(ReadWrite) { _list._non_const = new _XELZorList(); }
+
+XELZorList::XELZorList(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {
+    _list._non_const = new _XELZorList(iAllocator);
+}
+
+XELZorList::XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : XELZorCollec(ReadWrite) {
+    _list._non_const = new _XELZorList(iFirst, iLast);
+}
+
+XELZorList::XELZorList(const XELZorList& iList) : XELZorCollec(ReadWrite) {
+    XELZOR_CHECK(iList._list._non_const);
+    _list._non_const = new _XELZorList(*iList._list._const);
+}
+
+XELZorList::~XELZorList() { _XELZorReleaseBody(_list); }
+
+// The copy is made before the old body is released, so running out of memory leaves this
+// handle with its old body.
+XELZorList& XELZorList::operator=(const XELZorList& iList) {
+    XELZOR_CHECK(iList._list._non_const);
+    if (this == &iList) return *this;
+    _XELZorList* const copy = new _XELZorList(*iList._list._const);
+    _XELZorReleaseBody(_list);
+    _list._non_const = copy;
+    _content = ReadWrite;
+    return *this;
+}
+
+void XELZorList::Assign(XELZorList& ioOther, XELZorCollec::ContentHandling iHandling) const {
+    ioOther._Assign(iHandling);
+    _XELZorShareBody(_list, ioOther._list);
+}
+
+XELZorIterator XELZorList::Begin() {
+    if (_content == ReadOnly) {
+        XELZOR_CHECK(_list._const);
+        return _list._const->Begin();
+    }
+    XELZOR_CHECK(_list._non_const);
+    return _list._non_const->Begin();
+}
+
+XELZorIterator XELZorList::Begin() const {
+    XELZOR_CHECK(_list._const);
+    return _list._const->Begin();
+}
+
+XELZorIterator XELZorList::End() {
+    if (_content == ReadOnly) {
+        XELZOR_CHECK(_list._const);
+        return _list._const->End();
+    }
+    XELZOR_CHECK(_list._non_const);
+    return _list._non_const->End();
+}
+
+XELZorIterator XELZorList::End() const {
+    XELZOR_CHECK(_list._const);
+    return _list._const->End();
+}
+
+XELZorIterator XELZorList::Insert(XELZorIterator iIt, void* iValue) {
+    XELZOR_CHECK(_list._non_const);
+    if (_content == ReadOnly) return XELZorIterator();
+    return _list._non_const->Insert(iIt, iValue);
+}
+
+XELZorIterator XELZorList::Erase(XELZorIterator iIt) {
+    XELZOR_CHECK(_list._non_const);
+    if (_content == ReadOnly) return XELZorIterator();
+    return _list._non_const->Erase(iIt);
+}
+
+void XELZorList::Clear(XELCollec::MemoryHandling /*iHandling*/) {
+    XELZOR_CHECK(_list._non_const);
+    if (_content == ReadOnly) return;
+    _list._non_const->Clear();
+}
+
+unsigned int XELZorList::Size() const {
+    XELZOR_CHECK(_list._const);
+    return _list._const->_Size;
+}
+
+unsigned int XELZorList::Shared() const {
+    XELZOR_CHECK(_list._const);
+    return _XELZorSharedCount(_list._const);
+}

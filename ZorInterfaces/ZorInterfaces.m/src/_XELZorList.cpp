@@ -1,0 +1,163 @@
+// _XELZorList: construction, the sentinel and node insertion and erasure.
+#include "_XELZorList.h"
+
+namespace {
+
+typedef _XELZorListNode Node;
+
+// Frees a node block that holds no element.
+inline void FreeNode(XELZorAllocator& ioNodeAllocator, Node* iNode) {
+    void* slot = iNode;
+    ioNodeAllocator.Release(&slot);
+    ioNodeAllocator.Free(&slot, 0);
+}
+
+// Releases the element of iNode (inline: at the slot; out of line: the block, which is then
+// freed), unlinks the node and frees it.
+template <bool kInline>
+inline void EraseOne(_XELZorList& ioList, Node* iNode) {
+    if (kInline) {
+        ioList._allocator.Release(&iNode->_value);
+    } else {
+        ioList._linkAllocator.Release(&iNode->_value);
+        ioList._allocator.Release(iNode->_value);
+        ioList._allocator.Free(&iNode->_value, 0);
+    }
+    iNode->_prev->_next = iNode->_next;
+    iNode->_next->_prev = iNode->_prev;
+    FreeNode(ioList._nodeAllocator, iNode);
+    --ioList._Size;
+}
+
+template <bool kInline>
+inline void EraseAll(_XELZorList& ioList) {
+    Node* const head = ioList._head;
+    Node* node = head->_next;
+    while (node != head) {
+        Node* const next = node->_next;
+        EraseOne<kInline>(ioList, node);
+        node = next;
+    }
+}
+
+}  // namespace
+
+_XELZorList::_XELZorList()
+    : _XELZorCollec(), _Size(0), _head(nullptr), _nodeAllocator(XELZorNodeAllocator()),
+      _linkAllocator(XELZorPointerAllocator()) {
+    _Init();
+}
+
+_XELZorList::_XELZorList(const XELZorAllocator& iAllocator)
+    : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeAllocator(XELZorNodeAllocator()),
+      _linkAllocator(XELZorPointerAllocator()) {
+    _Init();
+}
+
+_XELZorList::_XELZorList(const _XELZorList& iList)
+    : _XELZorCollec(iList._allocator), _Size(0), _head(nullptr), _nodeAllocator(XELZorNodeAllocator()),
+      _linkAllocator(XELZorPointerAllocator()) {
+    _Init();
+    try {
+        const Node* const from = iList._head;
+        for (const Node* node = from->_next; node != from; node = node->_next) _InsertNode(_head, node->_value);
+    } catch (...) {
+        _Teardown();
+        throw;
+    }
+}
+
+_XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast)
+    : _XELZorCollec(), _Size(0), _head(nullptr), _nodeAllocator(XELZorNodeAllocator()),
+      _linkAllocator(XELZorPointerAllocator()) {
+    if (iFirst._collec) _allocator = iFirst._collec->_allocator;
+    _Init();
+    // Both ends must belong to one collection (two empty iterators pass).
+    if (XELZOR_UNLIKELY(iFirst._collec != iLast._collec)) (void)(iFirst == iLast);
+    try {
+        void* const last = iLast._node;
+        void* node = iFirst._node;
+        if (iFirst._Next == static_cast<XELZorStepOp>(&_XELZorList::_Next) &&
+            iFirst._Val == static_cast<XELZorStepOp>(&_XELZorList::_Val)) {
+            // A list (or the element list of a hash): walk its nodes.
+            for (; node != last; node = static_cast<Node*>(node)->_next)
+                _InsertNode(_head, static_cast<Node*>(node)->_value);
+        } else {
+            const _XELZorCollec* const source = iFirst._collec;
+            const XELZorStepOp next = iFirst._Next;
+            const XELZorStepOp val = iFirst._Val;
+            for (; node != last; node = (source->*next)(node)) _InsertNode(_head, (source->*val)(node));
+        }
+    } catch (...) {
+        _Teardown();
+        throw;
+    }
+}
+
+void _XELZorList::_Init() {
+    XELZOR_CHECK(0 == _head);
+    Node* const head = static_cast<Node*>(_nodeAllocator.Allocate(1));
+    _head = head;
+    _linkAllocator.Store(&head->_next, head);
+    _linkAllocator.Store(&head->_prev, head);
+    head->_value = nullptr;
+    _PrevOp = static_cast<XELZorStepOp>(&_XELZorList::_Prev);
+    _NextOp = static_cast<XELZorStepOp>(&_XELZorList::_Next);
+    _ValOp = static_cast<XELZorStepOp>(&_XELZorList::_Val);
+    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorList::_Assign);
+    _DiffOp = static_cast<XELZorDiffOp>(&_XELZorList::_Diff);
+}
+
+// Both allocations (the node, and out of line the element's block) and the element's Store
+// come before any link is written, so a failure leaves the ring and _Size as they were.
+void* _XELZorList::_InsertNode(void* iNode, void* iValue) {
+    if (!iNode) return nullptr;
+    Node* const next = static_cast<Node*>(iNode);
+    Node* const node = static_cast<Node*>(_nodeAllocator.Allocate(1));
+    node->_value = nullptr;
+    if (_allocator._Get) {
+        try {
+            _allocator.Store(&node->_value, iValue);
+        } catch (...) {
+            FreeNode(_nodeAllocator, node);
+            throw;
+        }
+    } else {
+        void* block;
+        try {
+            block = _allocator.Allocate(1);
+        } catch (...) {
+            FreeNode(_nodeAllocator, node);
+            throw;
+        }
+        try {
+            _allocator.Store(block, iValue);
+        } catch (...) {
+            _allocator.Free(&block, 0);
+            FreeNode(_nodeAllocator, node);
+            throw;
+        }
+        _linkAllocator.Store(&node->_value, block);
+    }
+    _linkAllocator.Store(&node->_next, next);
+    _linkAllocator.Store(&node->_prev, next->_prev);
+    next->_prev = node;
+    node->_prev->_next = node;
+    ++_Size;
+    return node;
+}
+
+void _XELZorList::_EraseNode(void* iNode) {
+    if (!iNode || iNode == _head) return;
+    if (_allocator._Get)
+        EraseOne<true>(*this, static_cast<Node*>(iNode));
+    else
+        EraseOne<false>(*this, static_cast<Node*>(iNode));
+}
+
+void _XELZorList::_EraseAll() {
+    if (_allocator._Get)
+        EraseAll<true>(*this);
+    else
+        EraseAll<false>(*this);
+}
