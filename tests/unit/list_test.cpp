@@ -1,0 +1,666 @@
+// The list body (ring, iterator operations, element placement, copies, out of memory) and the
+// list handle (members, checks, content handling).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "XELZorList.h"
+#include "ZorTestSupport.h"
+#include "_XELZorList.h"
+
+namespace {
+
+const char* const kBodyHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorList.h";
+const char* const kBodySource = "ZorInterfaces/ZorInterfaces.m/src/_XELZorList.cpp";
+const char* const kHandleSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
+const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
+const char* const kIteratorSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
+const char* const kCollecMessage = "Assertion failed: this->_collec == iIt._collec";
+
+void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
+std::string S(const void* p) { return std::to_string(reinterpret_cast<std::uintptr_t>(p)); }
+
+// The values met walking a body from the first node to the sentinel, after checking that
+// every link is mirrored, the sentinel is 0 and _Size counts the nodes.
+std::vector<void*> Ring(const _XELZorList& iList) {
+    std::vector<void*> out;
+    const _XELZorListNode* head = iList._head;
+    EXPECT_EQ(nullptr, head->_value);
+    const _XELZorListNode* n = head;
+    do {
+        EXPECT_EQ(n, n->_next->_prev);
+        EXPECT_EQ(n, n->_prev->_next);
+        n = n->_next;
+        if (n != head) out.push_back(n->_value);
+    } while (n != head && out.size() <= iList._Size);
+    EXPECT_EQ(iList._Size, out.size());
+    return out;
+}
+
+// The values met walking a handle with its iterator.
+std::vector<void*> Walk(const XELZorList& iList) {
+    std::vector<void*> out;
+    for (XELZorIterator it = iList.Begin(); it != iList.End(); ++it) out.push_back(*it);
+    return out;
+}
+
+void Append(_XELZorList& ioList, std::initializer_list<std::uintptr_t> iValues) {
+    for (std::uintptr_t v : iValues) ioList._InsertNode(ioList._head, V(v));
+}
+
+// Inline policy whose Release records the element it lets go of, to pin erase order.
+struct ReleaseOrder {
+    static std::vector<void*>& Released() {
+        static std::vector<void*> released;
+        return released;
+    }
+    static void Release(void* iAdr) { Released().push_back(*static_cast<void**>(iAdr)); }
+    static XELZorAllocator Policy() {
+        return XELZorAllocator(nullptr, nullptr, XELZorMemStore, Release, XELZorMemGet, nullptr, sizeof(void*));
+    }
+};
+
+// Out-of-line policy whose allocations or stores fail once a budget is used up.
+struct Failing {
+    static int& Allocs() {
+        static int n = 0;
+        return n;
+    }
+    static int& Stores() {
+        static int n = 0;
+        return n;
+    }
+    static void* Alloc(std::size_t iCount, std::size_t iSize) {
+        if (Allocs()-- <= 0) throw std::bad_alloc();
+        return PolicyLog::Alloc(iCount, iSize);
+    }
+    static void Store(void* iAdr, void* iPtr) {
+        if (Stores()-- <= 0) throw std::bad_alloc();
+        PolicyLog::Store(iAdr, iPtr);
+    }
+    static XELZorAllocator Policy(int iAllocs, int iStores) {
+        Allocs() = iAllocs;
+        Stores() = iStores;
+        return XELZorAllocator(Alloc, PolicyLog::Free, Store, PolicyLog::Release, nullptr, nullptr, sizeof(void*));
+    }
+};
+
+// A minimal foreign body over an array, so range construction is shown on a collection
+// that is not a list: its last slot is the end position.
+class ArrayBody : public _XELZorCollec {
+public:
+    explicit ArrayBody(std::vector<void*> iItems, const XELZorAllocator& iAllocator)
+        : _XELZorCollec(iAllocator), _items(std::move(iItems)) {
+        _items.push_back(nullptr);
+        _PrevOp = static_cast<XELZorStepOp>(&ArrayBody::Prev);
+        _NextOp = static_cast<XELZorStepOp>(&ArrayBody::Next);
+        _ValOp = static_cast<XELZorStepOp>(&ArrayBody::Val);
+        _AssignOp = static_cast<XELZorAssignOp>(&ArrayBody::Set);
+        _DiffOp = static_cast<XELZorDiffOp>(&ArrayBody::Diff);
+    }
+    XELZorIterator At(std::size_t i) { return MakeConstIterator(&_items[i]); }
+    XELZorIterator End() { return At(_items.size() - 1); }
+
+private:
+    void* Prev(void* n) const { return static_cast<void**>(n) - 1; }
+    void* Next(void* n) const { return static_cast<void**>(n) + 1; }
+    void* Val(void* n) const { return *static_cast<void**>(n); }
+    void* Set(void* n, void* v) {
+        *static_cast<void**>(n) = v;
+        return n;
+    }
+    std::uint64_t Diff(void*, void*) const { return 0; }
+    std::vector<void*> _items;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Body
+
+TEST(ListBody, NewBodyIsTheSentinelAloneWithTheBuiltInPolicies) {
+    _XELZorList list;
+    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(1u, list._refCount);
+    ASSERT_NE(nullptr, list._head);
+    EXPECT_EQ(list._head, list._head->_next);
+    EXPECT_EQ(list._head, list._head->_prev);
+    EXPECT_EQ(nullptr, list._head->_value);
+    EXPECT_TRUE(list.Begin() == list.End());
+    EXPECT_EQ(0u, list.End() - list.Begin());
+
+    // Element policy: the pointer policy; node and link policies: the built-ins.
+    EXPECT_EQ(XELZorMemGet, list._allocator._Get);
+    EXPECT_EQ(XELZorMemStore, list._allocator._Store);
+    EXPECT_EQ(nullptr, list._allocator._Alloc);
+    EXPECT_EQ(XELZorMemAlloc, list._nodeAllocator._Alloc);
+    EXPECT_EQ(XELZorMemFree, list._nodeAllocator._Free);
+    EXPECT_EQ(XELZorCopyNode, list._nodeAllocator._Store);
+    EXPECT_EQ(nullptr, list._nodeAllocator._Get);
+    EXPECT_EQ(3 * sizeof(void*), list._nodeAllocator._ElemSize);
+    EXPECT_EQ(XELZorMemStore, list._linkAllocator._Store);
+    EXPECT_EQ(XELZorMemGet, list._linkAllocator._Get);
+    EXPECT_EQ(nullptr, list._linkAllocator._Alloc);
+
+    // The operations installed are the list's own.
+    EXPECT_TRUE(list._NextOp == static_cast<XELZorStepOp>(&_XELZorList::_Next));
+    EXPECT_TRUE(list._AssignOp == static_cast<XELZorAssignOp>(&_XELZorList::_Assign));
+}
+
+TEST(ListBody, InsertNodeLinksBeforeTheGivenNode) {
+    _XELZorList list;
+    void* only = list._InsertNode(list._head, V(1));
+    ASSERT_NE(nullptr, only);
+    auto* n = static_cast<_XELZorListNode*>(only);
+    EXPECT_EQ(list._head, n->_prev);
+    EXPECT_EQ(list._head, n->_next);
+    EXPECT_EQ(only, list.Begin()._node);
+
+    list._InsertNode(list._head, V(3));                // before the sentinel: append
+    list._InsertNode(list._head->_next, V(0));         // before the first: prepend
+    list._InsertNode(list._head->_prev, V(2));         // before the last
+    EXPECT_EQ((std::vector<void*>{V(0), V(1), V(2), V(3)}), Ring(list));
+
+    EXPECT_EQ(nullptr, list._InsertNode(nullptr, V(9)));
+    list._EraseNode(nullptr);
+    list._EraseNode(list._head);
+    EXPECT_EQ((std::vector<void*>{V(0), V(1), V(2), V(3)}), Ring(list));
+
+    list._EraseNode(only);
+    EXPECT_EQ((std::vector<void*>{V(0), V(2), V(3)}), Ring(list));
+}
+
+TEST(ListBody, SteppingWrapsAroundThroughTheSentinel) {
+    _XELZorList list;
+    Append(list, {1, 2, 3});
+    XELZorIterator it = list.End();
+    EXPECT_EQ(nullptr, *it);
+    ++it;
+    EXPECT_EQ(V(1), *it);
+    --it;
+    EXPECT_TRUE(it == list.End());
+    --it;
+    EXPECT_EQ(V(3), *it);
+
+    XELZorIterator old = it++;
+    EXPECT_EQ(V(3), *old);
+    EXPECT_TRUE(it == list.End());
+
+    _XELZorList empty;
+    XELZorIterator e = empty.End();
+    EXPECT_TRUE(++e == empty.End());
+    EXPECT_TRUE(--e == empty.End());
+}
+
+TEST(ListBody, WritingThroughIterators) {
+    _XELZorList list;
+    Append(list, {1, 2});
+    XELZorIterator it = list.Begin();
+    it = V(7);
+    EXPECT_EQ((std::vector<void*>{V(7), V(2)}), Ring(list));
+
+    // Constant iterators write nothing.
+    const _XELZorList& view = list;
+    XELZorIterator c = view.Begin();
+    c = V(8);
+    XELZorIterator ce = view.End();
+    ce = V(8);
+    EXPECT_EQ((std::vector<void*>{V(7), V(2)}), Ring(list));
+
+    // The sentinel is never written: _Assign gives 0 and the iterator's check fails.
+    EXPECT_EQ(nullptr, list._Assign(list._head, V(5)));
+    EXPECT_EQ(nullptr, list._head->_value);
+    ZOR_EXPECT_FATAL(
+        {
+            XELZorIterator end = list.End();
+            end = V(5);
+        },
+        "Assertion failed: _node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue)", kIteratorSource);
+}
+
+TEST(ListBody, DiffIsTheDistanceBetweenPositionNumbers) {
+    _XELZorList list;
+    Append(list, {10, 11, 12, 13});
+    // Position k is element k; position 4 is the sentinel.
+    std::vector<void*> pos;
+    for (_XELZorListNode* n = list._head->_next; n != list._head; n = n->_next) pos.push_back(n);
+    pos.push_back(list._head);
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        for (std::size_t j = 0; j < pos.size(); ++j)
+            EXPECT_EQ(i > j ? i - j : j - i, list._Diff(pos[i], pos[j])) << i << " " << j;
+    EXPECT_EQ(4u, list.End() - list.Begin());
+    EXPECT_EQ(4u, list.Begin() - list.End());
+
+    _XELZorList empty;
+    EXPECT_EQ(0u, empty.Begin() - empty.End());
+    EXPECT_EQ(0u, empty._Diff(nullptr, empty._head));  // an empty list answers before the check
+    EXPECT_EQ(0u, list._Diff(nullptr, nullptr));       // equal positions likewise
+}
+
+TEST(ListBodyDeathTest, IteratorOperationChecks) {
+    _XELZorList list;
+    Append(list, {1, 2});
+    _XELZorList other;
+    Append(other, {5});
+    ZOR_EXPECT_FATAL(list._Prev(nullptr), "AssertionFailed:iNode", kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Next(nullptr), "AssertionFailed:iNode", kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Val(nullptr), "AssertionFailed:iNode", kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Assign(nullptr, V(1)), "AssertionFailed:_head && node", kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Diff(nullptr, list._head), "AssertionFailed:_head && iStart && iEnd", kBodyHeader);
+    // A position that is not on the ring ends the walk with a fatal check.
+    ZOR_EXPECT_FATAL(list._Diff(list._head->_next, other._head->_next), "AssertionFailed:2 == positionsFound",
+                     kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Diff(other._head, list._head), "AssertionFailed:2 == positionsFound", kBodyHeader);
+}
+
+TEST(ListBodyDeathTest, InitTwiceAndClearWithAMiscountedSize) {
+    _XELZorList list;
+    ZOR_EXPECT_FATAL(list._Init(), "AssertionFailed:0 == _head", kBodySource);
+    ZOR_EXPECT_FATAL(
+        {
+            list._Size = 2;
+            list.Clear();
+        },
+        "AssertionFailed:0 == _Size", kBodyHeader);
+}
+
+TEST(ListBody, EraseReturnsTheFollowingPosition) {
+    _XELZorList list;
+    Append(list, {1, 2, 3});
+    XELZorIterator end = list.End();
+    EXPECT_TRUE(list.Erase(end) == end);
+    EXPECT_EQ(3u, list._Size);
+
+    XELZorIterator second = list.Begin();
+    ++second;
+    XELZorIterator after = list.Erase(second);
+    EXPECT_EQ(V(3), *after);
+    EXPECT_TRUE(after._Assign != nullptr);  // keeps the operations it carried
+    EXPECT_EQ((std::vector<void*>{V(1), V(3)}), Ring(list));
+
+    XELZorIterator last = list.Begin();
+    ++last;
+    EXPECT_TRUE(list.Erase(last) == list.End());
+    EXPECT_TRUE(list.Erase(list.Begin()) == list.End());
+    EXPECT_EQ(0u, list._Size);
+    EXPECT_TRUE(list.Begin() == list.End());
+}
+
+TEST(ListBody, InsertAtTheEmptyIteratorDoesNothing) {
+    _XELZorList list;
+    XELZorIterator it = list.Insert(XELZorIterator(), V(1));
+    EXPECT_EQ(nullptr, it._collec);
+    EXPECT_EQ(nullptr, it._node);
+    EXPECT_EQ(0u, list._Size);
+
+    XELZorIterator first = list.Insert(list.End(), V(2));
+    EXPECT_EQ(V(2), *first);
+    EXPECT_TRUE(first._Assign != nullptr);
+}
+
+TEST(ListBodyDeathTest, IteratorsOfAnotherCollection) {
+    _XELZorList list;
+    Append(list, {1});
+    _XELZorList other;
+    Append(other, {2});
+    ZOR_EXPECT_FATAL(list.Erase(other.Begin()), kCollecMessage, kIteratorHeader);
+    ZOR_EXPECT_FATAL(list.Erase(XELZorIterator()), kCollecMessage, kIteratorHeader);
+    ZOR_EXPECT_FATAL(list.Insert(other.Begin(), V(3)), kCollecMessage, kIteratorHeader);
+    ZOR_EXPECT_FATAL(list.Insert(other.End(), V(3)), kCollecMessage, kIteratorHeader);
+    ZOR_EXPECT_FATAL(_XELZorList(list.Begin(), other.End()), kCollecMessage, kIteratorHeader);
+    ZOR_EXPECT_FATAL(_XELZorList(XELZorIterator(), list.End()), kCollecMessage, kIteratorHeader);
+}
+
+TEST(ListBody, ClearReleasesFrontToBackAndLeavesAUsableList) {
+    ReleaseOrder::Released().clear();
+    _XELZorList list(ReleaseOrder::Policy());
+    list.Clear();
+    EXPECT_TRUE(ReleaseOrder::Released().empty());
+
+    Append(list, {1, 2, 3});
+    list.Clear();
+    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), ReleaseOrder::Released());
+    EXPECT_EQ(0u, list._Size);
+    EXPECT_TRUE(list.Begin() == list.End());
+
+    Append(list, {4});
+    EXPECT_EQ((std::vector<void*>{V(4)}), Ring(list));
+    ReleaseOrder::Released().clear();
+}
+
+TEST(ListBody, DestructionReleasesEveryElementFrontToBack) {
+    ReleaseOrder::Released().clear();
+    {
+        _XELZorList list(ReleaseOrder::Policy());
+        Append(list, {1, 2, 3});
+    }
+    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), ReleaseOrder::Released());
+    ReleaseOrder::Released().clear();
+}
+
+TEST(ListBody, InlineModeStoresInTheNodeSlot) {
+    PolicyLog::Reset();
+    {
+        _XELZorList list(CountingInlinePolicy());
+        void* node = list._InsertNode(list._head, V(5));
+        EXPECT_EQ(V(5), static_cast<_XELZorListNode*>(node)->_value);
+        list.Begin() = V(6);
+        list._EraseNode(node);
+        EXPECT_EQ((std::vector<std::string>{"store 5", "release", "store 6", "release"}), PolicyLog::Calls());
+    }
+    EXPECT_EQ(0, PolicyLog::LiveBlocks());
+}
+
+TEST(ListBody, OutOfLineModeGivesEachElementABlock) {
+    PolicyLog::Reset();
+    {
+        _XELZorList list(CountingOutOfLinePolicy(16));
+        void* node = list._InsertNode(list._head, V(5));
+        EXPECT_EQ((std::vector<std::string>{"alloc 1x16", "store 5"}), PolicyLog::Calls());
+        EXPECT_EQ(1, PolicyLog::LiveBlocks());
+
+        // Reading gives the block's address; the block holds the element.
+        void* block = *list.Begin();
+        EXPECT_EQ(block, static_cast<_XELZorListNode*>(node)->_value);
+        EXPECT_EQ(V(5), *static_cast<void**>(block));
+
+        // Assigning releases and refills that same block.
+        PolicyLog::Calls().clear();
+        list.Begin() = V(6);
+        EXPECT_EQ((std::vector<std::string>{"release", "store 6"}), PolicyLog::Calls());
+        EXPECT_EQ(block, *list.Begin());
+        EXPECT_EQ(V(6), *static_cast<void**>(block));
+
+        // Erasing releases the element, then frees its block.
+        PolicyLog::Calls().clear();
+        list._EraseNode(node);
+        EXPECT_EQ((std::vector<std::string>{"release", "free 0"}), PolicyLog::Calls());
+        EXPECT_EQ(0, PolicyLog::LiveBlocks());
+
+        Append(list, {1, 2});
+    }
+    EXPECT_EQ(0, PolicyLog::LiveBlocks());
+}
+
+TEST(ListBody, CopyHasTheSameElementsInNewNodes) {
+    _XELZorList source;
+    Append(source, {1, 2, 3});
+    auto* copy = new _XELZorList(source);
+    EXPECT_EQ(1u, copy->_refCount);
+    EXPECT_NE(source._head, copy->_head);
+    EXPECT_NE(source._head->_next, copy->_head->_next);
+    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(*copy));
+
+    _XELZorList copyOfCopy(*copy);
+    delete copy;
+    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(copyOfCopy));
+    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(source));
+}
+
+TEST(ListBody, CopyOutOfLineFillsNewBlocksFromTheSourceBlocks) {
+    PolicyLog::Reset();
+    {
+        _XELZorList source(CountingOutOfLinePolicy());
+        Append(source, {1, 2});
+        void* b1 = *source.Begin();
+        void* b2 = source._head->_prev->_value;
+        PolicyLog::Calls().clear();
+        _XELZorList copy(source);
+        // Each Store receives the source element's block address as the value.
+        EXPECT_EQ((std::vector<std::string>{"alloc 1x8", "store " + S(b1), "alloc 1x8", "store " + S(b2)}),
+                  PolicyLog::Calls());
+        EXPECT_EQ(4, PolicyLog::LiveBlocks());
+        EXPECT_NE(b1, *copy.Begin());
+    }
+    EXPECT_EQ(0, PolicyLog::LiveBlocks());
+}
+
+TEST(ListBody, RangeFromAListTakesItsPolicyAndElements) {
+    PolicyLog::Reset();
+    {
+        _XELZorList source(CountingInlinePolicy());
+        Append(source, {1, 2, 3, 4});
+        _XELZorList all(source.Begin(), source.End());
+        EXPECT_EQ(PolicyLog::Store, all._allocator._Store);
+        EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3), V(4)}), Ring(all));
+
+        XELZorIterator from = source.Begin();
+        ++from;
+        XELZorIterator to = source.End();
+        --to;
+        _XELZorList middle(from, to);
+        EXPECT_EQ((std::vector<void*>{V(2), V(3)}), Ring(middle));
+        // The caller's iterators are copies and stay where they were.
+        EXPECT_EQ(V(2), *from);
+
+        // A range through the sentinel reads its 0 like any position.
+        XELZorIterator last = source.End();
+        --last;
+        XELZorIterator second = source.Begin();
+        ++second;
+        _XELZorList wrapped(last, second);
+        EXPECT_EQ((std::vector<void*>{V(4), nullptr, V(1)}), Ring(wrapped));
+    }
+}
+
+TEST(ListBody, RangeFromAnotherCollectionStepsItsIterators) {
+    ArrayBody array({V(1), V(2), V(3)}, CountingInlinePolicy());
+    _XELZorList list(array.At(0), array.End());
+    EXPECT_EQ(PolicyLog::Store, list._allocator._Store);
+    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(list));
+    _XELZorList part(array.At(1), array.At(2));
+    EXPECT_EQ((std::vector<void*>{V(2)}), Ring(part));
+}
+
+TEST(ListBody, RangeFromTwoEmptyIteratorsIsEmptyWithThePointerPolicy) {
+    _XELZorList list((XELZorIterator()), XELZorIterator());
+    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(XELZorMemStore, list._allocator._Store);
+    EXPECT_EQ(XELZorMemGet, list._allocator._Get);
+}
+
+// Out of memory.
+
+TEST(ListBody, InsertWhoseBlockCannotBeHadChangesNothing) {
+    PolicyLog::Reset();
+    {
+        _XELZorList list(Failing::Policy(1, 100));
+        Append(list, {1});
+        EXPECT_THROW(list._InsertNode(list._head, V(2)), std::bad_alloc);
+        EXPECT_EQ((std::vector<void*>{*list.Begin()}), Ring(list));
+        EXPECT_EQ(1u, list._Size);
+        EXPECT_EQ(1, PolicyLog::LiveBlocks());
+
+        // A failing Store frees the block it was given.
+        Failing::Allocs() = 100;
+        Failing::Stores() = 0;
+        EXPECT_THROW(list.Insert(list.Begin(), V(3)), std::bad_alloc);
+        EXPECT_EQ(1u, list._Size);
+        EXPECT_EQ(1u, Ring(list).size());
+        EXPECT_EQ(1, PolicyLog::LiveBlocks());
+    }
+    EXPECT_EQ(0, PolicyLog::LiveBlocks());
+}
+
+TEST(ListBody, CopyAndRangeThatFailHalfWayFreeWhatTheyMade) {
+    PolicyLog::Reset();
+    _XELZorList source(Failing::Policy(100, 100));
+    Append(source, {1, 2, 3});
+    ASSERT_EQ(3, PolicyLog::LiveBlocks());
+
+    Failing::Allocs() = 2;  // the third element's block fails
+    PolicyLog::Calls().clear();
+    EXPECT_THROW(_XELZorList copy(source), std::bad_alloc);
+    EXPECT_EQ(3, PolicyLog::LiveBlocks());
+    EXPECT_EQ(2u, PolicyLog::Count("release"));  // the two copied elements were released
+
+    Failing::Allocs() = 1;
+    EXPECT_THROW(_XELZorList range(source.Begin(), source.End()), std::bad_alloc);
+    EXPECT_EQ(3, PolicyLog::LiveBlocks());
+    EXPECT_EQ(3u, Ring(source).size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handle
+
+// Reaches the protected body pointer of any handle.
+struct ListAccess : XELZorList {
+    static XELZorBodyPtr<_XELZorList> XELZorList::*Member() { return &ListAccess::_list; }
+};
+XELZorBodyPtr<_XELZorList>& BodyOf(XELZorList& ioList) { return ioList.*ListAccess::Member(); }
+
+TEST(ListHandle, NewListIsEmpty) {
+    XELZorList list;
+    EXPECT_EQ(0u, list.Size());
+    EXPECT_EQ(0u, list.Shared());
+    EXPECT_EQ(XELZorCollec::ReadWrite, list.Mutable());
+    EXPECT_TRUE(list.Begin() == list.End());
+    const XELZorList& view = list;
+    EXPECT_TRUE(view.Begin() == view.End());
+    EXPECT_EQ(nullptr, view.Begin()._Assign);
+    EXPECT_EQ(nullptr, view.End()._Assign);
+    EXPECT_NE(nullptr, list.End()._Assign);
+}
+
+TEST(ListHandle, InsertKeepsOrderAndReturnsTheNewPosition) {
+    XELZorList list;
+    int a = 0, b = 0, c = 0, d = 0;
+    XELZorIterator it = list.Insert(list.End(), &a);
+    EXPECT_EQ(&a, *it);
+    list.Insert(list.End(), &b);
+    list.Insert(list.End(), &c);
+    list.Insert(list.Begin(), &d);
+    EXPECT_EQ((std::vector<void*>{&d, &a, &b, &c}), Walk(list));
+    EXPECT_EQ(4u, list.Size());
+    EXPECT_EQ(4u, list.End() - list.Begin());
+
+    XELZorIterator none = list.Insert(XELZorIterator(), &a);
+    EXPECT_EQ(nullptr, none._collec);
+    EXPECT_EQ(4u, list.Size());
+}
+
+TEST(ListHandle, EraseAndClear) {
+    XELZorList list;
+    for (std::uintptr_t v = 1; v <= 3; ++v) list.Insert(list.End(), V(v));
+    EXPECT_TRUE(list.Erase(list.End()) == list.End());
+    EXPECT_EQ(3u, list.Size());
+    XELZorIterator next = list.Erase(list.Begin());
+    EXPECT_EQ(V(2), *next);
+    XELZorIterator last = list.Begin();
+    ++last;
+    EXPECT_TRUE(list.Erase(last) == list.End());
+    EXPECT_EQ((std::vector<void*>{V(2)}), Walk(list));
+
+    for (XELCollec::MemoryHandling h : {XELCollec::KeepMemory, XELCollec::FreeMemory}) {
+        list.Insert(list.End(), V(9));
+        list.Clear(h);
+        EXPECT_EQ(0u, list.Size());
+        EXPECT_TRUE(list.Begin() == list.End());
+    }
+    list.Insert(list.End(), V(4));
+    EXPECT_EQ((std::vector<void*>{V(4)}), Walk(list));
+}
+
+TEST(ListHandle, WritingThroughTheEndIsFatalAndThroughConstIteratorsSilent) {
+    XELZorList list;
+    list.Insert(list.End(), V(1));
+    const XELZorList& view = list;
+    XELZorIterator c = view.Begin();
+    c = V(2);
+    EXPECT_EQ(V(1), *list.Begin());
+    EXPECT_EQ(nullptr, *list.End());
+    ZOR_EXPECT_FATAL(
+        {
+            XELZorIterator end = list.End();
+            end = V(2);
+        },
+        "Assertion failed: _node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue)", kIteratorSource);
+}
+
+TEST(ListHandle, PolicyAndRangeConstructors) {
+    PolicyLog::Reset();
+    {
+        XELZorList counted(CountingOutOfLinePolicy());
+        counted.Insert(counted.End(), V(1));
+        counted.Insert(counted.End(), V(2));
+        EXPECT_EQ(2, PolicyLog::LiveBlocks());
+        EXPECT_EQ(V(2), *static_cast<void**>(*--counted.End()));
+
+        XELZorList range(counted.Begin(), counted.End());
+        EXPECT_EQ(2u, range.Size());
+        EXPECT_EQ(4, PolicyLog::LiveBlocks());  // the range took the out-of-line policy
+        // Its Store was handed the source element's block address.
+        EXPECT_EQ(*counted.Begin(), *static_cast<void**>(*range.Begin()));
+
+        XELZorList empty((XELZorIterator()), XELZorIterator());
+        EXPECT_EQ(0u, empty.Size());
+        EXPECT_EQ(XELZorCollec::ReadWrite, empty.Mutable());
+    }
+    EXPECT_EQ(0, PolicyLog::LiveBlocks());
+}
+
+TEST(ListHandleDeathTest, IteratorOfAnotherList) {
+    XELZorList list;
+    XELZorList other;
+    other.Insert(other.End(), V(1));
+    ZOR_EXPECT_FATAL(list.Erase(other.Begin()), kCollecMessage, kIteratorHeader);
+    ZOR_EXPECT_FATAL(list.Insert(other.Begin(), V(2)), kCollecMessage, kIteratorHeader);
+}
+
+TEST(ListHandleDeathTest, MissingBody) {
+    struct Case {
+        const char* name;
+        std::function<void(XELZorList&)> call;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"Begin", [](XELZorList& l) { l.Begin(); }, "AssertionFailed:_list._non_const"},
+        {"End", [](XELZorList& l) { l.End(); }, "AssertionFailed:_list._non_const"},
+        {"Begin const", [](XELZorList& l) { static_cast<const XELZorList&>(l).Begin(); }, "AssertionFailed:_list._const"},
+        {"End const", [](XELZorList& l) { static_cast<const XELZorList&>(l).End(); }, "AssertionFailed:_list._const"},
+        {"Insert", [](XELZorList& l) { l.Insert(XELZorIterator(), V(1)); }, "AssertionFailed:_list._non_const"},
+        {"Erase", [](XELZorList& l) { l.Erase(XELZorIterator()); }, "AssertionFailed:_list._non_const"},
+        {"Clear", [](XELZorList& l) { l.Clear(XELCollec::KeepMemory); }, "AssertionFailed:_list._non_const"},
+        {"Size", [](XELZorList& l) { l.Size(); }, "AssertionFailed:_list._const"},
+        {"Shared", [](XELZorList& l) { l.Shared(); }, "AssertionFailed:_list._const"},
+        {"copy", [](XELZorList& l) { XELZorList copy(l); }, "AssertionFailed:iList._list._non_const"},
+        {"operator=", [](XELZorList& l) { XELZorList other; other = l; }, "AssertionFailed:iList._list._non_const"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XELZorList list;
+        ZOR_EXPECT_FATAL(
+            {
+                BodyOf(list)._non_const = nullptr;
+                c.call(list);
+            },
+            c.message, kHandleSource);
+    }
+}
+
+TEST(ListHandleDeathTest, MissingBodyOfAReadOnlyHandle) {
+    // Begin and End name the view that was wanted; Insert, Erase and Clear test the body first.
+    const std::vector<std::pair<std::function<void(XELZorList&)>, const char*>> cases = {
+        {[](XELZorList& l) { l.Begin(); }, "AssertionFailed:_list._const"},
+        {[](XELZorList& l) { l.End(); }, "AssertionFailed:_list._const"},
+        {[](XELZorList& l) { l.Insert(XELZorIterator(), V(1)); }, "AssertionFailed:_list._non_const"},
+        {[](XELZorList& l) { l.Erase(XELZorIterator()); }, "AssertionFailed:_list._non_const"},
+        {[](XELZorList& l) { l.Clear(XELCollec::FreeMemory); }, "AssertionFailed:_list._non_const"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        XELZorList owner;
+        XELZorList list;
+        owner.Assign(list, XELZorCollec::ReadOnly);
+        ZOR_EXPECT_FATAL(
+            {
+                BodyOf(list)._non_const = nullptr;
+                c.first(list);
+            },
+            c.second, kHandleSource);
+    }
+}
+
+}  // namespace
