@@ -1,0 +1,183 @@
+// Per-process scenarios of the debug switches, the trace channel and abend logging. Each test
+// expects the environment its CTest entries give it (tests/cmake/diag.cmake) and must run alone
+// in its process: run it as `zor_diag_scenarios --gtest_filter=<Suite>.<Test>`.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "HOSTSYS.h"
+#include "XELZor.h"
+#include "XELZorEnv.h"
+#include "ZorTestSupport.h"
+#include "zor_diag_support.h"
+
+using Diag = AbendLogFixture;
+
+// The debug object is made (development stage or hook module, RIG_LOG_NAME not "PerfOnly_..."),
+// ZORENV_DEBUG=2, ZORENV_RIG=3, ZORENV_ACTIVE=alpha,beta.
+TEST_F(Diag, DebugObjectOn) {
+    // getDebugOrRig() stops at a non-zero getDebug(): the rig switch is still unread after it.
+    EXPECT_EQ(XELZor::getDebugOrRig(), 1);
+    setenv("ZORENV_RIG", "7", 1);
+    EXPECT_EQ(XELZor::getRig(), 7);
+    EXPECT_EQ(XELZor::getDebug(), 2);
+
+    EXPECT_EQ(XELZor::IsActive("alpha"), 1);
+    EXPECT_EQ(XELZor::IsActive("beta"), 1);
+    EXPECT_EQ(XELZor::IsActive("alp"), 0);
+    EXPECT_EQ(XELZor::IsActive("gamma"), 0);
+
+    // The object's answers change: the cached switches keep theirs, IsActive follows.
+    setenv("ZORENV_DEBUG", "0", 1);
+    setenv("ZORENV_RIG", "0", 1);
+    setenv("ZORENV_ACTIVE", "gamma", 1);
+    EXPECT_EQ(XELZor::getDebug(), 2);
+    EXPECT_EQ(XELZor::getRig(), 7);
+    EXPECT_EQ(XELZor::getDebugOrRig(), 1);
+    EXPECT_EQ(XELZor::IsActive("gamma"), 1);
+    EXPECT_EQ(XELZor::IsActive("alpha"), 0);
+}
+
+// Every switch is 0 (no debug object, or one answering 0 to both levels) although
+// ZORENV_ACTIVE=alpha: nothing is traced and logAbend hands null to the host.
+TEST_F(Diag, SwitchesOff) {
+    EXPECT_EQ(XELZor::IsActive("alpha"), 0);
+    EXPECT_EQ(XELZor::getDebug(), 0);
+    EXPECT_EQ(XELZor::getRig(), 0);
+    EXPECT_EQ(XELZor::getDebugOrRig(), 0);
+
+    const char* text = reinterpret_cast<const char*>(1);
+    long status = 0;
+    const std::string out = StdoutOf([&] {
+        text = XELZor::trace("hello %d\n", 1);
+        status = XELZor::logAbend("boom", "f.cpp", 42);
+        XELZor::logAbend(nullptr, "g.cpp", 7);
+    });
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(status, kLogAbendStatus);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(AbendLog(), "XELSysLogAbend: (null)\nXELSysLogAbend: (null)\n");
+}
+
+// Development stage, ZORENV_DEBUG unset, ZORENV_RIG=1, ZORENV_ACTIVE=alpha: tracing is on, but
+// IsActive answers 0 without asking the object, which would say 1.
+TEST_F(Diag, RigOnly) {
+    EXPECT_EQ(XELZor::getDebug(), 0);
+    EXPECT_EQ(XELZor::getRig(), 1);
+    EXPECT_EQ(XELZor::getDebugOrRig(), 1);
+    EXPECT_EQ(XELZor::IsActive("alpha"), 0);
+    setenv("ZORENV_DEBUG", "2", 1);
+    EXPECT_EQ(XELZor::IsActive("alpha"), 0);
+    EXPECT_EQ(StdoutOf([] { XELZor::trace("rig %s", "on"); }), "rig on");
+}
+
+// Tracing on (development stage, ZORENV_DEBUG=1).
+TEST_F(Diag, Trace) {
+    const char* first = nullptr;
+    const char* second = nullptr;
+    EXPECT_EQ(StdoutOf([&] { first = XELZor::trace("%s-%d|", "a", 5); }), "a-5|");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "a-5|");
+
+    // One buffer: the second trace returns the same address, holding the second text.
+    EXPECT_EQ(StdoutOf([&] { second = XELZor::trace("%s", "100%d"); }), "100%d");
+    EXPECT_EQ(second, first);
+    EXPECT_STREQ(second, "100%d");
+
+    // The longest text that fits, with its terminating zero, in the 2048-byte buffer.
+    const std::string longest(2047, 'x');
+    const char* text = nullptr;
+    EXPECT_EQ(StdoutOf([&] { text = XELZor::trace("%s", longest.c_str()); }), longest);
+    EXPECT_EQ(text, longest);
+
+    // A formatting failure (a wide character the C locale cannot convert) gives the empty text.
+    const wchar_t unconvertible[] = {wchar_t(0x1234), 0};
+    EXPECT_EQ(StdoutOf([&] { text = XELZor::trace("%ls", unconvertible); }), "");
+    EXPECT_STREQ(text, "");
+
+    const std::string tooLong(2048, 'x');
+    ZOR_EXPECT_FATAL(XELZor::trace("%s", tooLong.c_str()), "AssertionFailed:len < __MAX_BUFFER_SIZE__",
+                     "ZorInterfaces/ZorInterfaces.m/src/XELZor.cpp");
+    ZOR_EXPECT_FATAL(XELZor::trace("%s%s", longest.c_str(), "y"), "AssertionFailed:len < __MAX_BUFFER_SIZE__",
+                     "ZorInterfaces/ZorInterfaces.m/src/XELZor.cpp");
+}
+
+// Tracing on; XELZorLogAbend unset or set to a value that leaves abend logging on.
+TEST_F(Diag, LogAbendOn) {
+    long status = 0;
+    std::string out = StdoutOf([&] { status = XELZor::logAbend("boom", "f.cpp", 42); });
+    EXPECT_EQ(status, kLogAbendStatus);
+    EXPECT_EQ(out, "\n boom\n#   file: f.cpp\n#   line: 42\n");
+
+    out = StdoutOf([] { XELZor::logAbend(nullptr, "g.cpp", 7); });
+    EXPECT_EQ(out, "\n XELZorLogAbend:\n#   file: g.cpp\n#   line: 7\n");
+
+    // A message that is the text of the previous trace, in the buffer being overwritten.
+    setenv("XELZorLogAbend", "no", 1);  // read on the first call only
+    out = StdoutOf([] { XELZor::logAbend(XELZor::trace("inner %d", 1), "h.cpp", 3); });
+    EXPECT_EQ(out, "inner 1\n inner 1\n#   file: h.cpp\n#   line: 3\n");
+
+    EXPECT_EQ(AbendLog(),
+              "XELSysLogAbend: \n boom\n#   file: f.cpp\n#   line: 42\n\n"
+              "XELSysLogAbend: \n XELZorLogAbend:\n#   file: g.cpp\n#   line: 7\n\n"
+              "XELSysLogAbend: \n inner 1\n#   file: h.cpp\n#   line: 3\n\n");
+}
+
+// Tracing on; XELZorLogAbend set to a value that switches abend logging off for good.
+TEST_F(Diag, LogAbendOff) {
+    const std::string deactivated = " XELSysLogAbend deactivated with \"XELZorLogAbend\" environnement variable.\n";
+    long status = 0;
+    EXPECT_EQ(StdoutOf([&] { status = XELZor::logAbend("boom", "f.cpp", 42); }), deactivated);
+    EXPECT_EQ(status, kLogAbendStatus);
+    unsetenv("XELZorLogAbend");
+    EXPECT_EQ(StdoutOf([] { XELZor::logAbend(nullptr, "g.cpp", 7); }), deactivated);
+    EXPECT_EQ(AbendLog(), "");
+}
+
+// The module found by LD_LIBRARY_PATH only: the hook is there (and the debug object with it).
+TEST_F(Diag, HookModuleFound) {
+    EXPECT_NE(XELGetFunctionAddress("XELMOK_STREAM", "xelmok_stream_hook", nullptr, 0, 1, 0)._function, nullptr);
+}
+
+// The debug-object module itself, asked directly through the host.
+TEST(DebugModule, AnswersFromTheEnvironment) {
+    EXPECT_EQ(XELCreateExternalObject("NoSuchClass", nullptr, "ZorEnv", nullptr), nullptr);
+    void* made = XELCreateExternalObject("XELZorEnvDebug", nullptr, "ZorEnv", nullptr);
+    ASSERT_NE(made, nullptr);
+    XELZorEnv* env = static_cast<XELZorEnv*>(made);
+
+    const struct {
+        const char* value;
+        int level;
+    } levels[] = {{nullptr, 0}, {"", 0}, {"12", 12}, {"-3", -3}, {"x", 0}, {"2x", 0}, {"99999999999", 0}};
+    for (const auto& c : levels) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value) {
+            setenv("ZORENV_DEBUG", c.value, 1);
+            setenv("ZORENV_RIG", c.value, 1);
+        } else {
+            unsetenv("ZORENV_DEBUG");
+            unsetenv("ZORENV_RIG");
+        }
+        EXPECT_EQ(env->getDebug(), c.level);
+        EXPECT_EQ(env->getRig(), c.level);
+    }
+
+    const struct {
+        const char* list;
+        const char* name;
+        int active;
+    } names[] = {{nullptr, "a", 0},     {"a", "a", 1},      {"alpha,beta", "beta", 1}, {"alpha,beta", "alp", 0},
+                 {"alpha,beta", "alpha,beta", 0}, {",a,", "a", 1}, {"a,,b", "", 0},  {"ab", "a", 0},
+                 {"a", nullptr, 0}};
+    for (const auto& c : names) {
+        SCOPED_TRACE(std::string(c.list ? c.list : "(unset)") + " / " + (c.name ? c.name : "(null)"));
+        if (c.list)
+            setenv("ZORENV_ACTIVE", c.list, 1);
+        else
+            unsetenv("ZORENV_ACTIVE");
+        EXPECT_EQ(env->IsActive(c.name), c.active);
+    }
+    // The class adds no data and has a trivial destructor: releasing the storage ends it.
+    ::operator delete(made);
+}
