@@ -1,0 +1,97 @@
+// _XELZorVector: the body of the vector, and the bucket table of the hash body.
+//
+// The elements lie inline, side by side, in one block of capacity + 1 slots:
+//   _first  start of the block (null while the body has no storage)
+//   _last   one past the last element: the append position
+//   _end    the capacity end; the slot there exists (the spare slot) and never counts
+// Positions handed to iterators are slot addresses. Every address and count is computed
+// with the element size of the innermost policy of _allocator, read anew at each step.
+//
+// The capacity is exactly what was reserved; the body never grows by itself. An element is
+// added only by a store at the append position while capacity remains.
+#ifndef _XELZORVECTOR_H
+#define _XELZORVECTOR_H
+
+#include <cstdint>
+
+#include "_XELZorCollec.h"
+
+class _XELZorVector : public _XELZorCollec {
+public:
+    // Storage policy, no storage.
+    _XELZorVector();
+    // Storage policy, capacity iCount, no element.
+    explicit _XELZorVector(std::uint64_t iCount);
+    // A copy of iAllocator, no storage.
+    explicit _XELZorVector(const XELZorAllocator& iAllocator);
+    _XELZorVector(const _XELZorVector&) = delete;
+
+    virtual ~_XELZorVector() override { _Dispose(); }
+
+    // Installs the five iterator operations and, on a body without storage, reserves exactly
+    // iCount slots (plus the spare one). Returns _first: null when there is no storage.
+    void* _Reserve(std::uint64_t iCount);
+    // _Reserve(iCount), then stores iValue into every free slot of the capacity.
+    void _Fill(std::uint64_t iCount, void* iValue);
+    // _Reserve(iCount), then appends the values of [iFirst, iLast) while capacity lasts.
+    void _Copy(std::uint64_t iCount, XELZorIterator iFirst, XELZorIterator iLast);
+    // Takes the policy and the elements of iVector.
+    _XELZorVector& operator=(const _XELZorVector& iVector);
+    // Releases every element and frees the storage.
+    void _Dispose();
+    // Stores iValue at each of the first min(iCount, capacity) positions.
+    void _AssignFirst(std::uint64_t iCount, void* iValue);
+    // Appends the elements of iVector, in order, while capacity lasts.
+    void _AppendFrom(const _XELZorVector& iVector);
+
+    // The iterator at index iIndex, allowed up to the size (the append position).
+    XELZorIterator _At(std::uint64_t iIndex) {
+        if (iIndex > _Size()) return XELZorIterator();
+        return MakeIterator(_first ? _ElementAt(_first, iIndex) : nullptr);
+    }
+    // The constant iterator at index iIndex, below the size only.
+    XELZorIterator _ConstAt(std::uint64_t iIndex) const {
+        if (!_first || iIndex >= _Size()) return XELZorIterator();
+        return MakeConstIterator(_ElementAt(_first, iIndex));
+    }
+    // The constant iterator at the used end.
+    XELZorIterator _End() const { return MakeConstIterator(_last); }
+
+    std::uint64_t _Size() const { return _first ? _ElementCount(_first, _last) : 0; }
+    std::uint64_t _Capacity() const { return _first ? _ElementCount(_first, _end) : 0; }
+
+    // iBase + iCount elements; iCount of all bits set steps one element back.
+    void* _ElementAt(void* iBase, std::uint64_t iCount) const {
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iBase) + iCount * _allocator.ElemSize());
+    }
+    // The number of elements from iFirst to iLast, in unsigned arithmetic.
+    std::uint64_t _ElementCount(void* iFirst, void* iLast) const {
+        return (reinterpret_cast<std::uintptr_t>(iLast) - reinterpret_cast<std::uintptr_t>(iFirst)) /
+               _allocator.ElemSize();
+    }
+
+    // The iterator operations. Stepping is bounded by _first and by the capacity end, not
+    // by the used end.
+    void* _Prev(void* iAt) const {
+        XELZOR_CHECK(iAt && (_first != iAt));
+        return _ElementAt(iAt, ~std::uint64_t(0));
+    }
+    void* _Next(void* iAt) const {
+        XELZOR_CHECK(iAt && (_end != iAt));
+        return _ElementAt(iAt, 1);
+    }
+    // The policy's _Get of the slot, or the slot address for a policy without one.
+    void* _Val(void* iAt) const { return _allocator._Get ? _allocator._Get(iAt) : iAt; }
+    void* _Assign(void* iAt, void* iValue);
+    std::uint64_t _Diff(void* iStart, void* iEnd) const;
+
+    void* _first;
+    void* _last;
+    void* _end;
+
+private:
+    // Releases every element, in order, through the body's own policy; the storage stays.
+    void _ReleaseAll();
+};
+
+#endif

@@ -1,0 +1,115 @@
+// XELZorVector: the vector handle. Each member checks its body pointer and forwards to the
+// body. A body that fails half-way through its construction is deleted before the
+// out-of-memory exception passes on.
+#include "XELZorVector.h"
+
+#include <memory>
+
+#include "_XELZorVector.h"
+
+namespace {
+
+// A body with a copy of iAllocator, capacity max(iCount, iFrom's size) and iFrom's elements.
+_XELZorVector* NewCopy(const XELZorAllocator& iAllocator, std::uint64_t iCount, const _XELZorVector& iFrom) {
+    std::unique_ptr<_XELZorVector> body(new _XELZorVector(iAllocator));
+    const std::uint64_t size = iFrom._Size();
+    body->_Reserve(iCount > size ? iCount : size);
+    body->_AppendFrom(iFrom);
+    return body.release();
+}
+
+}  // namespace
+
+XELZorVector::XELZorVector() : XELZorCollec(ReadWrite) { _vector._non_const = new _XELZorVector(); }
+
+XELZorVector::XELZorVector(unsigned int iCount) : XELZorCollec(ReadWrite) {
+    _vector._non_const = new _XELZorVector(static_cast<std::uint64_t>(iCount));
+}
+
+XELZorVector::XELZorVector(unsigned int iCount, void* iValue) : XELZorCollec(ReadWrite) {
+    std::unique_ptr<_XELZorVector> body(new _XELZorVector());
+    body->_Fill(iCount, iValue);
+    _vector._non_const = body.release();
+}
+
+XELZorVector::XELZorVector(unsigned int iCount, XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {
+    std::unique_ptr<_XELZorVector> body(new _XELZorVector(iAllocator));
+    body->_Reserve(iCount);
+    _vector._non_const = body.release();
+}
+
+XELZorVector::XELZorVector(unsigned int iCount, XELZorAllocator iAllocator, void* iValue) : XELZorCollec(ReadWrite) {
+    std::unique_ptr<_XELZorVector> body(new _XELZorVector(iAllocator));
+    body->_Fill(iCount, iValue);
+    _vector._non_const = body.release();
+}
+
+XELZorVector::XELZorVector(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {
+    _vector._non_const = new _XELZorVector(iAllocator);
+}
+
+XELZorVector::XELZorVector(const XELZorVector& iVector) : XELZorCollec(ReadWrite) {
+    const _XELZorVector* const from = iVector._vector._const;
+    _vector._non_const = from ? NewCopy(from->_allocator, 0, *from) : new _XELZorVector();
+}
+
+XELZorVector::~XELZorVector() { _XELZorReleaseBody(_vector); }
+
+XELZorVector& XELZorVector::operator=(const XELZorVector& iVector) {
+    if (this == &iVector) return *this;
+    XELZOR_CHECK(_vector._non_const && iVector._vector._non_const);
+    *_vector._non_const = *iVector._vector._const;
+    return *this;
+}
+
+XELZorIterator XELZorVector::operator[](unsigned int iIndex) {
+    XELZOR_CHECK(_vector._non_const);
+    return _vector._non_const->_At(iIndex);
+}
+
+XELZorIterator XELZorVector::operator[](unsigned int iIndex) const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_ConstAt(iIndex);
+}
+
+XELZorIterator XELZorVector::Begin() {
+    XELZOR_CHECK(_vector._non_const);
+    return _vector._non_const->MakeIterator(_vector._non_const->_first);
+}
+
+XELZorIterator XELZorVector::Begin() const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->MakeConstIterator(_vector._const->_first);
+}
+
+XELZorIterator XELZorVector::End() {
+    XELZOR_CHECK(_vector._non_const);
+    return _vector._non_const->MakeIterator(_vector._non_const->_last);
+}
+
+XELZorIterator XELZorVector::End() const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_End();
+}
+
+std::uint64_t XELZorVector::Size() const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_Size();
+}
+
+std::uint64_t XELZorVector::Capacity() const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_Capacity();
+}
+
+// The new body is complete before the old one is released, so running out of memory leaves
+// the vector as it was. It keeps the vector's own policy, also when there is no element.
+void XELZorVector::Capacity(std::uint64_t iCount) {
+    _XELZorVector* const old = _vector._non_const;
+    _XELZorVector* const ptr = old ? NewCopy(old->_allocator, iCount, *old) : nullptr;
+    XELZOR_CHECK(_vector._non_const && ptr);
+    XELZorBodyPtr<_XELZorVector> released;
+    released._non_const = old;
+    _vector._non_const = ptr;
+    _XELZorReleaseBody(released);
+}

@@ -1,0 +1,187 @@
+// _XELZorVector: reservation, filling, copies, whole-body assignment and the store operation.
+#include "_XELZorVector.h"
+
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace {
+
+// A block of iCount + 1 slots from iPolicy (null when it cannot allocate). A block whose size
+// does not fit in 64 bits is an allocation failure.
+void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount) {
+    const std::uint64_t size = iPolicy.ElemSize();
+    if (size != 0 && iCount > std::numeric_limits<std::uint64_t>::max() / size - 1) throw std::bad_alloc();
+    return iPolicy.Allocate(static_cast<std::size_t>(iCount + 1));
+}
+
+// Whether a block obtained through one policy may be freed and stepped through by the other.
+bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
+    const XELZorAllocator& a = iA.Innermost();
+    const XELZorAllocator& b = iB.Innermost();
+    return a._Alloc == b._Alloc && a._Free == b._Free && a._ElemSize == b._ElemSize;
+}
+
+// Exchanges two plain policies, ownership of their _inner included; cannot fail.
+void SwapPolicies(XELZorAllocator& ioA, XELZorAllocator& ioB) {
+    std::swap(ioA._inner, ioB._inner);
+    std::swap(ioA._Alloc, ioB._Alloc);
+    std::swap(ioA._Free, ioB._Free);
+    std::swap(ioA._Store, ioB._Store);
+    std::swap(ioA._Release, ioB._Release);
+    std::swap(ioA._Get, ioB._Get);
+    std::swap(ioA._Address, ioB._Address);
+    std::swap(ioA._ElemSize, ioB._ElemSize);
+}
+
+}  // namespace
+
+_XELZorVector::_XELZorVector()
+    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    _Reserve(0);
+}
+
+_XELZorVector::_XELZorVector(std::uint64_t iCount)
+    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    _Reserve(iCount);
+}
+
+_XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
+    : _XELZorCollec(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
+    _Reserve(0);
+}
+
+void* _XELZorVector::_Reserve(std::uint64_t iCount) {
+    _PrevOp = static_cast<XELZorStepOp>(&_XELZorVector::_Prev);
+    _NextOp = static_cast<XELZorStepOp>(&_XELZorVector::_Next);
+    _ValOp = static_cast<XELZorStepOp>(&_XELZorVector::_Val);
+    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorVector::_Assign);
+    _DiffOp = static_cast<XELZorDiffOp>(&_XELZorVector::_Diff);
+    if (iCount == 0) return _first;
+    if (_first && _Capacity() >= iCount) return _first;
+    void* const block = NewBlock(_allocator, iCount);
+    if (!block) return nullptr;
+    _first = block;
+    _last = block;
+    _end = _ElementAt(block, iCount);
+    return _first;
+}
+
+void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
+    if (!_Reserve(iCount)) return;
+    // Each slot is counted only once its store has returned.
+    while (_last != _end) {
+        _allocator.Store(_last, iValue);
+        _last = _ElementAt(_last, 1);
+    }
+}
+
+void _XELZorVector::_Copy(std::uint64_t iCount, XELZorIterator iFirst, XELZorIterator iLast) {
+    if (!_Reserve(iCount)) return;
+    for (; iFirst != iLast; ++iFirst) {
+        if (_last == _end) return;
+        _allocator.Store(_last, *iFirst);
+        _last = _ElementAt(_last, 1);
+    }
+}
+
+void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
+    for (void* from = iVector._first; from != iVector._last && _last != _end; from = iVector._ElementAt(from, 1)) {
+        _allocator.Store(_last, iVector._Val(from));
+        _last = _ElementAt(_last, 1);
+    }
+}
+
+// The old elements are released through the policy that stored them. The block is kept when
+// it is large enough and the incoming policy allocates, frees and steps the same way;
+// otherwise a block of the resulting capacity comes from the incoming policy, before
+// anything is released, so running out of memory leaves this body as it was.
+_XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
+    if (this == &iVector) return *this;
+    const std::uint64_t count = iVector._Size();
+    const std::uint64_t capacity = _Capacity();
+    XELZorAllocator policy(iVector._allocator);
+    const bool keep = _first && count <= capacity && SameStorage(_allocator, policy);
+    const std::uint64_t newCapacity = count > capacity ? count : capacity;
+    void* block = nullptr;
+    if (!keep && newCapacity != 0) block = NewBlock(policy, newCapacity);
+
+    _ReleaseAll();
+    if (!keep && _first) _allocator.Free(&_first, static_cast<std::size_t>(capacity));
+    SwapPolicies(_allocator, policy);
+    if (!keep) {
+        _first = block;
+        _end = block ? _ElementAt(block, newCapacity) : nullptr;
+    }
+    _last = _first;
+    _AppendFrom(iVector);
+    return *this;
+}
+
+void _XELZorVector::_ReleaseAll() {
+    // The policy is handed a cursor it may move; the walk goes on from where it leaves it.
+    void* cursor = _first;
+    while (cursor != _last) {
+        _allocator.Release(&cursor);
+        cursor = _ElementAt(cursor, 1);
+    }
+}
+
+void _XELZorVector::_Dispose() {
+    if (_first) {
+        const std::uint64_t capacity = _Capacity();
+        _ReleaseAll();
+        _allocator.Free(&_first, static_cast<std::size_t>(capacity));
+    }
+    _first = nullptr;
+    _last = nullptr;
+    _end = nullptr;
+}
+
+void _XELZorVector::_AssignFirst(std::uint64_t iCount, void* iValue) {
+    const std::uint64_t capacity = _Capacity();
+    const std::uint64_t count = iCount < capacity ? iCount : capacity;
+    void* at = _first;
+    for (std::uint64_t i = 0; i < count; ++i, at = _ElementAt(at, 1)) {
+        if (at != _last) {
+            void* slot = at;
+            _allocator.Release(&slot);
+            _allocator.Store(slot, iValue);
+        } else {
+            _allocator.Store(at, iValue);
+            _last = _ElementAt(_last, 1);
+        }
+    }
+}
+
+void* _XELZorVector::_Assign(void* iAt, void* iValue) {
+    const std::uint64_t Offset = _ElementCount(iAt, _last);
+#if defined(__GNUC__)
+#  pragma GCC diagnostic push
+#  pragma GCC diagnostic ignored "-Wtype-limits"
+#endif
+    XELZOR_CHECK(iAt && (0 <= Offset));
+#if defined(__GNUC__)
+#  pragma GCC diagnostic pop
+#endif
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
+    // A free slot past the append position holds no element: the store is refused.
+    if (at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
+    if (Offset != 0) {
+        void* slot = iAt;
+        _allocator.Release(&slot);
+        iAt = slot;
+        _allocator.Store(iAt, iValue);
+    } else {
+        // The append position; in a full vector the value lands in the spare slot at _end.
+        const bool grows = _last != _end;
+        _allocator.Store(iAt, iValue);
+        if (grows) _last = _ElementAt(_last, 1);
+    }
+    return iAt;
+}
+
+std::uint64_t _XELZorVector::_Diff(void* iStart, void* iEnd) const {
+    XELZOR_CHECK(iStart && iEnd);
+    return _ElementCount(iStart, iEnd);
+}
