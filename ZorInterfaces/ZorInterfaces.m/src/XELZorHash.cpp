@@ -1,0 +1,38 @@
+// XELZorHash: the set handle checks its body and content handling, then forwards.
+#include "XELZorHash.h"
+
+#include "_XELZorHashHandle.h"
+
+XELZorHash::XELZorHash(const XELZorTrait& iTrait) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iTrait._allocator, iTrait._compare);
+}
+
+XELZorHash::XELZorHash(unsigned int iBuckets, XELZorAllocator iAllocator, XELZorHashCompare iCompare)
+    : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iBuckets, iAllocator, iCompare);
+}
+
+XELZorHash::XELZorHash(unsigned int iBuckets, XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iCompare, iBuckets);
+}
+
+XELZorHash::XELZorHash(XELZorAllocator iAllocator, XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iAllocator, iCompare);
+}
+
+XELZorHash::XELZorHash(XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iCompare);
+}
+
+XELZOR_HASH_HANDLE_MEMBERS(XELZorHash)
+
+XELZorIterator XELZorHash::Find(void* iElem) const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Find(iElem);
+}
+
+XELZorIterator XELZorHash::Insert(void* iElem) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return XELZorIterator();
+    return _hash._non_const->Insert(iElem);
+}

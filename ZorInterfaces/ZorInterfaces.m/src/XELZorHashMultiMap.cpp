@@ -1,0 +1,12 @@
+// XELZorHashMultiMap: the multimap handle packs keys and values into probes and forwards to
+// the body.
+#include "XELZorHashMultiMap.h"
+
+#include "_XELZorHashHandle.h"
+
+XELZOR_HASH_HANDLE_MEMBERS(XELZorHashMultiMap)
+XELZOR_HASH_PAIR_MEMBERS(XELZorHashMultiMap)
+
+void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const { return _XELZorPairWord(iIt, 0); }
+
+void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const { return _XELZorPairWord(iIt, 1); }
