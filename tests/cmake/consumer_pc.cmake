@@ -1,0 +1,12 @@
+# The installed pkg-config file serves a build without CMake: the consumer program compiled
+# with `pkg-config --cflags --libs ZorInterfaces` alone.
+find_program(ZOR_PKG_CONFIG pkg-config)
+if(ZOR_PKG_CONFIG)
+  add_test(NAME consumer_pkg_config
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/consumer-pc
+            -DSOURCE=${CMAKE_SOURCE_DIR}/tests/consumer/main.cpp -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+            -DPKG_CONFIG=${ZOR_PKG_CONFIG} -DCXX=${CMAKE_CXX_COMPILER} -DSANITIZE=${ZOR_SANITIZE}
+            -P ${CMAKE_SOURCE_DIR}/tests/consumer-pc/run_consumer_pc.cmake)
+else()
+  message(STATUS "pkg-config not found: consumer_pkg_config test not added")
+endif()
