@@ -344,7 +344,8 @@ TEST_F(VectorBody, AssignmentOrderOfCalls) {
     // The new block is had before anything is let go.
     EXPECT_EQ((Calls{"alloc 4x8", "release", "release", "free 2", "store 1", "store 2", "store 3"}),
               PolicyLog::Calls());
-    dest = dest;  // the same body: nothing
+    const _XELZorVector& same = dest;
+    dest = same;  // the same body: nothing
     EXPECT_EQ(7u, PolicyLog::Calls().size());
 }
 
@@ -562,7 +563,8 @@ TEST_F(VectorHandle, AssignmentCopiesIntoTheOwnBody) {
     EXPECT_EQ(8u, small.Capacity());
     EXPECT_EQ(Walk(big), Walk(small));
 
-    small = small;
+    const XELZorVector& same = small;
+    small = same;
     EXPECT_EQ(8u, small.Size());
     EXPECT_EQ(Walk(big), Walk(small));
 }
