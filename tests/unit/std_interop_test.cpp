@@ -13,9 +13,9 @@ namespace {
 
 void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
 
-static_assert(std::is_same<std::iterator_traits<XELZorIterator>::iterator_category,
-                           std::bidirectional_iterator_tag>::value,
-              "bidirectional");
+static_assert(
+    std::is_same<std::iterator_traits<XELZorIterator>::iterator_category, std::bidirectional_iterator_tag>::value,
+    "bidirectional");
 static_assert(std::is_same<std::iterator_traits<XELZorIterator>::value_type, void*>::value, "value_type");
 static_assert(std::is_same<std::iterator_traits<XELZorIterator>::reference, void*>::value, "reference");
 static_assert(std::is_same<std::iterator_traits<XELZorIterator>::pointer, void**>::value, "pointer");
