@@ -84,6 +84,22 @@ TEST(HashBody, BucketIndexIsTheHashModuloTheCount) {
     EXPECT_EQ(p, static_cast<_XELZorListNode*>(bucket->_head->_next->_value)->_value);
 }
 
+TEST(HashBody, BucketIndexMatchesTheRemainder) {
+    const std::uint64_t counts[] = {1, 2, 3, 7, 11, 22, 44, 1000003, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x100000000ull, 0x200000000ull};
+    const unsigned int hashes[] = {0, 1, 2, 10, 11, 0x7FFFFFFFu, 0x80000000u, 0xC2468ACFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    std::uint64_t x = 88172645463325252ull;  // and a stream of pseudo-random ones
+    for (std::uint64_t n : counts) {
+        _XELZorBucketIndex index;
+        index.Set(n);
+        for (unsigned int h : hashes) EXPECT_EQ(std::uint64_t(h) % n, index.Of(h)) << n << " " << h;
+        for (int i = 0; i < 2000; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            const unsigned int h = static_cast<unsigned int>(x);
+            ASSERT_EQ(std::uint64_t(h) % n, index.Of(h)) << n << " " << h;
+        }
+    }
+}
+
 TEST(HashSet, GrowthDoublesWhenTheSizeReachesTheBucketCount) {
     XELZorHash set(kCounting);
     Calls::Reset();

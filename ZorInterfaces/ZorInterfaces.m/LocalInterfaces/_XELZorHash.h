@@ -24,6 +24,25 @@
 void XELZorBucketStore(void* iAdr, void* iPtr);
 void XELZorBucketRelease(void* iAdr);
 
+// h % n for a 32-bit hash h, by a multiplication with a reciprocal of n set when the bucket
+// count changes: the same remainder as the 64-bit division, at a fraction of its cost.
+class _XELZorBucketIndex {
+public:
+    void Set(std::uint64_t iCount) {
+        _count = iCount;
+        _reciprocal = iCount && iCount <= 0xFFFFFFFFu ? ~std::uint64_t(0) / iCount + 1 : 0;
+    }
+    std::uint64_t Of(unsigned int iHash) const {
+        if (XELZOR_UNLIKELY(_count > 0xFFFFFFFFu)) return iHash;  // every 32-bit hash lies below
+        __extension__ typedef unsigned __int128 Wide;
+        return static_cast<std::uint64_t>((static_cast<Wide>(_reciprocal * iHash) * _count) >> 64);
+    }
+
+private:
+    std::uint64_t _count = 0;
+    std::uint64_t _reciprocal = 0;
+};
+
 class _XELZorHash : public _XELZorCollec {
 public:
     static const unsigned int _DefaultBuckets = 11;
@@ -54,6 +73,9 @@ public:
     XELZorHashCompare _compare;
     _XELZorVector _buckets;
     _XELZorList _elements;
+
+    // The current bucket count's reciprocal, refreshed with the table.
+    _XELZorBucketIndex _index;
 
 private:
     _XELZorList** _Slot(unsigned int iHash) const;

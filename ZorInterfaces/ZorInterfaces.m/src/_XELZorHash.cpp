@@ -107,11 +107,11 @@ void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
     std::swap(_buckets._first, table._first);
     std::swap(_buckets._last, table._last);
     std::swap(_buckets._end, table._end);
+    _index.Set(_BucketCount());
 }  // the old buckets, now in table, are released with it
 
 _XELZorList** _XELZorHash::_Slot(unsigned int iHash) const {
-    const std::uint64_t n = _BucketCount();
-    _XELZorList** bucket = n ? static_cast<_XELZorList**>(_buckets._first) + std::uint64_t(iHash) % n : nullptr;
+    _XELZorList** bucket = _buckets._first ? static_cast<_XELZorList**>(_buckets._first) + _index.Of(iHash) : nullptr;
     XELZOR_CHECK(bucket);
     return bucket;
 }
@@ -160,12 +160,15 @@ void _XELZorHash::_Grow(std::uint64_t iCount) {
     _XELZorVector table(XELZorBucketAllocator());
     table._Fill(iCount, _EmptyBucket());
     _XELZorList** slots = static_cast<_XELZorList**>(table._first);
+    _XELZorBucketIndex index;
+    index.Set(iCount);
     _XELZorListNode* head = _elements._head;
     for (_XELZorListNode* node = head->_next; node != head; node = node->_next)
-        AppendToBucket(slots + std::uint64_t(_compare._HashFunc(node->_value)) % iCount, node);
+        AppendToBucket(slots + index.Of(_compare._HashFunc(node->_value)), node);
     std::swap(_buckets._first, table._first);
     std::swap(_buckets._last, table._last);
     std::swap(_buckets._end, table._end);
+    _index = index;
 }
 
 XELZorIterator _XELZorHash::Erase(XELZorIterator iIt) {
