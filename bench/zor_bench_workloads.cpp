@@ -1,0 +1,592 @@
+// The workloads: one generic body per workload, one small adapter per implementation.
+//
+// Each adapter calls its container the way a user of that container would: ours through the
+// handles (operator[], Begin/End with ++ and *, Insert/Find/Erase), the standard library's
+// through its members, GLib's through GPtrArray, GQueue and GHashTable.
+#include "zor_bench_workloads.h"
+
+#include <algorithm>
+#include <list>
+#include <map>
+#include <new>
+#include <optional>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+
+#if ZOR_BENCH_HAVE_GLIB
+#include <glib.h>
+#define ZOR_BENCH_GLIB(...) , __VA_ARGS__
+#else
+#define ZOR_BENCH_GLIB(...)
+#endif
+
+namespace zorbench {
+
+namespace {
+
+inline std::uint64_t Word(const void* iPtr) { return reinterpret_cast<std::uintptr_t>(iPtr); }
+
+}  // namespace
+
+KeySet::KeySet(std::size_t iCount) : n(iCount) {
+    keys.reserve(n);
+    misses.reserve(n);
+    values.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) keys.push_back(::operator new(16));
+    for (std::size_t i = 0; i < n; ++i) misses.push_back(::operator new(16));
+    for (std::size_t i = 0; i < n; ++i) values.push_back(static_cast<char*>(keys[i]) + 1);
+    std::mt19937_64 random(0x5eed5eedULL + n);
+    probes = keys;
+    std::shuffle(probes.begin(), probes.end(), random);
+    std::shuffle(misses.begin(), misses.end(), random);
+    pairOrder.resize(n);
+    for (std::size_t j = 0; j < n; ++j) pairOrder[j] = j;
+    std::shuffle(pairOrder.begin(), pairOrder.end(), random);
+}
+
+KeySet::~KeySet() {
+    for (void* p : keys) ::operator delete(p);
+    for (void* p : misses) ::operator delete(p);
+}
+
+const KeySet& Keys(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<KeySet>> sets;
+    std::unique_ptr<KeySet>& set = sets[n];
+    if (!set) set = std::make_unique<KeySet>(n);
+    return *set;
+}
+
+namespace {
+
+// --- Vector adapters ------------------------------------------------------------------------
+
+struct ZorVector {
+    static constexpr const char* kName = "zor";
+    std::optional<XELZorVector> v;
+    void Create(std::size_t n) { v.emplace(static_cast<unsigned int>(n)); }
+    void Append(std::size_t i, void* p) { (*v)[static_cast<unsigned int>(i)] = p; }
+    void* At(std::size_t i) const {
+        const XELZorVector& c = *v;
+        return *c[static_cast<unsigned int>(i)];
+    }
+    template <class F>
+    void ForEach(F&& f) {
+        for (XELZorIterator it = v->Begin(), e = v->End(); it != e; ++it) f(*it);
+    }
+    void Destroy() { v.reset(); }
+};
+
+struct StdVector {
+    static constexpr const char* kName = "std";
+    std::optional<std::vector<void*>> v;
+    void Create(std::size_t n) {
+        v.emplace();
+        v->reserve(n);
+    }
+    void Append(std::size_t, void* p) { v->push_back(p); }
+    void* At(std::size_t i) const { return (*v)[i]; }
+    template <class F>
+    void ForEach(F&& f) {
+        for (void* p : *v) f(p);
+    }
+    void Destroy() { v.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_GLIB
+struct GlibVector {
+    static constexpr const char* kName = "glib";
+    GPtrArray* v = nullptr;
+    ~GlibVector() { Destroy(); }
+    void Create(std::size_t n) { v = g_ptr_array_sized_new(static_cast<guint>(n)); }
+    void Append(std::size_t, void* p) { g_ptr_array_add(v, p); }
+    void* At(std::size_t i) const { return g_ptr_array_index(v, i); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (gpointer *p = v->pdata, *e = v->pdata + v->len; p != e; ++p) f(*p);
+    }
+    void Destroy() {
+        if (v) g_ptr_array_free(v, TRUE);
+        v = nullptr;
+    }
+};
+#endif
+
+// --- List adapters --------------------------------------------------------------------------
+
+struct ZorList {
+    static constexpr const char* kName = "zor";
+    std::optional<XELZorList> l;
+    void Create() { l.emplace(); }
+    void Append(void* p) { l->Insert(l->End(), p); }
+    void EraseFront() { l->Erase(l->Begin()); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (XELZorIterator it = l->Begin(), e = l->End(); it != e; ++it) f(*it);
+    }
+    void Destroy() { l.reset(); }
+};
+
+struct StdList {
+    static constexpr const char* kName = "std";
+    std::optional<std::list<void*>> l;
+    void Create() { l.emplace(); }
+    void Append(void* p) { l->push_back(p); }
+    void EraseFront() { l->pop_front(); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (void* p : *l) f(p);
+    }
+    void Destroy() { l.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_GLIB
+struct GlibList {
+    static constexpr const char* kName = "glib";
+    GQueue* q = nullptr;
+    ~GlibList() { Destroy(); }
+    void Create() { q = g_queue_new(); }
+    void Append(void* p) { g_queue_push_tail(q, p); }
+    void EraseFront() { g_queue_pop_head(q); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (GList* node = q->head; node; node = node->next) f(node->data);
+    }
+    void Destroy() {
+        if (q) g_queue_free(q);
+        q = nullptr;
+    }
+};
+#endif
+
+// --- Hash set adapters ----------------------------------------------------------------------
+
+struct ZorSet {
+    static constexpr const char* kName = "zor";
+    std::optional<XELZorHash> s;
+    void Create() { s.emplace(); }
+    void Insert(void* p) { s->Insert(p); }
+    void* Find(void* p) const { return *s->Find(p); }
+    void Erase(void* p) { s->Erase(s->Find(p)); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (XELZorIterator it = s->Begin(), e = s->End(); it != e; ++it) f(*it);
+    }
+    void Destroy() { s.reset(); }
+};
+
+struct StdSet {
+    static constexpr const char* kName = "std";
+    std::optional<std::unordered_set<void*>> s;
+    void Create() { s.emplace(); }
+    void Insert(void* p) { s->insert(p); }
+    void* Find(void* p) const {
+        auto it = s->find(p);
+        return it == s->end() ? nullptr : *it;
+    }
+    void Erase(void* p) { s->erase(p); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (void* p : *s) f(p);
+    }
+    void Destroy() { s.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_GLIB
+struct GlibSet {
+    static constexpr const char* kName = "glib";
+    GHashTable* s = nullptr;
+    ~GlibSet() { Destroy(); }
+    void Create() { s = g_hash_table_new(g_direct_hash, g_direct_equal); }
+    void Insert(void* p) { g_hash_table_add(s, p); }
+    void* Find(void* p) const {
+        gpointer stored = nullptr;
+        return g_hash_table_lookup_extended(s, p, &stored, nullptr) ? stored : nullptr;
+    }
+    void Erase(void* p) { g_hash_table_remove(s, p); }
+    template <class F>
+    void ForEach(F&& f) {
+        GHashTableIter it;
+        gpointer key;
+        g_hash_table_iter_init(&it, s);
+        while (g_hash_table_iter_next(&it, &key, nullptr)) f(key);
+    }
+    void Destroy() {
+        if (s) g_hash_table_destroy(s);
+        s = nullptr;
+    }
+};
+#endif
+
+// --- Hash map adapters ----------------------------------------------------------------------
+
+struct ZorMap {
+    static constexpr const char* kName = "zor";
+    std::optional<XELZorHashMap> m;
+    void Create() { m.emplace(); }
+    void Insert(void* k, void* v) { m->Insert(k, v); }
+    void* Index(void* k) const { return (*m)[k]; }
+    void* FindPair(void* k) const { return m->FindPair(k, nullptr)._val; }
+    void Destroy() { m.reset(); }
+};
+
+struct StdMap {
+    static constexpr const char* kName = "std";
+    std::optional<std::unordered_map<void*, void*>> m;
+    void Create() { m.emplace(); }
+    void Insert(void* k, void* v) { m->emplace(k, v); }
+    void* Index(void* k) const {
+        auto it = m->find(k);
+        return it == m->end() ? nullptr : it->second;
+    }
+    void* FindPair(void* k) const {
+        auto it = m->find(k);
+        return it == m->end() ? nullptr : it->second;
+    }
+    void Destroy() { m.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_GLIB
+struct GlibMap {
+    static constexpr const char* kName = "glib";
+    GHashTable* m = nullptr;
+    ~GlibMap() { Destroy(); }
+    void Create() { m = g_hash_table_new(g_direct_hash, g_direct_equal); }
+    void Insert(void* k, void* v) { g_hash_table_insert(m, k, v); }
+    void* Index(void* k) const { return g_hash_table_lookup(m, k); }
+    void* FindPair(void* k) const {
+        gpointer key = nullptr, value = nullptr;
+        return g_hash_table_lookup_extended(m, k, &key, &value) ? value : nullptr;
+    }
+    void Destroy() {
+        if (m) g_hash_table_destroy(m);
+        m = nullptr;
+    }
+};
+#endif
+
+// --- Multimap adapters ----------------------------------------------------------------------
+
+struct ZorMultiMap {
+    static constexpr const char* kName = "zor";
+    std::optional<XELZorHashMultiMap> m;
+    void Create() { m.emplace(); }
+    void Insert(void* k, void* v) { m->Insert(k, v); }
+    bool Find(void* k, void* v) const { return *m->Find(k, v) != nullptr; }
+    void Destroy() { m.reset(); }
+};
+
+// A standard multimap keeps duplicates, so Insert needs no search; Find scans the key's range.
+struct StdMultiMap {
+    static constexpr const char* kName = "std";
+    std::optional<std::unordered_multimap<void*, void*>> m;
+    void Create() { m.emplace(); }
+    void Insert(void* k, void* v) { m->emplace(k, v); }
+    bool Find(void* k, void* v) const {
+        auto range = m->equal_range(k);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == v) return true;
+        return false;
+    }
+    void Destroy() { m.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_GLIB
+// GLib has no multimap: a set of {key, value} blocks hashed by key and compared by both words,
+// which is what ours is.
+struct GlibPair {
+    void* key;
+    void* value;
+};
+guint GlibPairHash(gconstpointer iPair) { return g_direct_hash(static_cast<const GlibPair*>(iPair)->key); }
+gboolean GlibPairEqual(gconstpointer iPair1, gconstpointer iPair2) {
+    const GlibPair* a = static_cast<const GlibPair*>(iPair1);
+    const GlibPair* b = static_cast<const GlibPair*>(iPair2);
+    return a->key == b->key && a->value == b->value;
+}
+
+struct GlibMultiMap {
+    static constexpr const char* kName = "glib";
+    GHashTable* m = nullptr;
+    ~GlibMultiMap() { Destroy(); }
+    void Create() { m = g_hash_table_new_full(GlibPairHash, GlibPairEqual, g_free, nullptr); }
+    void Insert(void* k, void* v) {
+        GlibPair* pair = g_new(GlibPair, 1);
+        pair->key = k;
+        pair->value = v;
+        g_hash_table_add(m, pair);
+    }
+    bool Find(void* k, void* v) const {
+        GlibPair probe{k, v};
+        return g_hash_table_contains(m, &probe);
+    }
+    void Destroy() {
+        if (m) g_hash_table_destroy(m);
+        m = nullptr;
+    }
+};
+#endif
+
+// --- Generic workloads ----------------------------------------------------------------------
+
+// A workload whose container is built in Run (or in Prepare, for one that Run empties) and
+// dropped in Finish, unmeasured.
+template <class C>
+class Building : public Workload {
+public:
+    explicit Building(const KeySet& iKeys) : _k(iKeys) {}
+    void Finish() override { _c.Destroy(); }
+
+protected:
+    const KeySet& _k;
+    C _c;
+};
+
+// A workload that reads a container built once.
+template <class C>
+class Reading : public Workload {
+public:
+    explicit Reading(const KeySet& iKeys) : _k(iKeys) {}
+    ~Reading() override { _c.Destroy(); }
+
+protected:
+    const KeySet& _k;
+    C _c;
+};
+
+template <class C>
+struct VectorFill : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create(this->_k.n);
+        for (std::size_t i = 0; i < this->_k.n; ++i) this->_c.Append(i, this->_k.keys[i]);
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct VectorRead : Reading<C> {
+    explicit VectorRead(const KeySet& iKeys) : Reading<C>(iKeys) {
+        this->_c.Create(iKeys.n);
+        for (std::size_t i = 0; i < iKeys.n; ++i) this->_c.Append(i, iKeys.keys[i]);
+    }
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < this->_k.n; ++i) sum += Word(this->_c.At(i));
+        return sum;
+    }
+};
+
+template <class C>
+struct VectorIterate : VectorRead<C> {
+    using VectorRead<C>::VectorRead;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        this->_c.ForEach([&sum](void* p) { sum += Word(p); });
+        return sum;
+    }
+};
+
+template <class C>
+struct ListAppend : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (void* p : this->_k.keys) this->_c.Append(p);
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct ListIterate : Reading<C> {
+    explicit ListIterate(const KeySet& iKeys) : Reading<C>(iKeys) {
+        this->_c.Create();
+        for (void* p : iKeys.keys) this->_c.Append(p);
+    }
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        this->_c.ForEach([&sum](void* p) { sum += Word(p); });
+        return sum;
+    }
+};
+
+template <class C>
+struct ListEraseFront : Building<C> {
+    using Building<C>::Building;
+    void Prepare() override {
+        this->_c.Create();
+        for (void* p : this->_k.keys) this->_c.Append(p);
+    }
+    std::uint64_t Run() override {
+        for (std::size_t i = 0; i < this->_k.n; ++i) this->_c.EraseFront();
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct SetInsert : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (void* p : this->_k.keys) this->_c.Insert(p);
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct SetFilled : Reading<C> {
+    explicit SetFilled(const KeySet& iKeys) : Reading<C>(iKeys) {
+        this->_c.Create();
+        for (void* p : iKeys.keys) this->_c.Insert(p);
+    }
+};
+
+template <class C>
+struct SetFindHit : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (void* p : this->_k.probes) sum += Word(this->_c.Find(p));
+        return sum;
+    }
+};
+
+template <class C>
+struct SetFindMiss : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (void* p : this->_k.misses) found += this->_c.Find(p) != nullptr;
+        return found;
+    }
+};
+
+template <class C>
+struct SetIterate : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        this->_c.ForEach([&sum](void* p) { sum += Word(p); });
+        return sum;
+    }
+};
+
+template <class C>
+struct SetErase : Building<C> {
+    using Building<C>::Building;
+    void Prepare() override {
+        this->_c.Create();
+        for (void* p : this->_k.keys) this->_c.Insert(p);
+    }
+    std::uint64_t Run() override {
+        for (void* p : this->_k.probes) this->_c.Erase(p);
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct MapInsert : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (std::size_t i = 0; i < this->_k.n; ++i) this->_c.Insert(this->_k.keys[i], this->_k.values[i]);
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct MapFilled : Reading<C> {
+    explicit MapFilled(const KeySet& iKeys) : Reading<C>(iKeys) {
+        this->_c.Create();
+        for (std::size_t i = 0; i < iKeys.n; ++i) this->_c.Insert(iKeys.keys[i], iKeys.values[i]);
+    }
+};
+
+template <class C>
+struct MapIndexHit : MapFilled<C> {
+    using MapFilled<C>::MapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (void* k : this->_k.probes) sum += Word(this->_c.Index(k));
+        return sum;
+    }
+};
+
+template <class C>
+struct MapFindPair : MapFilled<C> {
+    using MapFilled<C>::MapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (void* k : this->_k.probes) sum += Word(this->_c.FindPair(k));
+        return sum;
+    }
+};
+
+template <class C>
+struct MultiMapInsert : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (std::size_t j = 0; j < this->_k.n; ++j) this->_c.Insert(this->_k.PairKey(j), this->_k.PairValue(j));
+        return this->_k.n;
+    }
+};
+
+template <class C>
+struct MultiMapFind : Reading<C> {
+    explicit MultiMapFind(const KeySet& iKeys) : Reading<C>(iKeys) {
+        this->_c.Create();
+        for (std::size_t j = 0; j < iKeys.n; ++j) this->_c.Insert(iKeys.PairKey(j), iKeys.PairValue(j));
+    }
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (std::size_t j : this->_k.pairOrder) found += this->_c.Find(this->_k.PairKey(j), this->_k.PairValue(j));
+        return found;
+    }
+};
+
+// --- Registry -------------------------------------------------------------------------------
+
+template <template <class> class W, class... Impls>
+void Add(std::vector<WorkloadInfo>& ioList, const char* iFamily, const char* iName, bool iBuilds) {
+    (ioList.push_back(WorkloadInfo{iFamily, iName, Impls::kName, iBuilds,
+                                   [](const KeySet& k) -> std::unique_ptr<Workload> { return std::make_unique<W<Impls>>(k); }}),
+     ...);
+}
+
+std::vector<WorkloadInfo> MakeRegistry() {
+    std::vector<WorkloadInfo> r;
+    Add<VectorFill, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "fill", true);
+    Add<VectorRead, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "read_index", false);
+    Add<VectorIterate, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "iterate", false);
+    Add<ListAppend, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "append", true);
+    Add<ListIterate, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "iterate", false);
+    Add<ListEraseFront, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "erase_front", false);
+    Add<SetInsert, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert", true);
+    Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_hit", false);
+    Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_miss", false);
+    Add<SetErase, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "erase", false);
+    Add<SetIterate, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "iterate", false);
+    Add<MapInsert, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert", true);
+    Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "index_hit", false);
+    Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "find_pair", false);
+    Add<MultiMapInsert, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "insert", true);
+    Add<MultiMapFind, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "find", false);
+    return r;
+}
+
+}  // namespace
+
+const std::vector<WorkloadInfo>& Registry() {
+    static const std::vector<WorkloadInfo> registry = MakeRegistry();
+    return registry;
+}
+
+}  // namespace zorbench

@@ -1,0 +1,64 @@
+// Workloads shared by the benchmark, the memory program and the instruction counter.
+//
+// Every workload exists once per implementation (ours, the standard library's, GLib's) and
+// works on the same keys in the same order, so the three programs measure the same calls.
+#ifndef ZOR_BENCH_WORKLOADS_H
+#define ZOR_BENCH_WORKLOADS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorbench {
+
+// The elements of every workload of size n.
+struct KeySet {
+    explicit KeySet(std::size_t iCount);
+    ~KeySet();
+    KeySet(const KeySet&) = delete;
+    KeySet& operator=(const KeySet&) = delete;
+
+    std::size_t n;
+    std::vector<void*> keys;      // n distinct heap blocks of 16 bytes, in allocation order: the insertion order
+    std::vector<void*> probes;    // the keys in a fixed shuffled order: the lookup and erase order
+    std::vector<void*> misses;    // n other live heap blocks never inserted, in a fixed shuffled order
+    std::vector<void*> values;    // the map value of keys[i]
+    std::vector<std::size_t> pairOrder;  // the multimap's pair indexes in a fixed shuffled order
+
+    // Multimap pair j: four values per key, the pairs of one key inserted one after another.
+    void* PairKey(std::size_t j) const { return keys[j / 4]; }
+    void* PairValue(std::size_t j) const { return static_cast<char*>(keys[j / 4]) + 1 + j % 4; }
+};
+
+// The key set of size n, built on first use and kept for the process.
+const KeySet& Keys(std::size_t n);
+
+// One workload on one implementation. Prepare and Finish are not measured; Run is, and does
+// KeySet::n operations. Run returns a checksum so the work cannot be optimised away.
+class Workload {
+public:
+    virtual ~Workload() = default;
+    virtual void Prepare() {}
+    virtual std::uint64_t Run() = 0;
+    virtual void Finish() {}
+};
+
+struct WorkloadInfo {
+    std::string family;  // vector, list, hash, map, multimap
+    std::string name;    // e.g. fill, find_hit
+    std::string impl;    // zor, std, glib
+    bool builds;         // Run builds the container from nothing (used for the memory figures)
+    std::function<std::unique_ptr<Workload>(const KeySet&)> make;
+
+    std::string Id() const { return family + "/" + name + "/" + impl; }
+};
+
+// Every workload, in report order; the GLib ones only when GLib was found at build time.
+const std::vector<WorkloadInfo>& Registry();
+
+}  // namespace zorbench
+
+#endif
