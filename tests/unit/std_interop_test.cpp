@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -84,7 +85,17 @@ protected:
 };
 
 typedef ::testing::Types<VectorKind, ListKind, HashKind, MapKind, MultiMapKind> Kinds;
-TYPED_TEST_SUITE(StdInterop, Kinds);
+struct KindNames {
+    template <class Kind>
+    static std::string GetName(int) {
+        if (std::is_same<Kind, VectorKind>::value) return "Vector";
+        if (std::is_same<Kind, ListKind>::value) return "List";
+        if (std::is_same<Kind, HashKind>::value) return "Hash";
+        if (std::is_same<Kind, MapKind>::value) return "HashMap";
+        return "HashMultiMap";
+    }
+};
+TYPED_TEST_SUITE(StdInterop, Kinds, KindNames);
 
 TYPED_TEST(StdInterop, RangeForVisitsEveryElementInOrder) {
     TypeParam::Fill(this->_filled);
