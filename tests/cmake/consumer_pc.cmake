@@ -1,7 +1,7 @@
 # The installed pkg-config file serves a build without CMake: the consumer program compiled
 # with `pkg-config --cflags --libs ZorInterfaces` alone.
 find_program(ZOR_PKG_CONFIG pkg-config)
-if(ZOR_PKG_CONFIG)
+if(ZOR_PKG_CONFIG AND NOT WIN32)
   add_test(NAME consumer_pkg_config
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/consumer-pc
             -DSOURCE=${CMAKE_SOURCE_DIR}/tests/consumer/main.cpp -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
