@@ -8,5 +8,5 @@ if(ZOR_PKG_CONFIG AND NOT WIN32)
             -DPKG_CONFIG=${ZOR_PKG_CONFIG} -DCXX=${CMAKE_CXX_COMPILER} -DSANITIZE=${ZOR_SANITIZE}
             -P ${CMAKE_SOURCE_DIR}/tests/consumer-pc/run_consumer_pc.cmake)
 else()
-  message(STATUS "pkg-config not found: consumer_pkg_config test not added")
+  message(STATUS "consumer_pkg_config not added: needs pkg-config and a non-Windows target")
 endif()
