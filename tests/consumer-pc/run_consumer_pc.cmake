@@ -2,12 +2,7 @@
 # the flags pkg-config gives for ZorInterfaces, and runs it. Arguments: -DBUILD_DIR=...
 # -DWORK_DIR=... -DSOURCE=<main.cpp> -DLIBDIR=<install libdir> -DPKG_CONFIG=... -DCXX=...
 # [-DSANITIZE=...]
-file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
-                RESULT_VARIABLE rc OUTPUT_QUIET)
-if(rc)
-  message(FATAL_ERROR "install failed: ${rc}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../consumer/install_fresh.cmake)
 
 # Only the installed tree's .pc files are searched.
 if(IS_ABSOLUTE "${LIBDIR}")
