@@ -112,7 +112,8 @@ public:
 inline void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize) {
     XELZOR_CHECK((0 < iCount) && (0 < iSize));
     if (iCount > std::numeric_limits<std::size_t>::max() / iSize) throw std::bad_alloc();
-    void* ptr = ::operator new(iCount * iSize);
+    const std::size_t bytes = iCount * iSize;
+    void* ptr = ::operator new(bytes);
     XELZOR_CHECK(ptr);
     return ptr;
 }
