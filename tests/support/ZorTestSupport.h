@@ -22,7 +22,12 @@ inline std::string ZorFatalPattern(const std::string& iMsg, const std::string& i
         }
         return out;
     };
+#if defined(GTEST_USES_SIMPLE_RE)
+    // GoogleTest's own regular expressions (Windows) have no groups or brackets.
+    return "XELFatalError: " + escape(iMsg) + " \\(.*" + escape(iFile) + ":\\d+\\)";
+#else
     return "XELFatalError: " + escape(iMsg) + " \\((.*/)?" + escape(iFile) + ":[0-9]+\\)";
+#endif
 }
 
 // The statement ends the process with message iMsg from file iFile (by suffix) and a line.

@@ -55,12 +55,14 @@ TEST(HostEnv, GetEnvValueGivesAnOwnedCopy) {
     EXPECT_NE(value, XELGetEnv("ZOR_HOST_TEST_VAR"));
     std::free(value);
 
+#if !defined(_WIN32)  // the Windows C runtime holds no empty value: setting "" removes the variable
     ScopedEnv empty("ZOR_HOST_TEST_VAR", "");
     value = nullptr;
     ASSERT_EQ(XELGetEnvValue("ZOR_HOST_TEST_VAR", &value), 0);
     ASSERT_NE(value, nullptr);
     EXPECT_STREQ(value, "");
     std::free(value);
+#endif
 
     ScopedEnv unset("ZOR_HOST_TEST_VAR", nullptr);
     char marker = 0;
