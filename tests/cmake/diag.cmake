@@ -14,6 +14,14 @@ foreach(prog zor_diag_scenarios zor_diag_concurrent)
   target_link_libraries(${prog} PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
   add_dependencies(${prog} ZorEnv XELMOK_STREAM)
 endforeach()
+if(WIN32)
+  # The hook scenarios' copy of the program, with the DLLs it loads, beside the hook module.
+  add_custom_target(zor_diag_hook_programs ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:zor_diag_scenarios> $<TARGET_FILE:HOSTSYS>
+            $<TARGET_FILE:ZorInterfaces> $<TARGET_FILE:ZorEnv> ${ZOR_WINDOWS_RUNTIME_DLLS} ${ZOR_DIAG_HOOK_DIR}
+    DEPENDS zor_diag_scenarios XELMOK_STREAM
+    VERBATIM)
+endif()
 find_package(Threads REQUIRED)
 target_link_libraries(zor_diag_concurrent PRIVATE Threads::Threads)
 
@@ -27,6 +35,16 @@ set(ZOR_DIAG_OBJECT ZORENV_DEBUG=set:2 ZORENV_RIG=set:3 ZORENV_ACTIVE=set:alpha,
 
 # zor_diag_case(<entry name> <program> <Suite.Test> <environment changes>...)
 function(zor_diag_case name prog test)
+  if(WIN32 AND "${ZOR_DIAG_HOOK}" IN_LIST ARGN)
+    # Windows loads modules only from the program's directory and the system's: the copy of
+    # the program beside the hook module finds it.
+    add_test(NAME diag_${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${ZOR_DIAG_HOOK_DIR}/${prog}.exe
+                                       --gtest_filter=${test})
+    set(changes ${ARGN})
+    list(REMOVE_ITEM changes "${ZOR_DIAG_HOOK}")
+    set_tests_properties(diag_${name} PROPERTIES ENVIRONMENT_MODIFICATION "${ZOR_DIAG_CLEAN_ENV};${changes}")
+    return()
+  endif()
   add_test(NAME diag_${name} COMMAND ${prog} --gtest_filter=${test})
   set_tests_properties(diag_${name} PROPERTIES ENVIRONMENT_MODIFICATION "${ZOR_DIAG_CLEAN_ENV};${ARGN}")
 endfunction()
