@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 // --- XELZorEnv: nothing to set up or copy; defined here so its virtual table is the library's.
@@ -148,11 +149,11 @@ long XELZor::logAbend(const char* iMsg, const char* iFile, int iLine) {
         if (iMsg) {
             // The message may be the text of an earlier trace, which lives in the buffer this
             // trace overwrites: format from a copy.
+            // The copy is owned, so that it goes also when the trace runs out of memory.
             const std::size_t size = std::strlen(iMsg) + 1;
-            char* const copy = new char[size];
-            std::memcpy(copy, iMsg, size);
-            text = trace("\n %s\n#   file: %s\n#   line: %d\n", copy, iFile, iLine);
-            delete[] copy;
+            const std::unique_ptr<char[]> copy(new char[size]);
+            std::memcpy(copy.get(), iMsg, size);
+            text = trace("\n %s\n#   file: %s\n#   line: %d\n", copy.get(), iFile, iLine);
         } else {
             text = trace("\n XELZorLogAbend:\n#   file: %s\n#   line: %d\n", iFile, iLine);
         }
