@@ -1,0 +1,10 @@
+# Allocation-failure sweep: a program of its own, since it replaces the global allocation
+# functions; linked with the static library so that every allocation of the library is seen.
+add_executable(zor_oom_sweep ${CMAKE_CURRENT_SOURCE_DIR}/oom/oom_sweep.cpp)
+target_include_directories(zor_oom_sweep PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(zor_oom_sweep PRIVATE ZorInterfacesStatic GTest::gtest GTest::gtest_main)
+add_dependencies(zor_oom_sweep ZorEnv)
+add_test(NAME oom_sweep COMMAND zor_oom_sweep)
+# Tracing is on for the trace and logAbend sweeps; abend reports go to a file, not the log.
+set_tests_properties(oom_sweep PROPERTIES ENVIRONMENT_MODIFICATION
+  "XEL_DEVELOPMENT_STAGE=set:1;ZORENV_DEBUG=set:1;RIG_LOG_NAME=unset:;XELZorLogAbend=unset:;XEL_ABEND_LOG=set:${CMAKE_CURRENT_BINARY_DIR}/oom_abend.log;ZORENV_RIG=unset:;ZORENV_ACTIVE=unset:")

@@ -1,0 +1,754 @@
+// Allocation-failure sweep: every global allocation of this process goes through counting
+// replacements of operator new/delete that can be told to fail at the k-th allocation from
+// now. For each operation that allocates, k runs from 1 until the operation succeeds; after
+// each failure std::bad_alloc must have come out, nothing may have leaked once the handles
+// are gone, and the containers must be consistent and as they are meant to be left.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "XELZor.h"
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+#include "_XELZorHash.h"
+#include "_XELZorList.h"
+
+// --- Counting, failing global allocation -------------------------------------------------
+
+namespace {
+
+long gCount = 0;     // allocations so far
+long gLive = 0;      // blocks not yet freed
+long gFailAt = 0;    // allocation number that fails; 0: none
+long gInjected = 0;  // failures injected so far, all sweeps together
+
+void* Allocate(std::size_t iSize, bool iNoThrow) {
+    if (gFailAt != 0 && ++gCount == gFailAt) {
+        ++gInjected;
+        if (iNoThrow) return nullptr;
+        throw std::bad_alloc();
+    }
+    void* p = std::malloc(iSize ? iSize : 1);
+    if (!p) {
+        if (iNoThrow) return nullptr;
+        throw std::bad_alloc();
+    }
+    ++gLive;
+    return p;
+}
+
+void* AllocateAligned(std::size_t iSize, std::size_t iAlign, bool iNoThrow) {
+    if (gFailAt != 0 && ++gCount == gFailAt) {
+        ++gInjected;
+        if (iNoThrow) return nullptr;
+        throw std::bad_alloc();
+    }
+    void* p = nullptr;
+    if (posix_memalign(&p, iAlign < sizeof(void*) ? sizeof(void*) : iAlign, iSize ? iSize : 1) != 0) {
+        if (iNoThrow) return nullptr;
+        throw std::bad_alloc();
+    }
+    ++gLive;
+    return p;
+}
+
+void Release(void* iPtr) {
+    if (!iPtr) return;
+    --gLive;
+    std::free(iPtr);
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n, false); }
+void* operator new[](std::size_t n) { return Allocate(n, false); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, true); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, true); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, std::size_t(a), false); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, std::size_t(a), false); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return AllocateAligned(n, std::size_t(a), true);
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return AllocateAligned(n, std::size_t(a), true);
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+// Fails the iK-th allocation from now on.
+void Arm(long iK) {
+    gCount = 0;
+    gFailAt = iK;
+}
+void Disarm() { gFailAt = 0; }
+
+// Runs iOp armed at k; true when std::bad_alloc came out. Any other exception fails the test.
+bool ThrowsAt(long iK, const std::function<void()>& iOp) {
+    bool threw = false;
+    Arm(iK);
+    try {
+        iOp();
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    } catch (...) {
+        Disarm();
+        ADD_FAILURE() << "an exception other than std::bad_alloc at k=" << iK;
+        return false;
+    }
+    Disarm();
+    return threw;
+}
+
+int FailureParts() {
+    return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+long gPoints = 0;  // injection points swept, all sweeps together
+
+// Calls iRun(k) for k = 1, 2, ... until it reports that its operation succeeded. iRun builds
+// its own containers, arms only around the operation (through ThrowsAt), checks what it
+// finds and destroys everything before it returns: the live count must then be back where it
+// was. Returns the number of failing points.
+long Sweep(const char* iName, const std::function<bool(long)>& iRun) {
+    for (long k = 1;; ++k) {
+        // A failed expectation keeps its message: the live count is compared only for runs
+        // that recorded none.
+        const int parts = FailureParts();
+        const long live = gLive;
+        const bool failed = iRun(k);
+        if (parts == FailureParts()) {
+            EXPECT_EQ(live, gLive) << iName << ": blocks leaked with failure at allocation " << k;
+        }
+        if (!failed) {
+            gPoints += k - 1;
+            std::printf("[ sweep    ] %-44s %ld points\n", iName, k - 1);
+            return k - 1;
+        }
+        if (k > 200000) {
+            ADD_FAILURE() << iName << ": never succeeds";
+            return k;
+        }
+    }
+}
+
+// --- Element values and allocating policies ------------------------------------------------
+
+void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
+
+// A one-word cell holding a value. Deep elements are given as cells, and every deep policy
+// keeps its own copy of the cell: a box of its own (inline) or the element's block (out of
+// line). What an iterator reads points at such a cell in both modes.
+struct Cell {
+    void* _value;
+};
+Cell gCells[4096];
+void* In(std::uintptr_t i) {
+    gCells[i]._value = V(i);
+    return &gCells[i];
+}
+void* Arg(bool iDeep, std::uintptr_t i) { return iDeep ? In(i) : V(i); }
+void* Deref(void* iCell) { return iCell ? static_cast<Cell*>(iCell)->_value : nullptr; }
+
+// Inline: the slot holds a new box with a copy of the cell.
+void BoxStore(void* iAdr, void* iPtr) { *static_cast<Cell**>(iAdr) = new Cell{Deref(iPtr)}; }
+// The vector hands Release a cursor that holds the slot's address.
+void VecBoxRelease(void* iAdr) {
+    Cell** slot = *static_cast<Cell***>(iAdr);
+    delete *slot;
+    *slot = nullptr;
+}
+// The list and the hash hand Release the slot.
+void BoxRelease(void* iAdr) {
+    delete *static_cast<Cell**>(iAdr);
+    *static_cast<Cell**>(iAdr) = nullptr;
+}
+// Out of line: the element's own block is the copy of the cell.
+void CellStore(void* iAdr, void* iPtr) { static_cast<Cell*>(iAdr)->_value = Deref(iPtr); }
+
+XELZorAllocator VecDeepPolicy() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, BoxStore, VecBoxRelease, XELZorMemGet, nullptr,
+                           sizeof(void*));
+}
+XELZorAllocator ListDeepInline() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, BoxStore, BoxRelease, XELZorMemGet, nullptr, sizeof(void*));
+}
+XELZorAllocator ListDeepOutOfLine() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, CellStore, XELZorMemNothing, nullptr, nullptr,
+                           sizeof(void*));
+}
+XELZorAllocator ListPolicy(int iMode) {  // 0 pointer, 1 deep inline, 2 deep out of line
+    return iMode == 0 ? XELZorPointerAllocator() : iMode == 1 ? ListDeepInline() : ListDeepOutOfLine();
+}
+
+// Deep sets hash and compare the value in the cell.
+unsigned int CellHash(void* iElem) { return XELZorPointerHash(Deref(iElem)); }
+bool CellEqual(void* iStored, void* iProbe) { return Deref(iStored) == Deref(iProbe); }
+XELZorHashCompare CellCompare() { return XELZorHashCompare{CellHash, CellEqual}; }
+XELZorHashCompare PointerCompare() { return XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual}; }
+
+// Deep maps: each key in a block of its own, each value boxed in the pair.
+XELZorAllocator KeySide() { return ListDeepOutOfLine(); }
+XELZorAllocator ValueSide() { return ListDeepInline(); }
+unsigned int DeepPairHash(void* iPair) { return XELZorPointerHash(Deref(static_cast<void**>(iPair)[0])); }
+bool DeepPairKeyEqual(void* iStored, void* iProbe) {
+    return Deref(static_cast<void**>(iStored)[0]) == Deref(static_cast<void**>(iProbe)[0]);
+}
+bool DeepPairEqual(void* iStored, void* iProbe) {
+    return DeepPairKeyEqual(iStored, iProbe) &&
+           Deref(static_cast<void**>(iStored)[1]) == Deref(static_cast<void**>(iProbe)[1]);
+}
+
+// --- Consistency checks --------------------------------------------------------------------
+
+std::uintptr_t Index(void* iValue) { return reinterpret_cast<std::uintptr_t>(iValue) / 8; }
+
+// The vector's values, read through its iterators; its size and capacity as expected.
+std::vector<void*> VectorValues(const XELZorVector& iV, bool iDeep) {
+    std::vector<void*> out;
+    for (XELZorIterator it = iV.Begin(), end = iV.End(); it != end; ++it)
+        out.push_back(iDeep ? Deref(*it) : *it);
+    EXPECT_EQ(iV.Size(), out.size());
+    return out;
+}
+
+std::vector<void*> ListValues(const XELZorList& iL, int iMode) {  // 0 pointer, 1 deep inline, 2 deep out
+    std::vector<void*> out;
+    for (XELZorIterator it = iL.Begin(), end = iL.End(); it != end; ++it)
+        out.push_back(iMode == 0 ? *it : Deref(*it));
+    EXPECT_EQ(iL.Size(), out.size());
+    // The ring is closed both ways.
+    std::size_t back = 0;
+    XELZorIterator end = iL.End();
+    for (XELZorIterator it = end; (--it) != end;) ++back;
+    EXPECT_EQ(out.size(), back);
+    return out;
+}
+
+// The set's elements in order (unboxed), each findable, the buckets listing every node once.
+std::vector<void*> SetValues(const XELZorHash& iH, bool iDeep) {
+    std::vector<void*> out;
+    for (XELZorIterator it = iH.Begin(), end = iH.End(); it != end; ++it) {
+        void* stored = *it;
+        out.push_back(iDeep ? Deref(stored) : stored);
+        XELZorIterator found = iH.Find(iDeep ? In(Index(out.back())) : out.back());
+        EXPECT_TRUE(found._node == it._node) << "element not findable";
+    }
+    EXPECT_EQ(iH.Size(), out.size());
+    return out;
+}
+
+struct KV {
+    void* _k;
+    void* _v;
+    bool operator==(const KV& o) const { return _k == o._k && _v == o._v; }
+};
+
+template <class Map>
+std::vector<KV> MapValues(const Map& iM, bool iDeep) {
+    std::vector<KV> out;
+    for (XELZorIterator it = iM.Begin(), end = iM.End(); it != end; ++it) {
+        void** pair = static_cast<void**>(*it);
+        KV kv{iDeep ? Deref(pair[0]) : pair[0], iDeep ? Deref(pair[1]) : pair[1]};
+        out.push_back(kv);
+        XELZorIterator found =
+            iDeep ? iM.Find(In(Index(kv._k)), In(Index(kv._v))) : iM.Find(kv._k, kv._v);
+        EXPECT_TRUE(found._node == it._node) << "pair not findable";
+    }
+    EXPECT_EQ(iM.Size(), out.size());
+    return out;
+}
+
+// The bucket table lists every element node exactly once.
+void CheckBuckets(const _XELZorHash& iBody) {
+    std::size_t listed = 0;
+    auto** slots = static_cast<_XELZorList**>(iBody._buckets._first);
+    for (std::uint64_t b = 0; b < iBody._BucketCount(); ++b)
+        if (slots[b]) listed += slots[b]->_Size;
+    EXPECT_EQ(iBody._elements._Size, listed);
+}
+
+struct HashPeek : XELZorHash {
+    using XELZorHash::XELZorHash;
+    const _XELZorHash& Body() const { return *_hash._const; }
+};
+struct MapPeek : XELZorHashMap {
+    using XELZorHashMap::XELZorHashMap;
+    const _XELZorHash& Body() const { return *_hash._const; }
+};
+struct MultiPeek : XELZorHashMultiMap {
+    using XELZorHashMultiMap::XELZorHashMultiMap;
+    const _XELZorHash& Body() const { return *_hash._const; }
+};
+
+std::vector<void*> Seq(std::uintptr_t iFrom, std::uintptr_t iCount) {
+    std::vector<void*> out;
+    for (std::uintptr_t i = 0; i < iCount; ++i) out.push_back(V(iFrom + i));
+    return out;
+}
+
+// --- Vector ----------------------------------------------------------------------------------
+
+TEST(OomVector, Constructors) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ctors = {
+        {"vector()", [] { XELZorVector v; }},
+        {"vector(n)", [] { XELZorVector v(5); }},
+        {"vector(n, value)", [] { XELZorVector v(5, V(1)); }},
+        {"vector(n, policy)", [] { XELZorVector v(5, VecDeepPolicy()); }},
+        {"vector(n, deep policy, value)", [] { XELZorVector v(6, VecDeepPolicy(), In(2)); }},
+        {"vector(policy)", [] { XELZorVector v(VecDeepPolicy()); }},
+    };
+    for (const auto& c : ctors) Sweep(c.first, [&](long k) { return ThrowsAt(k, c.second); });
+}
+
+// Fills v with iCount deep elements 1..iCount in capacity iCapacity.
+void FillVector(XELZorVector& ioV, std::uintptr_t iCount) {
+    for (std::uintptr_t i = 1; i <= iCount; ++i) ioV[static_cast<unsigned>(ioV.Size())] = In(i);
+}
+
+TEST(OomVector, CopyConstruction) {
+    Sweep("vector copy (deep)", [](long k) {
+        XELZorVector src(8, VecDeepPolicy());
+        FillVector(src, 6);
+        const bool threw = ThrowsAt(k, [&] { XELZorVector copy(src); EXPECT_EQ(Seq(1, 6), VectorValues(copy, true)); });
+        EXPECT_EQ(Seq(1, 6), VectorValues(src, true));
+        return threw;
+    });
+}
+
+// A failed assignment leaves the target as it was: with growth, without growth (the storage is
+// kept and only the element copies allocate) and onto a target of another policy.
+TEST(OomVector, Assignment) {
+    struct Case {
+        const char* _name;
+        unsigned _targetCap;
+        std::uintptr_t _targetCount;
+        unsigned _sourceCount;
+    };
+    for (const Case& c : {Case{"vector = (growth)", 2, 2, 7}, Case{"vector = (storage kept)", 10, 3, 6},
+                          Case{"vector = (onto empty)", 0, 0, 4}}) {
+        Sweep(c._name, [&](long k) {
+            XELZorVector src(c._sourceCount, VecDeepPolicy());
+            for (std::uintptr_t i = 0; i < c._sourceCount; ++i) src[static_cast<unsigned>(i)] = In(100 + i);
+            XELZorVector dst(c._targetCap, VecDeepPolicy());
+            FillVector(dst, c._targetCount);
+            const std::uint64_t cap = dst.Capacity();
+            const bool threw = ThrowsAt(k, [&] { dst = src; });
+            const std::vector<void*> got = VectorValues(dst, true);
+            if (threw && got == Seq(1, c._targetCount) && dst.Capacity() == cap) {
+                // The failure came before anything was released (the policy's copy, the block).
+            } else if (threw) {
+                // An element Store failed: the old elements are released before the new ones
+                // are stored, so the target holds the source's first elements, consistently.
+                const std::vector<void*> all = Seq(100, c._sourceCount);
+                EXPECT_LT(got.size(), all.size());
+                if (got.size() >= all.size()) return threw;
+                EXPECT_EQ(std::vector<void*>(all.begin(), all.begin() + static_cast<long>(got.size())), got);
+            } else {
+                EXPECT_EQ(Seq(100, c._sourceCount), VectorValues(dst, true));
+            }
+            EXPECT_EQ(Seq(100, c._sourceCount), VectorValues(src, true));
+            return threw;
+        });
+    }
+}
+
+TEST(OomVector, Capacity) {
+    for (std::uint64_t target : {std::uint64_t(12), std::uint64_t(2)}) {
+        Sweep(target == 12 ? "vector Capacity (grow)" : "vector Capacity (shrink to size)", [&](long k) {
+            XELZorVector v(5, VecDeepPolicy());
+            FillVector(v, 4);
+            const bool threw = ThrowsAt(k, [&] { v.Capacity(target); });
+            EXPECT_EQ(Seq(1, 4), VectorValues(v, true));
+            EXPECT_EQ(threw ? 5u : (target > 4 ? target : 4u), v.Capacity());
+            return threw;
+        });
+    }
+}
+
+TEST(OomVector, StoreThroughIterator) {
+    for (bool append : {true, false}) {
+        Sweep(append ? "vector append store (deep)" : "vector replacing store (deep)", [&](long k) {
+            XELZorVector v(5, VecDeepPolicy());
+            FillVector(v, 3);
+            const bool threw = ThrowsAt(k, [&] { v[append ? 3u : 1u] = In(9); });
+            std::vector<void*> expect = Seq(1, 3);
+            if (!threw) {
+                if (append)
+                    expect.push_back(V(9));
+                else
+                    expect[1] = V(9);
+            }
+            if (threw && !append) {
+                // The old element is released before the new one is stored: the slot can only
+                // be left empty or as it was.
+                std::vector<void*> got = VectorValues(v, true);
+                EXPECT_EQ(3u, got.size());
+                EXPECT_TRUE(got[1] == V(2) || got[1] == nullptr);
+                return threw;
+            }
+            EXPECT_EQ(expect, VectorValues(v, true));
+            return threw;
+        });
+    }
+}
+
+// --- List ------------------------------------------------------------------------------------
+
+TEST(OomList, Constructors) {
+    Sweep("list()", [](long k) { return ThrowsAt(k, [] { XELZorList l; }); });
+    Sweep("list(policy)", [](long k) { return ThrowsAt(k, [] { XELZorList l(ListDeepOutOfLine()); }); });
+}
+
+void FillList(XELZorList& ioL, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) {
+    for (std::uintptr_t i = 0; i < iCount; ++i) ioL.Insert(ioL.End(), Arg(iDeep, iFrom + i));
+}
+
+TEST(OomList, CopyAndRangeConstruction) {
+    for (int mode : {0, 1, 2}) {
+        auto policy = [mode] { return ListPolicy(mode); };
+        const std::string suffix = mode == 0 ? " (pointer)" : mode == 1 ? " (deep inline)" : " (deep out of line)";
+        Sweep(("list copy" + suffix).c_str(), [&](long k) {
+            XELZorList src(policy());
+            FillList(src, 1, 5, mode != 0);
+            const bool threw = ThrowsAt(k, [&] { XELZorList copy(src); EXPECT_EQ(Seq(1, 5), ListValues(copy, mode)); });
+            EXPECT_EQ(Seq(1, 5), ListValues(src, mode));
+            return threw;
+        });
+        Sweep(("list range from a list" + suffix).c_str(), [&](long k) {
+            XELZorList src(policy());
+            FillList(src, 1, 6, mode != 0);
+            XELZorIterator first = src.Begin();
+            ++first;
+            return ThrowsAt(k, [&] {
+                XELZorList part(first, src.End());
+                EXPECT_EQ(Seq(2, 5), ListValues(part, mode));
+            });
+        });
+        Sweep(("list = " + suffix).c_str(), [&](long k) {
+            XELZorList src(policy());
+            FillList(src, 1, 4, mode != 0);
+            XELZorList dst(policy());
+            FillList(dst, 50, 2, mode != 0);
+            const bool threw = ThrowsAt(k, [&] { dst = src; });
+            EXPECT_EQ(threw ? Seq(50, 2) : Seq(1, 4), ListValues(dst, mode));
+            return threw;
+        });
+    }
+    Sweep("list range from a vector", [](long k) {
+        XELZorVector src(4, V(3));
+        return ThrowsAt(k, [&] {
+            XELZorList part(src.Begin(), src.End());
+            EXPECT_EQ(std::vector<void*>(4, V(3)), ListValues(part, 0));
+        });
+    });
+}
+
+// A failed insert leaves the ring and the size as they were.
+TEST(OomList, Insert) {
+    for (int mode : {0, 1, 2}) {
+        Sweep(mode == 0 ? "list Insert (pointer)" : mode == 1 ? "list Insert (deep inline)" : "list Insert (deep out of line)",
+              [&](long k) {
+                  XELZorList l(ListPolicy(mode));
+                  FillList(l, 1, 3, mode != 0);
+                  XELZorIterator at = l.Begin();
+                  ++at;
+                  const bool threw = ThrowsAt(k, [&] { l.Insert(at, Arg(mode != 0, 9)); });
+                  std::vector<void*> expect = Seq(1, 3);
+                  if (!threw) expect.insert(expect.begin() + 1, V(9));
+                  EXPECT_EQ(expect, ListValues(l, mode));
+                  return threw;
+              });
+    }
+}
+
+// --- Hash set --------------------------------------------------------------------------------
+
+TEST(OomHash, Constructors) {
+    const XELZorHashCompare cmp{XELZorPointerHash, XELZorPointerEqual};
+    const std::vector<std::pair<const char*, std::function<void()>>> ctors = {
+        {"set(compare)", [&] { XELZorHash h(cmp); }},
+        {"set(buckets, compare)", [&] { XELZorHash h(40, cmp); }},
+        {"set(policy, compare)", [&] { XELZorHash h(ListDeepInline(), CellCompare()); }},
+        {"set(buckets, policy, compare)", [&] { XELZorHash h(7, ListDeepOutOfLine(), cmp); }},
+        {"set(trait)",
+         [&] {
+             XELZorTrait t{nullptr, cmp, ListDeepInline()};
+             XELZorHash h(t);
+         }},
+    };
+    for (const auto& c : ctors) Sweep(c.first, [&](long k) { return ThrowsAt(k, c.second); });
+}
+
+void FillSet(XELZorHash& ioH, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) {
+    for (std::uintptr_t i = 0; i < iCount; ++i) ioH.Insert(Arg(iDeep, iFrom + i));
+}
+
+TEST(OomHash, CopyAndAssignment) {
+    for (bool deep : {false, true}) {
+        auto make = [deep] {
+            return deep ? HashPeek(5, ListDeepInline(), CellCompare())
+                        : HashPeek(5, PointerCompare());
+        };
+        Sweep(deep ? "set copy (deep)" : "set copy (pointer)", [&](long k) {
+            HashPeek src = make();
+            FillSet(src, 1, 20, deep);
+            const bool threw = ThrowsAt(k, [&] {
+                HashPeek copy(src);
+                EXPECT_EQ(Seq(1, 20), SetValues(copy, deep));
+                CheckBuckets(copy.Body());
+            });
+            EXPECT_EQ(Seq(1, 20), SetValues(src, deep));
+            return threw;
+        });
+        Sweep(deep ? "set = (deep)" : "set = (pointer)", [&](long k) {
+            HashPeek src = make();
+            FillSet(src, 1, 14, deep);
+            HashPeek dst = make();
+            FillSet(dst, 40, 3, deep);
+            const bool threw = ThrowsAt(k, [&] { dst = src; });
+            EXPECT_EQ(threw ? Seq(40, 3) : Seq(1, 14), SetValues(dst, deep));
+            CheckBuckets(dst.Body());
+            return threw;
+        });
+    }
+}
+
+// Insert is all-or-nothing; a growth that fails leaves the old table with the new element.
+TEST(OomHash, Insert) {
+    struct Case {
+        const char* _name;
+        bool _deep;
+        std::uintptr_t _before;  // elements present; 10 of 11 buckets: the insert grows
+    };
+    for (const Case& c : {Case{"set Insert (pointer)", false, 4}, Case{"set Insert with growth (pointer)", false, 10},
+                          Case{"set Insert (deep)", true, 4}, Case{"set Insert with growth (deep)", true, 10},
+                          Case{"set Insert into a shared bucket", false, 1}}) {
+        Sweep(c._name, [&](long k) {
+            HashPeek h = c._deep ? HashPeek(ListDeepOutOfLine(), CellCompare())
+                                 : HashPeek(PointerCompare());
+            FillSet(h, 1, c._before, c._deep);
+            const std::uint64_t buckets = h.Body()._BucketCount();
+            // V(1 + 11) hashes to the bucket of V(1).
+            void* const elem = c._before == 1 ? V(12) : V(100);
+            const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, Index(elem))); });
+            std::vector<void*> expect = Seq(1, c._before);
+            const std::vector<void*> got = SetValues(h, c._deep);
+            if (!threw || got.size() == expect.size() + 1) expect.push_back(elem);
+            EXPECT_EQ(expect, got);
+            if (threw && got.size() > c._before) {
+                EXPECT_EQ(buckets, h.Body()._BucketCount()) << "a failed Insert keeps its element only with a failed growth";
+            }
+            CheckBuckets(h.Body());
+            // The set goes on working.
+            h.Insert(Arg(c._deep, 500));
+            EXPECT_TRUE(h.Find(Arg(c._deep, 500))._node != nullptr);
+            return threw;
+        });
+    }
+}
+
+// --- Maps ------------------------------------------------------------------------------------
+
+TEST(OomMap, Constructors) {
+    const XELZorHashCompare mcmp{XELZorPairHash, XELZorPairKeyEqual};
+    const XELZorHashCompare dcmp{DeepPairHash, DeepPairKeyEqual};
+    const std::vector<std::pair<const char*, std::function<void()>>> ctors = {
+        {"map()", [] { XELZorHashMap m; }},
+        {"map(buckets, compare)", [&] { XELZorHashMap m(30, mcmp); }},
+        {"map(key, value, compare)", [&] { XELZorHashMap m(KeySide(), ValueSide(), dcmp); }},
+        {"map(buckets, key, value, compare)", [&] { XELZorHashMap m(3, KeySide(), ValueSide(), dcmp); }},
+        {"map(trait)",
+         [&] {
+             XELZorTraitMap t{nullptr, mcmp, XELZorPairAllocator(KeySide(), ValueSide())};
+             XELZorHashMap m(t);
+         }},
+        {"multimap()", [] { XELZorHashMultiMap m; }},
+        {"multimap(buckets, compare)", [&] { XELZorHashMultiMap m(30, mcmp); }},
+        {"multimap(key, value, compare)", [&] { XELZorHashMultiMap m(KeySide(), ValueSide(), dcmp); }},
+        {"multimap(buckets, key, value, compare)", [&] { XELZorHashMultiMap m(3, KeySide(), ValueSide(), dcmp); }},
+    };
+    for (const auto& c : ctors) Sweep(c.first, [&](long k) { return ThrowsAt(k, c.second); });
+}
+
+std::vector<KV> Pairs(std::uintptr_t iFrom, std::uintptr_t iCount) {
+    std::vector<KV> out;
+    for (std::uintptr_t i = 0; i < iCount; ++i) out.push_back(KV{V(iFrom + i), V(1000 + iFrom + i)});
+    return out;
+}
+
+template <class Map>
+void FillMap(Map& ioM, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) {
+    for (const KV& kv : Pairs(iFrom, iCount))
+        ioM.Insert(iDeep ? In(Index(kv._k)) : kv._k, iDeep ? In(Index(kv._v)) : kv._v);
+}
+
+// Failure while a pair, a key block or a value block is made: nothing leaks, the map is
+// unchanged (or, when only the growth after it failed, holds the new pair in its old table).
+template <class Map>
+void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_t iBefore, bool iEqualByBoth) {
+    Sweep(iName, [&](long k) {
+        const XELZorHashCompare cmp = iDeep ? XELZorHashCompare{DeepPairHash, iEqualByBoth ? DeepPairEqual : DeepPairKeyEqual}
+                                            : XELZorHashCompare{XELZorPairHash, iEqualByBoth ? XELZorPairEqual : XELZorPairKeyEqual};
+        Map m = iDeep ? Map(KeySide(), ValueSide(), cmp) : Map(cmp);
+        FillMap(m, 1, iBefore, iDeep);
+        const std::uint64_t buckets = m.Body()._BucketCount();
+        const bool threw = ThrowsAt(k, [&] {
+            if (iPairForm)
+                m.InsertPair(Arg(iDeep, 77), Arg(iDeep, 78));
+            else
+                m.Insert(Arg(iDeep, 77), Arg(iDeep, 78));
+        });
+        std::vector<KV> expect = Pairs(1, iBefore);
+        const std::vector<KV> got = MapValues(m, iDeep);
+        if (!threw || got.size() == expect.size() + 1) expect.push_back(KV{V(77), V(78)});
+        EXPECT_EQ(expect.size(), got.size());
+        EXPECT_TRUE(expect == got);
+        if (threw && got.size() > iBefore) {
+            EXPECT_EQ(buckets, m.Body()._BucketCount());
+        }
+        CheckBuckets(m.Body());
+        return threw;
+    });
+}
+
+TEST(OomMap, Insert) {
+    SweepMapInsert<MapPeek>("map Insert (pointer)", false, false, 3, false);
+    SweepMapInsert<MapPeek>("map InsertPair (deep key and value)", true, true, 3, false);
+    SweepMapInsert<MapPeek>("map InsertPair with growth (deep)", true, true, 10, false);
+    SweepMapInsert<MapPeek>("map Insert with growth (pointer)", false, false, 10, false);
+    SweepMapInsert<MultiPeek>("multimap Insert (deep)", true, false, 3, true);
+    SweepMapInsert<MultiPeek>("multimap InsertPair with growth (deep)", true, true, 10, true);
+}
+
+TEST(OomMap, CopyAndAssignment) {
+    for (bool deep : {false, true}) {
+        auto make = [deep] {
+            return deep ? MapPeek(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairKeyEqual}) : MapPeek();
+        };
+        Sweep(deep ? "map copy (deep)" : "map copy (pointer)", [&](long k) {
+            MapPeek src = make();
+            FillMap(src, 1, 15, deep);
+            const bool threw = ThrowsAt(k, [&] {
+                MapPeek copy(src);
+                EXPECT_TRUE(Pairs(1, 15) == MapValues(copy, deep));
+                CheckBuckets(copy.Body());
+            });
+            EXPECT_TRUE(Pairs(1, 15) == MapValues(src, deep));
+            return threw;
+        });
+        Sweep(deep ? "map = (deep)" : "map = (pointer)", [&](long k) {
+            MapPeek src = make();
+            FillMap(src, 1, 12, deep);
+            MapPeek dst = make();
+            FillMap(dst, 30, 2, deep);
+            const bool threw = ThrowsAt(k, [&] { dst = src; });
+            EXPECT_TRUE((threw ? Pairs(30, 2) : Pairs(1, 12)) == MapValues(dst, deep));
+            return threw;
+        });
+    }
+    Sweep("multimap copy (deep)", [](long k) {
+        MultiPeek src(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairEqual});
+        FillMap(src, 1, 9, true);
+        return ThrowsAt(k, [&] {
+            MultiPeek copy(src);
+            EXPECT_TRUE(Pairs(1, 9) == MapValues(copy, true));
+        });
+    });
+}
+
+// --- Diagnostics -------------------------------------------------------------------------------
+
+// trace and logAbend set up process statics (the debug environment, the trace buffer) on
+// their first call, so each k runs in a child process of its own. The child calls the
+// operation armed, then once more unarmed, and reports whether the armed call failed and how
+// many blocks were left live: a failed first attempt must end with the same blocks as a clean
+// one.
+long ChildSweepChecked(const char* iName, void (*iOp)()) {
+    // Runs the sweep, then compares each failing child's kept blocks with the clean run's.
+    std::vector<long> kept;
+    long clean = -1;
+    for (long k = 1; k < 1000; ++k) {
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const long live = gLive;
+            bool threw = false;
+            Arm(k);
+            try {
+                iOp();
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            Disarm();
+            iOp();
+            const long n = gLive - live;
+            std::fflush(stdout);
+            _exit(static_cast<int>((threw ? 100 : 0) + (n < 0 ? 99 : n > 98 ? 98 : n)));
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status)) {
+            ADD_FAILURE() << iName << ": child ended abnormally at k=" << k;
+            return k;
+        }
+        const int code = WEXITSTATUS(status);
+        if (code < 100) {
+            clean = code;
+            break;
+        }
+        kept.push_back(code % 100);
+    }
+    EXPECT_GE(clean, 0) << iName << ": never succeeds";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(clean, kept[i]) << iName << ": blocks leaked with failure at allocation " << i + 1;
+    gPoints += static_cast<long>(kept.size());
+    std::printf("[ sweep    ] %-44s %zu points (%ld blocks kept for the process)\n", iName, kept.size(), clean);
+    return static_cast<long>(kept.size());
+}
+
+void TraceOnce() { XELZor::trace("oom sweep trace %d\n", 1); }
+void LogAbendOnce() { XELZor::logAbend("oom sweep abend", "oom_sweep.cpp", 1); }
+void LogAbendNull() { XELZor::logAbend(nullptr, "oom_sweep.cpp", 2); }
+
+TEST(OomDiagnostics, TraceAndLogAbend) {
+    ASSERT_NE(nullptr, std::getenv("ZORENV_DEBUG")) << "run with XEL_DEVELOPMENT_STAGE=1 ZORENV_DEBUG=1";
+    EXPECT_GT(ChildSweepChecked("trace (first call)", TraceOnce), 0);
+    ChildSweepChecked("logAbend (first call)", LogAbendOnce);
+    ChildSweepChecked("logAbend without message", LogAbendNull);
+    // Later calls, with the statics set up: only logAbend's message copy allocates.
+    TraceOnce();
+    Sweep("trace", [](long k) { return ThrowsAt(k, TraceOnce); });
+    LogAbendOnce();
+    Sweep("logAbend", [](long k) { return ThrowsAt(k, LogAbendOnce); });
+}
+
+TEST(OomSummary, Totals) {
+    std::printf("[ sweep    ] %ld injection points, %ld failures injected\n", gPoints, gInjected);
+    EXPECT_GT(gPoints, 0);
+}
+
+}  // namespace
