@@ -16,7 +16,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${ZOR_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages: the Windows sysroot and the prefixes named in CMAKE_PREFIX_PATH (installed trees).
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # Test programs (and GoogleTest's test discovery) run through Wine.
 if(NOT ZOR_WINE)

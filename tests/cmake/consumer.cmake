@@ -1,4 +1,7 @@
 # The installed package serves a consumer project through find_package.
 add_test(NAME consumer_cmake_package
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/consumer-cmake
-          -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tests/consumer -P ${CMAKE_SOURCE_DIR}/tests/consumer/run_consumer.cmake)
+          -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tests/consumer
+          "-DTOOLCHAIN_FILE=$<$<BOOL:${CMAKE_CROSSCOMPILING}>:${CMAKE_TOOLCHAIN_FILE}>"
+          "-DEMULATOR=$<$<BOOL:${CMAKE_CROSSCOMPILING}>:${CMAKE_CROSSCOMPILING_EMULATOR}>"
+          -P ${CMAKE_SOURCE_DIR}/tests/consumer/run_consumer.cmake)
