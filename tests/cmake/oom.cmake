@@ -1,5 +1,10 @@
 # Allocation-failure sweep: a program of its own, since it replaces the global allocation
 # functions; linked with the static library so that every allocation of the library is seen.
+# Not on Windows: there a program's replacements do not reach the allocations made inside the
+# C++ runtime DLL, and the first-call sweeps need fork.
+if(WIN32)
+  return()
+endif()
 add_executable(zor_oom_sweep ${CMAKE_CURRENT_SOURCE_DIR}/oom/oom_sweep.cpp)
 target_include_directories(zor_oom_sweep PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(zor_oom_sweep PRIVATE ZorInterfacesStatic GTest::gtest GTest::gtest_main)
