@@ -194,7 +194,7 @@ def write_svg(results, path):
         x(1), top - 4, x(1), top + group * len(names)))
     ly = top + group * len(names) + 30
     for k, (label, _) in enumerate(series):
-        lx = left - 120 + k * 175
+        lx = 10 + k * 190
         out.append('<rect x="%d" y="%d" width="10" height="10" fill="%s"/>' % (lx, ly, COLOURS[k % len(COLOURS)]))
         out.append('<text x="%d" y="%d">%s</text>' % (lx + 14, ly + 9, label))
     out.append("</svg>")
