@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Reliability suite: the tests under AddressSanitizer + UndefinedBehaviorSanitizer, the
+# concurrent diagnostic test under ThreadSanitizer, the allocation-failure sweep, and valgrind
+# memcheck over the unit tests (death tests excluded: they end their child on purpose).
+# Usage: tools/ci_reliability.sh [build-root]   (default: the repository root)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=${1:-.}
+jobs=$(nproc)
+common=(-G Ninja -DZOR_WERROR=ON -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF)
+
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "installing: valgrind"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends valgrind
+fi
+
+phase() { echo "+ [$(date +%T)] $*"; }
+
+phase "ASan+UBSan build and tests"
+cmake -S . -B "$root/build-rel-asan" "${common[@]}" -DZOR_SANITIZE=address,undefined >/dev/null
+cmake --build "$root/build-rel-asan" -j"$jobs"
+# The consumer tests build unsanitized programs against the installed package: not for here.
+ctest --test-dir "$root/build-rel-asan" --output-on-failure -j"$jobs" -E '^consumer_'
+
+phase "TSan: concurrent first calls of the diagnostics"
+cmake -S . -B "$root/build-rel-tsan" "${common[@]}" -DZOR_SANITIZE=thread >/dev/null
+cmake --build "$root/build-rel-tsan" -j"$jobs" --target zor_diag_concurrent ZorEnv XELMOK_STREAM
+ctest --test-dir "$root/build-rel-tsan" --output-on-failure -R concurrent
+
+phase "Allocation-failure sweep"
+cmake -S . -B "$root/build-rel" "${common[@]}" >/dev/null
+cmake --build "$root/build-rel" -j"$jobs" --target zor_oom_sweep zor_unit_tests ZorEnv
+ctest --test-dir "$root/build-rel" --output-on-failure -R '^oom_sweep$'
+
+phase "valgrind memcheck over the unit tests"
+valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --quiet \
+  "$root/build-rel/bin/zor_unit_tests" --gtest_filter='-*Death*:*death*' --gtest_brief=1
+
+phase "reliability suite passed"
