@@ -6,7 +6,9 @@
 // so running out of memory there leaves the old table working.
 #include "_XELZorHash.h"
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 // Store entry of the bucket policy: iAdr is the destination slot, iPtr a source slot; a
 // bucket list is copied deeply, never shared.
@@ -35,15 +37,36 @@ XELZorAllocator XELZorBucketAllocator() {
                            sizeof(void*));
 }
 
+// Gives an empty vector body with the bucket policy iCount empty buckets: a copy of the empty
+// bucket in every slot, which is a null slot, so the block is cleared in one go.
+void FillEmptyBuckets(_XELZorVector& ioTable, std::uint64_t iCount) {
+    if (!ioTable._Reserve(iCount)) return;
+    std::memset(ioTable._first, 0, static_cast<std::size_t>(iCount) * sizeof(_XELZorList*));
+    ioTable._last = ioTable._end;
+}
+
 // A constructor's bucket count: a table has at least one bucket.
 unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1; }
+
+// Links an entry node at the end of a bucket list. Bucket lists hold node addresses through
+// the pointer policy, which stores and releases nothing, so entries are linked directly.
+void LinkEntry(_XELZorList* ioBucket, _XELZorListNode* iEntry) {
+    _XELZorListNode* head = ioBucket->_head;
+    iEntry->_next = head;
+    iEntry->_prev = head->_prev;
+    head->_prev->_next = iEntry;
+    head->_prev = iEntry;
+    ++ioBucket->_Size;
+}
 
 // Appends an element node's address to the bucket list in *ioSlot, making the list first
 // when the bucket is empty.
 void AppendToBucket(_XELZorList** ioSlot, _XELZorListNode* iNode) {
     if (!*ioSlot) *ioSlot = new _XELZorList();
     _XELZorList* bucket = *ioSlot;
-    bucket->_InsertNode(bucket->_head, iNode);
+    _XELZorListNode* entry = static_cast<_XELZorListNode*>(bucket->_nodeAllocator.Allocate(1));
+    entry->_value = iNode;
+    LinkEntry(bucket, entry);
 }
 
 // The bucket list node that holds iNode, or null.
@@ -103,7 +126,7 @@ void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
     _DiffOp = _elements._DiffOp;
 
     _XELZorVector table(XELZorBucketAllocator());
-    table._Fill(iCount, _EmptyBucket());
+    FillEmptyBuckets(table, iCount);
     std::swap(_buckets._first, table._first);
     std::swap(_buckets._last, table._last);
     std::swap(_buckets._end, table._end);
@@ -156,19 +179,86 @@ _XELZorListNode* _XELZorHash::_InsertElement(void* iElem) {
 }
 
 // Places every element node into a new table of iCount buckets, then drops the old table.
+//
+// Growth allocates as little as it can: the entry nodes of the old bucket lists are relinked
+// into the new ones and the old bucket list bodies serve new buckets. A first walk hashes each
+// element once, in insertion order, and notes its new bucket; then every allocation the
+// growth needs is made (the table, the notes, the bucket list bodies beyond the old ones)
+// before anything moves, so running out of memory leaves the old table intact.
 void _XELZorHash::_Grow(std::uint64_t iCount) {
     _XELZorVector table(XELZorBucketAllocator());
-    table._Fill(iCount, _EmptyBucket());
-    _XELZorList** slots = static_cast<_XELZorList**>(table._first);
+    FillEmptyBuckets(table, iCount);
+    _XELZorList** const slots = static_cast<_XELZorList**>(table._first);
     _XELZorBucketIndex index;
     index.Set(iCount);
-    _XELZorListNode* head = _elements._head;
-    for (_XELZorListNode* node = head->_next; node != head; node = node->_next)
-        AppendToBucket(slots + index.Of(_compare._HashFunc(node->_value)), node);
+
+    std::vector<std::uint64_t> targets;
+    targets.reserve(_elements._Size);
+    // Marks a new bucket that will receive an element until it gets its list body.
+    _XELZorList* const marked = reinterpret_cast<_XELZorList*>(&targets);
+    std::uint64_t filled = 0;
+    _XELZorListNode* const head = _elements._head;
+    for (_XELZorListNode* node = head->_next; node != head; node = node->_next) {
+        const std::uint64_t target = index.Of(_compare._HashFunc(node->_value));
+        targets.push_back(target);
+        if (!slots[target]) {
+            slots[target] = marked;
+            ++filled;
+        }
+    }
+
+    _XELZorList** const oldSlots = static_cast<_XELZorList**>(_buckets._first);
+    const std::uint64_t oldCount = _BucketCount();
+    std::uint64_t reusable = 0;
+    for (std::uint64_t i = 0; i < oldCount; ++i) reusable += oldSlots[i] != nullptr;
+    std::vector<_XELZorList*> bodies;
+    try {
+        bodies.reserve(filled > reusable ? filled : reusable);
+        while (bodies.size() + reusable < filled) bodies.push_back(new _XELZorList());
+    } catch (...) {
+        for (_XELZorList* body : bodies) delete body;
+        for (std::uint64_t target : targets) slots[target] = nullptr;
+        throw;
+    }
+
+    // Nothing allocates from here on. Every old entry goes to a free chain (through _next),
+    // every old bucket list body to the spare bodies.
+    _XELZorListNode* entries = nullptr;
+    for (std::uint64_t i = 0; i < oldCount; ++i) {
+        _XELZorList* bucket = oldSlots[i];
+        if (!bucket) continue;
+        _XELZorListNode* bucketHead = bucket->_head;
+        for (_XELZorListNode* p = bucketHead->_next; p != bucketHead;) {
+            _XELZorListNode* next = p->_next;
+            p->_next = entries;
+            entries = p;
+            p = next;
+        }
+        bucketHead->_next = bucketHead->_prev = bucketHead;
+        bucket->_Size = 0;
+        bodies.push_back(bucket);
+        oldSlots[i] = nullptr;
+    }
+
+    const std::uint64_t* target = targets.data();
+    for (_XELZorListNode* node = head->_next; node != head; node = node->_next) {
+        _XELZorList** slot = slots + *target++;
+        if (*slot == marked) {
+            *slot = bodies.back();
+            bodies.pop_back();
+        }
+        _XELZorListNode* entry = entries;  // one entry per element: the chain never runs dry
+        entries = entries->_next;
+        entry->_value = node;
+        LinkEntry(*slot, entry);
+    }
+    for (_XELZorList* body : bodies) delete body;
+
     std::swap(_buckets._first, table._first);
     std::swap(_buckets._last, table._last);
     std::swap(_buckets._end, table._end);
     _index = index;
+    table._last = table._first;  // the old slots are all empty now: only the block is freed
 }
 
 XELZorIterator _XELZorHash::Erase(XELZorIterator iIt) {
