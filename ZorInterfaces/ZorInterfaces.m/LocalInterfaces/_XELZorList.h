@@ -136,9 +136,7 @@ private:
     // fails after _Init undoes.
     void _Teardown() {
         Clear();
-        _linkAllocator.Release(&_head->_prev);
-        _linkAllocator.Release(&_head->_next);
-        void* head = _head;
+        void* head = _head;  // the sentinel's links hold nothing to release (pointer policy)
         _nodeAllocator.Free(&head, 0);
         _head = nullptr;
     }

@@ -7,8 +7,8 @@
 #include "_XELZorHash.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
-#include <vector>
 
 // Store entry of the bucket policy: iAdr is the destination slot, iPtr a source slot; a
 // bucket list is copied deeply, never shared.
@@ -192,15 +192,17 @@ void _XELZorHash::_Grow(std::uint64_t iCount) {
     _XELZorBucketIndex index;
     index.Set(iCount);
 
-    std::vector<std::uint64_t> targets;
-    targets.reserve(_elements._Size);
+    const std::uint64_t size = _elements._Size;
+    // Plain arrays, not std containers: their instantiations would be exported.
+    std::unique_ptr<std::uint64_t[]> targets(new std::uint64_t[size]);
     // Marks a new bucket that will receive an element until it gets its list body.
-    _XELZorList* const marked = reinterpret_cast<_XELZorList*>(&targets);
+    _XELZorList* const marked = reinterpret_cast<_XELZorList*>(targets.get());
     std::uint64_t filled = 0;
     _XELZorListNode* const head = _elements._head;
+    std::uint64_t* note = targets.get();
     for (_XELZorListNode* node = head->_next; node != head; node = node->_next) {
         const std::uint64_t target = index.Of(_compare._HashFunc(node->_value));
-        targets.push_back(target);
+        *note++ = target;
         if (!slots[target]) {
             slots[target] = marked;
             ++filled;
@@ -211,13 +213,15 @@ void _XELZorHash::_Grow(std::uint64_t iCount) {
     const std::uint64_t oldCount = _BucketCount();
     std::uint64_t reusable = 0;
     for (std::uint64_t i = 0; i < oldCount; ++i) reusable += oldSlots[i] != nullptr;
-    std::vector<_XELZorList*> bodies;
+    // The spare bodies: made now as far as the old ones will not do, the old ones added below.
+    std::unique_ptr<_XELZorList*[]> bodies;
+    std::uint64_t spare = 0;
     try {
-        bodies.reserve(filled > reusable ? filled : reusable);
-        while (bodies.size() + reusable < filled) bodies.push_back(new _XELZorList());
+        bodies.reset(new _XELZorList*[filled > reusable ? filled : reusable]);
+        for (; spare + reusable < filled; ++spare) bodies[spare] = new _XELZorList();
     } catch (...) {
-        for (_XELZorList* body : bodies) delete body;
-        for (std::uint64_t target : targets) slots[target] = nullptr;
+        for (std::uint64_t i = 0; i < spare; ++i) delete bodies[i];
+        for (std::uint64_t i = 0; i < size; ++i) slots[targets[i]] = nullptr;
         throw;
     }
 
@@ -236,23 +240,20 @@ void _XELZorHash::_Grow(std::uint64_t iCount) {
         }
         bucketHead->_next = bucketHead->_prev = bucketHead;
         bucket->_Size = 0;
-        bodies.push_back(bucket);
+        bodies[spare++] = bucket;
         oldSlots[i] = nullptr;
     }
 
-    const std::uint64_t* target = targets.data();
+    note = targets.get();
     for (_XELZorListNode* node = head->_next; node != head; node = node->_next) {
-        _XELZorList** slot = slots + *target++;
-        if (*slot == marked) {
-            *slot = bodies.back();
-            bodies.pop_back();
-        }
+        _XELZorList** slot = slots + *note++;
+        if (*slot == marked) *slot = bodies[--spare];
         _XELZorListNode* entry = entries;  // one entry per element: the chain never runs dry
         entries = entries->_next;
         entry->_value = node;
         LinkEntry(*slot, entry);
     }
-    for (_XELZorList* body : bodies) delete body;
+    while (spare) delete bodies[--spare];
 
     std::swap(_buckets._first, table._first);
     std::swap(_buckets._last, table._last);

@@ -5,10 +5,14 @@ namespace {
 
 typedef _XELZorListNode Node;
 
+// The two built-in policies of a list are fixed: the node policy releases nothing and the
+// link policy stores a pointer and releases nothing. Links and block addresses are therefore
+// written directly and those releases skipped; only the node policy's allocation and freeing
+// are called. The element policy is always called as the list's steps give it.
+
 // Frees a node block that holds no element.
 inline void FreeNode(XELZorAllocator& ioNodeAllocator, Node* iNode) {
     void* slot = iNode;
-    ioNodeAllocator.Release(&slot);
     ioNodeAllocator.Free(&slot, 0);
 }
 
@@ -19,7 +23,6 @@ inline void EraseOne(_XELZorList& ioList, Node* iNode) {
     if (kInline) {
         ioList._allocator.Release(&iNode->_value);
     } else {
-        ioList._linkAllocator.Release(&iNode->_value);
         ioList._allocator.Release(iNode->_value);
         ioList._allocator.Free(&iNode->_value, 0);
     }
@@ -98,8 +101,8 @@ void _XELZorList::_Init() {
     XELZOR_CHECK(0 == _head);
     Node* const head = static_cast<Node*>(_nodeAllocator.Allocate(1));
     _head = head;
-    _linkAllocator.Store(&head->_next, head);
-    _linkAllocator.Store(&head->_prev, head);
+    head->_next = head;
+    head->_prev = head;
     head->_value = nullptr;
     _PrevOp = static_cast<XELZorStepOp>(&_XELZorList::_Prev);
     _NextOp = static_cast<XELZorStepOp>(&_XELZorList::_Next);
@@ -137,10 +140,10 @@ void* _XELZorList::_InsertNode(void* iNode, void* iValue) {
             FreeNode(_nodeAllocator, node);
             throw;
         }
-        _linkAllocator.Store(&node->_value, block);
+        node->_value = block;
     }
-    _linkAllocator.Store(&node->_next, next);
-    _linkAllocator.Store(&node->_prev, next->_prev);
+    node->_next = next;
+    node->_prev = next->_prev;
     next->_prev = node;
     node->_prev->_next = node;
     ++_Size;
