@@ -59,6 +59,15 @@ void LinkEntry(_XELZorList* ioBucket, _XELZorListNode* iEntry) {
     ++ioBucket->_Size;
 }
 
+// Unlinks an entry node from its bucket list and frees it; the list body stays.
+void UnlinkEntry(_XELZorList* ioBucket, _XELZorListNode* iEntry) {
+    iEntry->_prev->_next = iEntry->_next;
+    iEntry->_next->_prev = iEntry->_prev;
+    --ioBucket->_Size;
+    void* entry = iEntry;
+    ioBucket->_nodeAllocator.Free(&entry, 0);
+}
+
 // Appends an element node's address to the bucket list in *ioSlot, making the list first
 // when the bucket is empty.
 void AppendToBucket(_XELZorList** ioSlot, _XELZorListNode* iNode) {
@@ -269,7 +278,7 @@ XELZorIterator _XELZorHash::Erase(XELZorIterator iIt) {
     if (iIt == end) return end;
     _XELZorListNode* node = static_cast<_XELZorListNode*>(iIt._node);
     _XELZorList* bucket = *_Slot(_compare._HashFunc(node->_value));
-    if (_XELZorListNode* entry = FindInBucket(bucket, node)) bucket->_EraseNode(entry);
+    if (_XELZorListNode* entry = FindInBucket(bucket, node)) UnlinkEntry(bucket, entry);
     return _elements.Erase(iIt);
 }
 
