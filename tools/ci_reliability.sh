@@ -21,8 +21,10 @@ phase() { echo "+ [$(date +%T)] $*"; }
 phase "ASan+UBSan build and tests"
 cmake -S . -B "$root/build-rel-asan" "${common[@]}" -DZOR_SANITIZE=address,undefined >/dev/null
 cmake --build "$root/build-rel-asan" -j"$jobs"
-# The consumer tests build unsanitized programs against the installed package: not for here.
-ctest --test-dir "$root/build-rel-asan" --output-on-failure -j"$jobs" -E '^consumer_'
+# Not here: the consumer tests build unsanitized programs against the installed package, and
+# the exported-symbol list belongs to the shipped build (instrumented code inlines less and
+# exports template instances that the shipped library does not).
+ctest --test-dir "$root/build-rel-asan" --output-on-failure -j"$jobs" -E '^(consumer_|abi_)'
 
 phase "TSan: concurrent first calls of the diagnostics"
 cmake -S . -B "$root/build-rel-tsan" "${common[@]}" -DZOR_SANITIZE=thread >/dev/null
