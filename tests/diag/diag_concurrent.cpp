@@ -20,8 +20,7 @@ TEST(DiagConcurrent, FirstCallsAgree) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             waiting.fetch_sub(1);
-            while (waiting.load() != 0) {
-            }
+            while (waiting.load() != 0) std::this_thread::yield();  // let the late ones start
             // Threads enter by different switches, so each first call races with the others.
             Seen& s = seen[t];
             switch (t % 4) {
