@@ -3,7 +3,8 @@
 // ZORENV_ACTIVE=alpha.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,12 +16,21 @@ TEST(DiagConcurrent, FirstCallsAgree) {
         int debug = -1, rig = -1, either = -1, active = -1;
     };
     std::vector<Seen> seen(kThreads);
-    std::atomic<int> waiting{kThreads};
+    // A blocking start barrier: waiting threads sleep, so the late ones get a processor even on
+    // a small machine under ThreadSanitizer, where a spinning barrier starves them.
+    std::mutex gate;
+    std::condition_variable open;
+    int waiting = kThreads;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            waiting.fetch_sub(1);
-            while (waiting.load() != 0) std::this_thread::yield();  // let the late ones start
+            {
+                std::unique_lock<std::mutex> lock(gate);
+                if (--waiting == 0)
+                    open.notify_all();
+                else
+                    open.wait(lock, [&] { return waiting == 0; });
+            }
             // Threads enter by different switches, so each first call races with the others.
             Seen& s = seen[t];
             switch (t % 4) {
