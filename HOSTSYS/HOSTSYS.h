@@ -11,13 +11,13 @@
 #define HOSTSYS_H
 
 #if defined(_WIN32)
-#  if defined(HOSTSYS_BUILDING)
-#    define HOSTSYS_API __declspec(dllexport)
-#  else
-#    define HOSTSYS_API __declspec(dllimport)
-#  endif
+#    if defined(HOSTSYS_BUILDING)
+#        define HOSTSYS_API __declspec(dllexport)
+#    else
+#        define HOSTSYS_API __declspec(dllimport)
+#    endif
 #else
-#  define HOSTSYS_API __attribute__((visibility("default")))
+#    define HOSTSYS_API __attribute__((visibility("default")))
 #endif
 
 // The host's collection class; only its memory-handling enumeration is used here.

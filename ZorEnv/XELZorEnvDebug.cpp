@@ -3,18 +3,18 @@
 //   ZORENV_DEBUG   the debug level (an integer; 0 when unset or not a number)
 //   ZORENV_RIG     the test-harness level (likewise)
 //   ZORENV_ACTIVE  comma-separated names of the active features
-#include "XELZorEnv.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
+#include "XELZorEnv.h"
+
 #if defined(_WIN32)
-#  define ZORENV_ENTRY __declspec(dllexport)
+#    define ZORENV_ENTRY __declspec(dllexport)
 #else
-#  define ZORENV_ENTRY __attribute__((visibility("default")))
+#    define ZORENV_ENTRY __attribute__((visibility("default")))
 #endif
 
 namespace {
@@ -62,6 +62,7 @@ static_assert(std::is_trivially_destructible<XELZorEnvDebug>::value, "XELZorEnvD
 
 // The module's entry point for the host: a new object of class iClassName, or null.
 extern "C" ZORENV_ENTRY void* XELCreateObject(const char* iClassName) {
-    if (iClassName && std::strcmp(iClassName, "XELZorEnvDebug") == 0) return static_cast<XELZorEnv*>(new XELZorEnvDebug);
+    if (iClassName && std::strcmp(iClassName, "XELZorEnvDebug") == 0)
+        return static_cast<XELZorEnv*>(new XELZorEnvDebug);
     return nullptr;
 }

@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
         const double perBytes = bytes / static_cast<double>(n);
         const double perAllocs = static_cast<double>(allocs) / static_cast<double>(n);
         if (json) {
-            std::printf("%s  {\"container\": \"%s\", \"impl\": \"%s\", \"n\": %zu, \"bytes_per_element\": %.3f, "
-                        "\"allocs_per_element\": %.4f}",
-                        first ? "" : ",\n", info.family.c_str(), info.impl.c_str(), n, perBytes, perAllocs);
+            std::printf(
+                "%s  {\"container\": \"%s\", \"impl\": \"%s\", \"n\": %zu, \"bytes_per_element\": %.3f, "
+                "\"allocs_per_element\": %.4f}",
+                first ? "" : ",\n", info.family.c_str(), info.impl.c_str(), n, perBytes, perAllocs);
         } else {
             std::printf("%-10s %-5s %14.2f %16.4f\n", info.family.c_str(), info.impl.c_str(), perBytes, perAllocs);
         }

@@ -22,10 +22,10 @@
 #include "XELZorVector.h"
 
 #if ZOR_BENCH_HAVE_GLIB
-#include <glib.h>
-#define ZOR_BENCH_GLIB(...) , __VA_ARGS__
+#    include <glib.h>
+#    define ZOR_BENCH_GLIB(...) , __VA_ARGS__
 #else
-#define ZOR_BENCH_GLIB(...)
+#    define ZOR_BENCH_GLIB(...)
 #endif
 
 namespace zorbench {
@@ -556,8 +556,9 @@ struct MultiMapFind : Reading<C> {
 
 template <template <class> class W, class... Impls>
 void Add(std::vector<WorkloadInfo>& ioList, const char* iFamily, const char* iName, bool iBuilds) {
-    (ioList.push_back(WorkloadInfo{iFamily, iName, Impls::kName, iBuilds,
-                                   [](const KeySet& k) -> std::unique_ptr<Workload> { return std::make_unique<W<Impls>>(k); }}),
+    (ioList.push_back(
+         WorkloadInfo{iFamily, iName, Impls::kName, iBuilds,
+                      [](const KeySet& k) -> std::unique_ptr<Workload> { return std::make_unique<W<Impls>>(k); }}),
      ...);
 }
 

@@ -22,10 +22,10 @@ struct KeySet {
     KeySet& operator=(const KeySet&) = delete;
 
     std::size_t n;
-    std::vector<void*> keys;      // n distinct heap blocks of 16 bytes, in allocation order: the insertion order
-    std::vector<void*> probes;    // the keys in a fixed shuffled order: the lookup and erase order
-    std::vector<void*> misses;    // n other live heap blocks never inserted, in a fixed shuffled order
-    std::vector<void*> values;    // the map value of keys[i]
+    std::vector<void*> keys;             // n distinct heap blocks of 16 bytes, in allocation order: the insertion order
+    std::vector<void*> probes;           // the keys in a fixed shuffled order: the lookup and erase order
+    std::vector<void*> misses;           // n other live heap blocks never inserted, in a fixed shuffled order
+    std::vector<void*> values;           // the map value of keys[i]
     std::vector<std::size_t> pairOrder;  // the multimap's pair indexes in a fixed shuffled order
 
     // Multimap pair j: four values per key, the pairs of one key inserted one after another.

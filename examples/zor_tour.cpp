@@ -97,7 +97,8 @@ int main() {
     std::printf("\n");
 
     // Diagnostics: silent unless a development stage and a debug switch are on.
-    const char* traced = XELZor::trace("trace: %u strings in the set, debug level %d\n", set.Size(), XELZor::getDebug());
+    const char* traced =
+        XELZor::trace("trace: %u strings in the set, debug level %d\n", set.Size(), XELZor::getDebug());
     std::printf("tracing is %s\n", traced ? "on" : "off");
     XELZor::logAbend("the tour met a pretend abend", __FILE__, __LINE__);
     return 0;

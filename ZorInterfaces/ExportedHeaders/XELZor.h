@@ -6,33 +6,33 @@
 #include "HOSTSYS.h"
 
 #if defined(_WIN32)
-#  if defined(ZORINTERFACES_BUILDING)
-#    define ZORINTERFACES_API __declspec(dllexport)
-#  else
-#    define ZORINTERFACES_API __declspec(dllimport)
-#  endif
+#    if defined(ZORINTERFACES_BUILDING)
+#        define ZORINTERFACES_API __declspec(dllexport)
+#    else
+#        define ZORINTERFACES_API __declspec(dllimport)
+#    endif
 #else
-#  define ZORINTERFACES_API __attribute__((visibility("default")))
+#    define ZORINTERFACES_API __attribute__((visibility("default")))
 #endif
 
 #if defined(__GNUC__)
-#  define XELZOR_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#    define XELZOR_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
-#  define XELZOR_UNLIKELY(x) (x)
+#    define XELZOR_UNLIKELY(x) (x)
 #endif
 
 // Fatal-error form: "AssertionFailed:<condition as written>", reported at the check itself.
 // A holding condition costs one compare and one branch.
-#define XELZOR_CHECK(iCond)                                                                   \
-    do {                                                                                      \
-        if (XELZOR_UNLIKELY(!(iCond)))                                                        \
+#define XELZOR_CHECK(iCond)                                                                          \
+    do {                                                                                             \
+        if (XELZOR_UNLIKELY(!(iCond)))                                                               \
             XELFatalError("AssertionFailed:" #iCond, nullptr, nullptr, nullptr, __FILE__, __LINE__); \
     } while (0)
 
 // Assertion form: "Assertion failed: <condition as written>", reported through XELZor::Assert.
 // Assert does nothing for a holding condition, so it is only called when the condition fails.
-#define XELZOR_ASSERT(iCond)                                                                  \
-    do {                                                                                      \
+#define XELZOR_ASSERT(iCond)                                                                               \
+    do {                                                                                                   \
         if (XELZOR_UNLIKELY(!(iCond))) XELZor::Assert(0, "Assertion failed: " #iCond, __FILE__, __LINE__); \
     } while (0)
 
@@ -47,10 +47,10 @@ public:
     static int Assert(int iCond, const char* iMsg, const char* iFile, int iLine);
 
     // Debug switches, decided once per process from the debug object (see XELZorEnv.h).
-    static int getDebug();                          // debug level, kept from the first call
-    static int getRig();                            // test-harness level, kept from the first call
-    static int getDebugOrRig();                     // 1 when either is on, kept from the first call
-    static int IsActive(const char* iName);         // 0 while getDebug() is 0; else asked anew
+    static int getDebug();                   // debug level, kept from the first call
+    static int getRig();                     // test-harness level, kept from the first call
+    static int getDebugOrRig();              // 1 when either is on, kept from the first call
+    static int IsActive(const char* iName);  // 0 while getDebug() is 0; else asked anew
 
     // printf-formatted text to standard output in a development stage with a switch on;
     // returns the text (valid until the next trace) or null when tracing is off.

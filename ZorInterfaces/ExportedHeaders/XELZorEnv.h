@@ -17,9 +17,9 @@ public:
     XELZorEnv& operator=(const XELZorEnv& iOther);
     XELZorEnv& operator=(XELZorEnv&& iOther);
 
-    virtual int getDebug() = 0;                     // debug level; 0 is off
-    virtual int getRig() = 0;                       // test-harness level; 0 is off
-    virtual int IsActive(const char* iName) = 0;    // non-zero when feature iName is active
+    virtual int getDebug() = 0;                   // debug level; 0 is off
+    virtual int getRig() = 0;                     // test-harness level; 0 is off
+    virtual int IsActive(const char* iName) = 0;  // non-zero when feature iName is active
 };
 
 #endif

@@ -58,8 +58,8 @@ public:
 
 private:
     friend class _XELZorCollec;
-    XELZorIterator(const _XELZorCollec* iCollec, void* iNode, XELZorStepOp iPrev, XELZorStepOp iNext,
-                   XELZorStepOp iVal, XELZorAssignOp iAssign, XELZorDiffOp iDiff)
+    XELZorIterator(const _XELZorCollec* iCollec, void* iNode, XELZorStepOp iPrev, XELZorStepOp iNext, XELZorStepOp iVal,
+                   XELZorAssignOp iAssign, XELZorDiffOp iDiff)
         : _collec(iCollec), _node(iNode), _Prev(iPrev), _Next(iNext), _Val(iVal), _Assign(iAssign), _Diff(iDiff) {
         XELZOR_ASSERT(_collec && _node && _Prev && _Next && _Val && _Diff);
     }

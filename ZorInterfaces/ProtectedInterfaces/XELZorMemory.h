@@ -33,8 +33,7 @@ public:
     // Always a plain XELZorAllocator; a derived source is cloned into _inner.
     XELZorAllocator(const XELZorAllocator& iSource)
         : _inner(iSource.Clone()), _Alloc(iSource._Alloc), _Free(iSource._Free), _Store(iSource._Store),
-          _Release(iSource._Release), _Get(iSource._Get), _Address(iSource._Address),
-          _ElemSize(iSource._ElemSize) {}
+          _Release(iSource._Release), _Get(iSource._Get), _Address(iSource._Address), _ElemSize(iSource._ElemSize) {}
 
     // Takes the source's entries and a clone of its derived policy. The clone is made before
     // the old _inner is dropped, so an allocation failure leaves this policy unchanged.

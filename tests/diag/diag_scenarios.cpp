@@ -167,8 +167,14 @@ TEST(DebugModule, AnswersFromTheEnvironment) {
         const char* list;
         const char* name;
         int active;
-    } names[] = {{nullptr, "a", 0},     {"a", "a", 1},      {"alpha,beta", "beta", 1}, {"alpha,beta", "alp", 0},
-                 {"alpha,beta", "alpha,beta", 0}, {",a,", "a", 1}, {"a,,b", "", 0},  {"ab", "a", 0},
+    } names[] = {{nullptr, "a", 0},
+                 {"a", "a", 1},
+                 {"alpha,beta", "beta", 1},
+                 {"alpha,beta", "alp", 0},
+                 {"alpha,beta", "alpha,beta", 0},
+                 {",a,", "a", 1},
+                 {"a,,b", "", 0},
+                 {"ab", "a", 0},
                  {"a", nullptr, 0}};
     for (const auto& c : names) {
         SCOPED_TRACE(std::string(c.list ? c.list : "(unset)") + " / " + (c.name ? c.name : "(null)"));

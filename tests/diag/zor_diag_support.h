@@ -4,13 +4,13 @@
 #define ZOR_DIAG_SUPPORT_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 // 0x80004005 as the negative 32-bit status logAbend returns.
 constexpr long kLogAbendStatus = -2147467259L;

@@ -4,7 +4,6 @@
 // each failure std::bad_alloc must have come out, nothing may have leaked once the handles
 // are gone, and the containers must be consistent and as they are meant to be left.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,10 +29,10 @@
 
 namespace {
 
-long gCount = 0;     // allocations so far
-long gLive = 0;      // blocks not yet freed
-long gFailAt = 0;    // allocation number that fails; 0: none
-long gInjected = 0;  // failures injected so far, all sweeps together
+long gCount = 0;            // allocations so far
+long gLive = 0;             // blocks not yet freed
+long gFailAt = 0;           // allocation number that fails; 0: none
+long gInjected = 0;         // failures injected so far, all sweeps together
 bool gNullFailure = false;  // the failing allocation returns null instead of throwing
 
 void* Allocate(std::size_t iSize, bool iNoThrow) {
@@ -125,9 +124,7 @@ bool ThrowsAt(long iK, const std::function<void()>& iOp) {
     return threw;
 }
 
-int FailureParts() {
-    return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-}
+int FailureParts() { return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
 
 long gPoints = 0;  // injection points swept, all sweeps together
 
@@ -199,8 +196,7 @@ XELZorAllocator ListDeepInline() {
     return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, BoxStore, BoxRelease, XELZorMemGet, nullptr, sizeof(void*));
 }
 XELZorAllocator ListDeepOutOfLine() {
-    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, CellStore, XELZorMemNothing, nullptr, nullptr,
-                           sizeof(void*));
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, CellStore, XELZorMemNothing, nullptr, nullptr, sizeof(void*));
 }
 XELZorAllocator ListPolicy(int iMode) {  // 0 pointer, 1 deep inline, 2 deep out of line
     return iMode == 0 ? XELZorPointerAllocator() : iMode == 1 ? ListDeepInline() : ListDeepOutOfLine();
@@ -231,16 +227,14 @@ std::uintptr_t Index(void* iValue) { return reinterpret_cast<std::uintptr_t>(iVa
 // The vector's values, read through its iterators; its size and capacity as expected.
 std::vector<void*> VectorValues(const XELZorVector& iV, bool iDeep) {
     std::vector<void*> out;
-    for (XELZorIterator it = iV.Begin(), end = iV.End(); it != end; ++it)
-        out.push_back(iDeep ? Deref(*it) : *it);
+    for (XELZorIterator it = iV.Begin(), end = iV.End(); it != end; ++it) out.push_back(iDeep ? Deref(*it) : *it);
     EXPECT_EQ(iV.Size(), out.size());
     return out;
 }
 
 std::vector<void*> ListValues(const XELZorList& iL, int iMode) {  // 0 pointer, 1 deep inline, 2 deep out
     std::vector<void*> out;
-    for (XELZorIterator it = iL.Begin(), end = iL.End(); it != end; ++it)
-        out.push_back(iMode == 0 ? *it : Deref(*it));
+    for (XELZorIterator it = iL.Begin(), end = iL.End(); it != end; ++it) out.push_back(iMode == 0 ? *it : Deref(*it));
     EXPECT_EQ(iL.Size(), out.size());
     // The ring is closed both ways.
     std::size_t back = 0;
@@ -276,8 +270,7 @@ std::vector<KV> MapValues(const Map& iM, bool iDeep) {
         void** pair = static_cast<void**>(*it);
         KV kv{iDeep ? Deref(pair[0]) : pair[0], iDeep ? Deref(pair[1]) : pair[1]};
         out.push_back(kv);
-        XELZorIterator found =
-            iDeep ? iM.Find(In(Index(kv._k)), In(Index(kv._v))) : iM.Find(kv._k, kv._v);
+        XELZorIterator found = iDeep ? iM.Find(In(Index(kv._k)), In(Index(kv._v))) : iM.Find(kv._k, kv._v);
         EXPECT_TRUE(found._node == it._node) << "pair not findable";
     }
     EXPECT_EQ(iM.Size(), out.size());
@@ -335,7 +328,10 @@ TEST(OomVector, CopyConstruction) {
     Sweep("vector copy (deep)", [](long k) {
         XELZorVector src(8, VecDeepPolicy());
         FillVector(src, 6);
-        const bool threw = ThrowsAt(k, [&] { XELZorVector copy(src); EXPECT_EQ(Seq(1, 6), VectorValues(copy, true)); });
+        const bool threw = ThrowsAt(k, [&] {
+            XELZorVector copy(src);
+            EXPECT_EQ(Seq(1, 6), VectorValues(copy, true));
+        });
         EXPECT_EQ(Seq(1, 6), VectorValues(src, true));
         return threw;
     });
@@ -436,7 +432,10 @@ TEST(OomList, CopyAndRangeConstruction) {
         Sweep(("list copy" + suffix).c_str(), [&](long k) {
             XELZorList src(policy());
             FillList(src, 1, 5, mode != 0);
-            const bool threw = ThrowsAt(k, [&] { XELZorList copy(src); EXPECT_EQ(Seq(1, 5), ListValues(copy, mode)); });
+            const bool threw = ThrowsAt(k, [&] {
+                XELZorList copy(src);
+                EXPECT_EQ(Seq(1, 5), ListValues(copy, mode));
+            });
             EXPECT_EQ(Seq(1, 5), ListValues(src, mode));
             return threw;
         });
@@ -472,7 +471,9 @@ TEST(OomList, CopyAndRangeConstruction) {
 // A failed insert leaves the ring and the size as they were.
 TEST(OomList, Insert) {
     for (int mode : {0, 1, 2}) {
-        Sweep(mode == 0 ? "list Insert (pointer)" : mode == 1 ? "list Insert (deep inline)" : "list Insert (deep out of line)",
+        Sweep(mode == 0   ? "list Insert (pointer)"
+              : mode == 1 ? "list Insert (deep inline)"
+                          : "list Insert (deep out of line)",
               [&](long k) {
                   XELZorList l(ListPolicy(mode));
                   FillList(l, 1, 3, mode != 0);
@@ -512,8 +513,7 @@ void FillSet(XELZorHash& ioH, std::uintptr_t iFrom, std::uintptr_t iCount, bool 
 TEST(OomHash, CopyAndAssignment) {
     for (bool deep : {false, true}) {
         auto make = [deep] {
-            return deep ? HashPeek(5, ListDeepInline(), CellCompare())
-                        : HashPeek(5, PointerCompare());
+            return deep ? HashPeek(5, ListDeepInline(), CellCompare()) : HashPeek(5, PointerCompare());
         };
         Sweep(deep ? "set copy (deep)" : "set copy (pointer)", [&](long k) {
             HashPeek src = make();
@@ -550,8 +550,7 @@ TEST(OomHash, Insert) {
                           Case{"set Insert (deep)", true, 4}, Case{"set Insert with growth (deep)", true, 10},
                           Case{"set Insert into a shared bucket", false, 1}}) {
         Sweep(c._name, [&](long k) {
-            HashPeek h = c._deep ? HashPeek(ListDeepOutOfLine(), CellCompare())
-                                 : HashPeek(PointerCompare());
+            HashPeek h = c._deep ? HashPeek(ListDeepOutOfLine(), CellCompare()) : HashPeek(PointerCompare());
             FillSet(h, 1, c._before, c._deep);
             const std::uint64_t buckets = h.Body()._BucketCount();
             // V(1 + 11) hashes to the bucket of V(1).
@@ -562,7 +561,8 @@ TEST(OomHash, Insert) {
             if (!threw || got.size() == expect.size() + 1) expect.push_back(elem);
             EXPECT_EQ(expect, got);
             if (threw && got.size() > c._before) {
-                EXPECT_EQ(buckets, h.Body()._BucketCount()) << "a failed Insert keeps its element only with a failed growth";
+                EXPECT_EQ(buckets, h.Body()._BucketCount())
+                    << "a failed Insert keeps its element only with a failed growth";
             }
             CheckBuckets(h.Body());
             // The set goes on working.
@@ -613,8 +613,9 @@ void FillMap(Map& ioM, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) 
 template <class Map>
 void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_t iBefore, bool iEqualByBoth) {
     Sweep(iName, [&](long k) {
-        const XELZorHashCompare cmp = iDeep ? XELZorHashCompare{DeepPairHash, iEqualByBoth ? DeepPairEqual : DeepPairKeyEqual}
-                                            : XELZorHashCompare{XELZorPairHash, iEqualByBoth ? XELZorPairEqual : XELZorPairKeyEqual};
+        const XELZorHashCompare cmp =
+            iDeep ? XELZorHashCompare{DeepPairHash, iEqualByBoth ? DeepPairEqual : DeepPairKeyEqual}
+                  : XELZorHashCompare{XELZorPairHash, iEqualByBoth ? XELZorPairEqual : XELZorPairKeyEqual};
         Map m = iDeep ? Map(KeySide(), ValueSide(), cmp) : Map(cmp);
         FillMap(m, 1, iBefore, iDeep);
         const std::uint64_t buckets = m.Body()._BucketCount();
@@ -649,7 +650,8 @@ TEST(OomMap, Insert) {
 TEST(OomMap, CopyAndAssignment) {
     for (bool deep : {false, true}) {
         auto make = [deep] {
-            return deep ? MapPeek(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairKeyEqual}) : MapPeek();
+            return deep ? MapPeek(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairKeyEqual})
+                        : MapPeek();
         };
         Sweep(deep ? "map copy (deep)" : "map copy (pointer)", [&](long k) {
             MapPeek src = make();

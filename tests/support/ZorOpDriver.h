@@ -106,11 +106,11 @@ public:
         for (unsigned step = 0; step < iSteps && !_in.Done() && _ok; ++step) {
             _step = step;
             switch (_in.Below(5)) {
-            case 0: VectorOp(); break;
-            case 1: ListOp(); break;
-            case 2: SetOp(); break;
-            case 3: MapOp(false); break;
-            default: MapOp(true); break;
+                case 0: VectorOp(); break;
+                case 1: ListOp(); break;
+                case 2: SetOp(); break;
+                case 3: MapOp(false); break;
+                default: MapOp(true); break;
             }
         }
         return _ok;
@@ -146,65 +146,79 @@ private:
             s._items.clear();
             s._cap = n;
             switch (_in.Below(5)) {
-            case 0: s._h.reset(new XELZorVector()); s._cap = 0; s._deep = false; break;
-            case 1: s._h.reset(new XELZorVector(n)); s._deep = false; break;
-            case 2: s._h.reset(new XELZorVector(n, V(v))); s._items.assign(n, V(v)); s._deep = false; break;
-            case 3: s._h.reset(new XELZorVector(n, DeepVectorPolicy())); s._deep = true; break;
-            default:
-                s._h.reset(new XELZorVector(n, DeepVectorPolicy(), In(v)));
-                s._items.assign(n, V(v));
-                s._deep = true;
-                break;
+                case 0:
+                    s._h.reset(new XELZorVector());
+                    s._cap = 0;
+                    s._deep = false;
+                    break;
+                case 1:
+                    s._h.reset(new XELZorVector(n));
+                    s._deep = false;
+                    break;
+                case 2:
+                    s._h.reset(new XELZorVector(n, V(v)));
+                    s._items.assign(n, V(v));
+                    s._deep = false;
+                    break;
+                case 3:
+                    s._h.reset(new XELZorVector(n, DeepVectorPolicy()));
+                    s._deep = true;
+                    break;
+                default:
+                    s._h.reset(new XELZorVector(n, DeepVectorPolicy(), In(v)));
+                    s._items.assign(n, V(v));
+                    s._deep = true;
+                    break;
             }
             return CheckVector(s);
         }
         XELZorVector& h = *s._h;
         switch (_in.Below(5)) {
-        case 0: {  // store at an index up to the size
-            const unsigned i = _in.Below(static_cast<unsigned>(s._items.size()) + 1);
-            const std::uintptr_t v = Value();
-            if (i == s._items.size() && s._items.size() == s._cap) break;  // the spare slot: not modelled
-            XELZorIterator it = h[i];
-            it = Arg(s._deep, v);
-            if (i < s._items.size())
-                s._items[i] = V(v);
-            else
-                s._items.push_back(V(v));
-            break;
-        }
-        case 1: {
-            const std::uint64_t n = _in.Below(10);
-            h.Capacity(n);
-            s._cap = std::max<std::uint64_t>(n, s._items.size());
-            break;
-        }
-        case 2: {  // copy construction into another slot
-            VecSlot& d = _vec[Slot()];
-            if (&d == &s) break;
-            d._h.reset(new XELZorVector(h));
-            d._items = s._items;
-            d._cap = s._items.size();
-            d._deep = s._deep;
-            CheckVector(d);
-            break;
-        }
-        case 3: {  // assignment into another slot
-            VecSlot& d = _vec[Slot()];
-            if (!d._h) break;
-            *d._h = h;
-            if (&d != &s) {
-                d._cap = std::max<std::uint64_t>(d._cap, s._items.size());
-                d._items = s._items;
-                d._deep = s._deep;
+            case 0: {  // store at an index up to the size
+                const unsigned i = _in.Below(static_cast<unsigned>(s._items.size()) + 1);
+                const std::uintptr_t v = Value();
+                if (i == s._items.size() && s._items.size() == s._cap) break;  // the spare slot: not modelled
+                XELZorIterator it = h[i];
+                it = Arg(s._deep, v);
+                if (i < s._items.size())
+                    s._items[i] = V(v);
+                else
+                    s._items.push_back(V(v));
+                break;
             }
-            CheckVector(d);
-            break;
-        }
-        default: {  // an index past the append position gives the empty iterator
-            XELZorIterator it = h[static_cast<unsigned>(s._items.size()) + 1 + _in.Below(3)];
-            Check(it._collec == nullptr && it._node == nullptr, "vector: index past the append position");
-            break;
-        }
+            case 1: {
+                const std::uint64_t n = _in.Below(10);
+                h.Capacity(n);
+                s._cap = std::max<std::uint64_t>(n, s._items.size());
+                break;
+            }
+            case 2: {  // copy construction into another slot
+                VecSlot& d = _vec[Slot()];
+                if (&d == &s) break;
+                d._h.reset(new XELZorVector(h));
+                d._items = s._items;
+                d._cap = s._items.size();
+                d._deep = s._deep;
+                CheckVector(d);
+                break;
+            }
+            case 3: {  // assignment into another slot
+                VecSlot& d = _vec[Slot()];
+                if (!d._h) break;
+                *d._h = h;
+                if (&d != &s) {
+                    d._cap = std::max<std::uint64_t>(d._cap, s._items.size());
+                    d._items = s._items;
+                    d._deep = s._deep;
+                }
+                CheckVector(d);
+                break;
+            }
+            default: {  // an index past the append position gives the empty iterator
+                XELZorIterator it = h[static_cast<unsigned>(s._items.size()) + 1 + _in.Below(3)];
+                Check(it._collec == nullptr && it._node == nullptr, "vector: index past the append position");
+                break;
+            }
         }
         CheckVector(s);
     }
@@ -249,71 +263,71 @@ private:
         std::vector<void*>& items = s._m->_items;
         const bool deep = s._m->_deep;
         switch (_in.Below(8)) {
-        case 0:
-        case 1: {
-            const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);
-            const std::uintptr_t v = Value();
-            XELZorIterator it = h.Insert(ListAt(h, at), Arg(deep, v));
-            if (s._readOnly) {
-                Check(it._node == nullptr, "list: Insert through a ReadOnly handle");
-            } else {
-                items.insert(items.begin() + at, V(v));
-                Check(it._node != nullptr && (deep ? Deref(*it) : *it) == V(v), "list: Insert result");
+            case 0:
+            case 1: {
+                const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);
+                const std::uintptr_t v = Value();
+                XELZorIterator it = h.Insert(ListAt(h, at), Arg(deep, v));
+                if (s._readOnly) {
+                    Check(it._node == nullptr, "list: Insert through a ReadOnly handle");
+                } else {
+                    items.insert(items.begin() + at, V(v));
+                    Check(it._node != nullptr && (deep ? Deref(*it) : *it) == V(v), "list: Insert result");
+                }
+                break;
             }
-            break;
-        }
-        case 2: {
-            const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);  // size: End
-            XELZorIterator it = h.Erase(ListAt(h, at));
-            if (s._readOnly) {
-                Check(it._node == nullptr, "list: Erase through a ReadOnly handle");
-            } else {
-                if (at < items.size()) items.erase(items.begin() + at);
-                Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(at, items.size()),
-                      "list: Erase result");
+            case 2: {
+                const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);  // size: End
+                XELZorIterator it = h.Erase(ListAt(h, at));
+                if (s._readOnly) {
+                    Check(it._node == nullptr, "list: Erase through a ReadOnly handle");
+                } else {
+                    if (at < items.size()) items.erase(items.begin() + at);
+                    Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(at, items.size()),
+                          "list: Erase result");
+                }
+                break;
             }
-            break;
-        }
-        case 3:
-            h.Clear(XELCollec::KeepMemory);
-            if (!s._readOnly) items.clear();
-            break;
-        case 4: {  // a write through an iterator (silent through a ReadOnly handle)
-            if (items.empty()) break;
-            const unsigned at = _in.Below(static_cast<unsigned>(items.size()));
-            const std::uintptr_t v = Value();
-            XELZorIterator it = ListAt(h, at);
-            it = Arg(deep, v);
-            if (!s._readOnly) items[at] = V(v);
-            break;
-        }
-        case 5: {  // operator=: a copy of the contents, ReadWrite
-            ListSlot& d = _list[Slot()];
-            if (!d._h) break;
-            *d._h = h;
-            if (&d != &s) {  // a handle assigned to itself is left as it is
+            case 3:
+                h.Clear(XELCollec::KeepMemory);
+                if (!s._readOnly) items.clear();
+                break;
+            case 4: {  // a write through an iterator (silent through a ReadOnly handle)
+                if (items.empty()) break;
+                const unsigned at = _in.Below(static_cast<unsigned>(items.size()));
+                const std::uintptr_t v = Value();
+                XELZorIterator it = ListAt(h, at);
+                it = Arg(deep, v);
+                if (!s._readOnly) items[at] = V(v);
+                break;
+            }
+            case 5: {  // operator=: a copy of the contents, ReadWrite
+                ListSlot& d = _list[Slot()];
+                if (!d._h) break;
+                *d._h = h;
+                if (&d != &s) {  // a handle assigned to itself is left as it is
+                    d._m = std::make_shared<ListModel>(*s._m);
+                    d._readOnly = false;
+                }
+                break;
+            }
+            case 6: {  // Assign: the other handle shares this body
+                ListSlot& d = _list[Slot()];
+                if (!d._h) break;
+                const bool ro = _in.Below(2) == 0;
+                h.Assign(*d._h, ro ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite);
+                d._m = s._m;
+                d._readOnly = ro;
+                break;
+            }
+            default: {  // copy construction into another slot
+                ListSlot& d = _list[Slot()];
+                if (&d == &s) break;
+                d._h.reset(new XELZorList(h));
                 d._m = std::make_shared<ListModel>(*s._m);
                 d._readOnly = false;
+                break;
             }
-            break;
-        }
-        case 6: {  // Assign: the other handle shares this body
-            ListSlot& d = _list[Slot()];
-            if (!d._h) break;
-            const bool ro = _in.Below(2) == 0;
-            h.Assign(*d._h, ro ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite);
-            d._m = s._m;
-            d._readOnly = ro;
-            break;
-        }
-        default: {  // copy construction into another slot
-            ListSlot& d = _list[Slot()];
-            if (&d == &s) break;
-            d._h.reset(new XELZorList(h));
-            d._m = std::make_shared<ListModel>(*s._m);
-            d._readOnly = false;
-            break;
-        }
         }
         CheckAllLists();
     }
@@ -390,18 +404,18 @@ private:
             auto m = std::make_shared<SetModel>();
             const unsigned buckets = _in.Below(6);
             switch (_in.Below(4)) {
-            case 0: s._h.reset(new XELZorHash()); break;
-            case 1: s._h.reset(new XELZorHash(buckets, XELZorHashCompare{WeakHash, XELZorPointerEqual})); break;
-            case 2:
-                s._h.reset(new XELZorHash(buckets, DeepPolicy(), XELZorHashCompare{CellHash, CellEqual}));
-                m->_deep = true;
-                break;
-            default: {
-                XELZorTrait trait{nullptr, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual},
-                                  XELZorPointerAllocator()};
-                s._h.reset(new XELZorHash(trait));
-                break;
-            }
+                case 0: s._h.reset(new XELZorHash()); break;
+                case 1: s._h.reset(new XELZorHash(buckets, XELZorHashCompare{WeakHash, XELZorPointerEqual})); break;
+                case 2:
+                    s._h.reset(new XELZorHash(buckets, DeepPolicy(), XELZorHashCompare{CellHash, CellEqual}));
+                    m->_deep = true;
+                    break;
+                default: {
+                    XELZorTrait trait{nullptr, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual},
+                                      XELZorPointerAllocator()};
+                    s._h.reset(new XELZorHash(trait));
+                    break;
+                }
             }
             s._m = std::move(m);
             s._readOnly = false;
@@ -415,63 +429,63 @@ private:
         std::printf("set slot %d op %u\n", int(&s - _set), op);
 #endif
         switch (op) {
-        case 0:
-        case 1:
-        case 2: {
-            const bool null = _in.Below(16) == 0;
-            const std::uintptr_t v = Value();
-            XELZorIterator it = h.Insert(null ? nullptr : Arg(deep, v));
-            const bool fresh = !null && std::find(items.begin(), items.end(), V(v)) == items.end();
-            if (s._readOnly || !fresh) {
-                Check(it._node == nullptr, "set: refused Insert gives the empty iterator");
-            } else {
-                items.push_back(V(v));
-                Check(it._node != nullptr && (deep ? Deref(*it) : *it) == V(v), "set: Insert result");
+            case 0:
+            case 1:
+            case 2: {
+                const bool null = _in.Below(16) == 0;
+                const std::uintptr_t v = Value();
+                XELZorIterator it = h.Insert(null ? nullptr : Arg(deep, v));
+                const bool fresh = !null && std::find(items.begin(), items.end(), V(v)) == items.end();
+                if (s._readOnly || !fresh) {
+                    Check(it._node == nullptr, "set: refused Insert gives the empty iterator");
+                } else {
+                    items.push_back(V(v));
+                    Check(it._node != nullptr && (deep ? Deref(*it) : *it) == V(v), "set: Insert result");
+                }
+                break;
             }
-            break;
-        }
-        case 3: {  // Erase at a position
-            const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);
-            XELZorIterator pos = h.Begin();
-            for (unsigned i = 0; i < at; ++i) ++pos;
-            XELZorIterator it = h.Erase(pos);
-            if (s._readOnly) {
-                Check(it._node == nullptr, "set: Erase through a ReadOnly handle");
-            } else {
-                if (at < items.size()) items.erase(items.begin() + at);
-                Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(at, items.size()),
-                      "set: Erase result");
+            case 3: {  // Erase at a position
+                const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);
+                XELZorIterator pos = h.Begin();
+                for (unsigned i = 0; i < at; ++i) ++pos;
+                XELZorIterator it = h.Erase(pos);
+                if (s._readOnly) {
+                    Check(it._node == nullptr, "set: Erase through a ReadOnly handle");
+                } else {
+                    if (at < items.size()) items.erase(items.begin() + at);
+                    Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(at, items.size()),
+                          "set: Erase result");
+                }
+                break;
             }
-            break;
-        }
-        case 4:
-            h.Clear(XELCollec::FreeMemory);
-            if (!s._readOnly) items.clear();
-            break;
-        case 5: {  // operator=: a copy of the contents; the content handling is kept
-            SetSlot& d = _set[Slot()];
-            if (!d._h) break;
-            *d._h = h;
-            if (&d != &s) d._m = std::make_shared<SetModel>(*s._m);
-            break;
-        }
-        case 6: {
-            SetSlot& d = _set[Slot()];
-            if (!d._h) break;
-            const bool ro = _in.Below(2) == 0;
-            h.Assign(*d._h, ro ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite);
-            d._m = s._m;
-            d._readOnly = ro;
-            break;
-        }
-        default: {
-            SetSlot& d = _set[Slot()];
-            if (&d == &s) break;
-            d._h.reset(new XELZorHash(h));
-            d._m = std::make_shared<SetModel>(*s._m);
-            d._readOnly = false;
-            break;
-        }
+            case 4:
+                h.Clear(XELCollec::FreeMemory);
+                if (!s._readOnly) items.clear();
+                break;
+            case 5: {  // operator=: a copy of the contents; the content handling is kept
+                SetSlot& d = _set[Slot()];
+                if (!d._h) break;
+                *d._h = h;
+                if (&d != &s) d._m = std::make_shared<SetModel>(*s._m);
+                break;
+            }
+            case 6: {
+                SetSlot& d = _set[Slot()];
+                if (!d._h) break;
+                const bool ro = _in.Below(2) == 0;
+                h.Assign(*d._h, ro ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite);
+                d._m = s._m;
+                d._readOnly = ro;
+                break;
+            }
+            default: {
+                SetSlot& d = _set[Slot()];
+                if (&d == &s) break;
+                d._h.reset(new XELZorHash(h));
+                d._m = std::make_shared<SetModel>(*s._m);
+                d._readOnly = false;
+                break;
+            }
         }
         CheckAllSets();
     }
@@ -519,73 +533,73 @@ private:
     void MapOps(bool iMulti, MapSlot& s, M& h) {
         auto& items = s._m->_items;
         switch (_in.Below(9)) {
-        case 0:
-        case 1:
-        case 2: {  // Insert or InsertPair
-            void* k = Key();
-            void* v = Val();
-            const bool pairForm = _in.Below(2) == 0;
-            bool inserted;
-            if (pairForm) {
-                XELZorPair p = h.InsertPair(k, v);
-                inserted = p._key != nullptr || p._val != nullptr;
-                if (inserted) Check(p._key == k && p._val == v, "map: InsertPair words");
-            } else {
-                XELZorIterator it = h.Insert(k, v);
-                inserted = it._node != nullptr;
-                if (inserted) {
-                    void** pair = static_cast<void**>(*it);
-                    Check(pair[0] == k && pair[1] == v, "map: Insert pair block");
+            case 0:
+            case 1:
+            case 2: {  // Insert or InsertPair
+                void* k = Key();
+                void* v = Val();
+                const bool pairForm = _in.Below(2) == 0;
+                bool inserted;
+                if (pairForm) {
+                    XELZorPair p = h.InsertPair(k, v);
+                    inserted = p._key != nullptr || p._val != nullptr;
+                    if (inserted) Check(p._key == k && p._val == v, "map: InsertPair words");
+                } else {
+                    XELZorIterator it = h.Insert(k, v);
+                    inserted = it._node != nullptr;
+                    if (inserted) {
+                        void** pair = static_cast<void**>(*it);
+                        Check(pair[0] == k && pair[1] == v, "map: Insert pair block");
+                    }
                 }
+                bool present = false;
+                for (auto& kv : items) present = present || Equal(iMulti, kv, k, v);
+                Check(inserted == (!s._readOnly && !present), "map: Insert refused exactly when it should");
+                if (inserted) items.emplace_back(k, v);
+                break;
             }
-            bool present = false;
-            for (auto& kv : items) present = present || Equal(iMulti, kv, k, v);
-            Check(inserted == (!s._readOnly && !present), "map: Insert refused exactly when it should");
-            if (inserted) items.emplace_back(k, v);
-            break;
-        }
-        case 3: {
-            const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);
-            XELZorIterator pos = h.Begin();
-            for (unsigned i = 0; i < at; ++i) ++pos;
-            XELZorIterator it = h.Erase(pos);
-            if (s._readOnly) {
-                Check(it._node == nullptr, "map: Erase through a ReadOnly handle");
-            } else if (at < items.size()) {
-                items.erase(items.begin() + at);
+            case 3: {
+                const unsigned at = _in.Below(static_cast<unsigned>(items.size()) + 1);
+                XELZorIterator pos = h.Begin();
+                for (unsigned i = 0; i < at; ++i) ++pos;
+                XELZorIterator it = h.Erase(pos);
+                if (s._readOnly) {
+                    Check(it._node == nullptr, "map: Erase through a ReadOnly handle");
+                } else if (at < items.size()) {
+                    items.erase(items.begin() + at);
+                }
+                break;
             }
-            break;
-        }
-        case 4:
-            h.Clear(XELCollec::KeepMemory);
-            if (!s._readOnly) items.clear();
-            break;
-        case 5: {
-            MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
-            M* dh = HandleOf(d, &h);
-            if (!dh) break;
-            *dh = h;
-            if (&d != &s) d._m = std::make_shared<MapModel>(*s._m);
-            break;
-        }
-        case 6: {
-            MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
-            M* dh = HandleOf(d, &h);
-            if (!dh) break;
-            const bool ro = _in.Below(2) == 0;
-            h.Assign(*dh, ro ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite);
-            d._m = s._m;
-            d._readOnly = ro;
-            break;
-        }
-        default: {
-            MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
-            if (&d == &s) break;
-            SetHandle(d, new M(h));
-            d._m = std::make_shared<MapModel>(*s._m);
-            d._readOnly = false;
-            break;
-        }
+            case 4:
+                h.Clear(XELCollec::KeepMemory);
+                if (!s._readOnly) items.clear();
+                break;
+            case 5: {
+                MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
+                M* dh = HandleOf(d, &h);
+                if (!dh) break;
+                *dh = h;
+                if (&d != &s) d._m = std::make_shared<MapModel>(*s._m);
+                break;
+            }
+            case 6: {
+                MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
+                M* dh = HandleOf(d, &h);
+                if (!dh) break;
+                const bool ro = _in.Below(2) == 0;
+                h.Assign(*dh, ro ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite);
+                d._m = s._m;
+                d._readOnly = ro;
+                break;
+            }
+            default: {
+                MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
+                if (&d == &s) break;
+                SetHandle(d, new M(h));
+                d._m = std::make_shared<MapModel>(*s._m);
+                d._readOnly = false;
+                break;
+            }
         }
     }
 

@@ -5,7 +5,7 @@
 #define ZORWINDOWSCOMPAT_H
 
 #if defined(_WIN32)
-#  include <stdlib.h>
+#    include <stdlib.h>
 
 inline int setenv(const char* iName, const char* iValue, int iOverwrite) {
     if (!iOverwrite && getenv(iName) != nullptr) return 0;

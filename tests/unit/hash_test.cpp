@@ -85,7 +85,8 @@ TEST(HashBody, BucketIndexIsTheHashModuloTheCount) {
 }
 
 TEST(HashBody, BucketIndexMatchesTheRemainder) {
-    const std::uint64_t counts[] = {1, 2, 3, 7, 11, 22, 44, 1000003, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x100000000ull, 0x200000000ull};
+    const std::uint64_t counts[] = {
+        1, 2, 3, 7, 11, 22, 44, 1000003, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x100000000ull, 0x200000000ull};
     const unsigned int hashes[] = {0, 1, 2, 10, 11, 0x7FFFFFFFu, 0x80000000u, 0xC2468ACFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
     std::uint64_t x = 88172645463325252ull;  // and a stream of pseudo-random ones
     for (std::uint64_t n : counts) {

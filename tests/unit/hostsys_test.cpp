@@ -1,5 +1,8 @@
 // The host system layer: environment, development stage, module lookup, abend log.
+#include "HOSTSYS.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
-
-#include "HOSTSYS.h"
 
 namespace {
 
@@ -134,5 +134,6 @@ TEST(HostAbendLog, StandardErrorWithoutAFile) {
 }
 
 TEST(HostFatal, PrintsOneLineAndAborts) {
-    EXPECT_DEATH(XELFatalError("msg", nullptr, nullptr, nullptr, "a/b.cpp", 12), "^XELFatalError: msg \\(a/b\\.cpp:12\\)\n$");
+    EXPECT_DEATH(XELFatalError("msg", nullptr, nullptr, nullptr, "a/b.cpp", 12),
+                 "^XELFatalError: msg \\(a/b\\.cpp:12\\)\n$");
 }

@@ -158,9 +158,9 @@ TEST(ListBody, InsertNodeLinksBeforeTheGivenNode) {
     EXPECT_EQ(list._head, n->_next);
     EXPECT_EQ(only, list.Begin()._node);
 
-    list._InsertNode(list._head, V(3));                // before the sentinel: append
-    list._InsertNode(list._head->_next, V(0));         // before the first: prepend
-    list._InsertNode(list._head->_prev, V(2));         // before the last
+    list._InsertNode(list._head, V(3));         // before the sentinel: append
+    list._InsertNode(list._head->_next, V(0));  // before the first: prepend
+    list._InsertNode(list._head->_prev, V(2));  // before the last
     EXPECT_EQ((std::vector<void*>{V(0), V(1), V(2), V(3)}), Ring(list));
 
     EXPECT_EQ(nullptr, list._InsertNode(nullptr, V(9)));
@@ -618,7 +618,8 @@ TEST(ListHandleDeathTest, MissingBody) {
     const std::vector<Case> cases = {
         {"Begin", [](XELZorList& l) { l.Begin(); }, "AssertionFailed:_list._non_const"},
         {"End", [](XELZorList& l) { l.End(); }, "AssertionFailed:_list._non_const"},
-        {"Begin const", [](XELZorList& l) { static_cast<const XELZorList&>(l).Begin(); }, "AssertionFailed:_list._const"},
+        {"Begin const", [](XELZorList& l) { static_cast<const XELZorList&>(l).Begin(); },
+         "AssertionFailed:_list._const"},
         {"End const", [](XELZorList& l) { static_cast<const XELZorList&>(l).End(); }, "AssertionFailed:_list._const"},
         {"Insert", [](XELZorList& l) { l.Insert(XELZorIterator(), V(1)); }, "AssertionFailed:_list._non_const"},
         {"Erase", [](XELZorList& l) { l.Erase(XELZorIterator()); }, "AssertionFailed:_list._non_const"},
@@ -626,7 +627,12 @@ TEST(ListHandleDeathTest, MissingBody) {
         {"Size", [](XELZorList& l) { l.Size(); }, "AssertionFailed:_list._const"},
         {"Shared", [](XELZorList& l) { l.Shared(); }, "AssertionFailed:_list._const"},
         {"copy", [](XELZorList& l) { XELZorList copy(l); }, "AssertionFailed:iList._list._non_const"},
-        {"operator=", [](XELZorList& l) { XELZorList other; other = l; }, "AssertionFailed:iList._list._non_const"},
+        {"operator=",
+         [](XELZorList& l) {
+             XELZorList other;
+             other = l;
+         },
+         "AssertionFailed:iList._list._non_const"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,7 +94,8 @@ TEST(PairAllocator, CopiesCloneThePairPolicyWithBothSides) {
 
 std::vector<std::pair<void*, void*>> Pairs(const XELZorHashMultiMap& iMap) {
     std::vector<std::pair<void*, void*>> out;
-    for (XELZorIterator it = iMap.Begin(), end = iMap.End(); it != end; ++it) out.emplace_back(iMap.Key(it), iMap.Val(it));
+    for (XELZorIterator it = iMap.Begin(), end = iMap.End(); it != end; ++it)
+        out.emplace_back(iMap.Key(it), iMap.Val(it));
     return out;
 }
 

@@ -202,8 +202,9 @@ TEST_F(VectorBody, ValueWithoutGetIsTheSlotAddress) {
 TEST_F(VectorBody, ElementSizeComesFromTheInnermostPolicy) {
     // A derived policy wrapped in the body's policy: steps use the inner element size.
     struct Wide : XELZorAllocator {
-        Wide() : XELZorAllocator(PolicyLog::Alloc, PolicyLog::Free, PolicyLog::Store, PolicyLog::Release, nullptr,
-                                 nullptr, 24) {}
+        Wide()
+            : XELZorAllocator(PolicyLog::Alloc, PolicyLog::Free, PolicyLog::Store, PolicyLog::Release, nullptr, nullptr,
+                              24) {}
         XELZorAllocator* Clone() const override { return new Wide(); }
     };
     Wide wide;
@@ -495,9 +496,9 @@ TEST_F(VectorHandle, IndexesAppendAndConstAccess) {
 
     XELZorVector filled(3u, V(2));
     const XELZorVector& view = filled;
-    EXPECT_EQ(nullptr, view[3]._collec);       // const: below the size only
-    EXPECT_NE(nullptr, filled[3]._collec);     // the append position of a full vector
-    filled[3] = V(9);                          // the spare slot
+    EXPECT_EQ(nullptr, view[3]._collec);    // const: below the size only
+    EXPECT_NE(nullptr, filled[3]._collec);  // the append position of a full vector
+    filled[3] = V(9);                       // the spare slot
     EXPECT_EQ(3u, filled.Size());
     EXPECT_EQ(nullptr, filled[4]._collec);
     // Constant iterators carry no store.
@@ -637,9 +638,17 @@ TEST(VectorHandleDeathTest, MissingBody) {
         {"Size", [](XELZorVector& v) { v.Size(); }, "AssertionFailed:_vector._const"},
         {"Capacity const", [](XELZorVector& v) { v.Capacity(); }, "AssertionFailed:_vector._const"},
         {"Capacity(n)", [](XELZorVector& v) { v.Capacity(3); }, "AssertionFailed:_vector._non_const && ptr"},
-        {"operator= into", [](XELZorVector& v) { XELZorVector other; v = other; },
+        {"operator= into",
+         [](XELZorVector& v) {
+             XELZorVector other;
+             v = other;
+         },
          "AssertionFailed:_vector._non_const && iVector._vector._non_const"},
-        {"operator= from", [](XELZorVector& v) { XELZorVector other; other = v; },
+        {"operator= from",
+         [](XELZorVector& v) {
+             XELZorVector other;
+             other = v;
+         },
          "AssertionFailed:_vector._non_const && iVector._vector._non_const"},
     };
     for (const Case& c : cases) {

@@ -20,8 +20,8 @@ public:
         : _refCount(1), _allocator(XELZorPointerAllocator()), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr),
           _AssignOp(nullptr), _DiffOp(nullptr) {}
     explicit _XELZorCollec(const XELZorAllocator& iAllocator)
-        : _refCount(1), _allocator(iAllocator), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr),
-          _AssignOp(nullptr), _DiffOp(nullptr) {}
+        : _refCount(1), _allocator(iAllocator), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr), _AssignOp(nullptr),
+          _DiffOp(nullptr) {}
     _XELZorCollec(const _XELZorCollec&) = delete;
     _XELZorCollec& operator=(const _XELZorCollec&) = delete;
 

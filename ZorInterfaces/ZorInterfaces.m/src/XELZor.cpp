@@ -2,14 +2,14 @@
 // XELZorEnvInternal, the process's single holder of the debug object.
 #include "XELZor.h"
 
-#include "XELZorEnv.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "XELZorEnv.h"
 
 // --- XELZorEnv: nothing to set up or copy; defined here so its virtual table is the library's.
 XELZorEnv::XELZorEnv() {}

@@ -63,7 +63,10 @@ void* XELZorIterator::operator*() const {
 
 XELZorIterator& XELZorIterator::operator=(void* iValue) {
     XELZOR_ASSERT(0 != this->_collec);
+    // The condition is the message: its spelling stays as the message reads.
+    // clang-format off
     if (_Assign) XELZOR_ASSERT(_node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue));
+    // clang-format on
     return *this;
 }
 

@@ -157,12 +157,12 @@ void _XELZorVector::_AssignFirst(std::uint64_t iCount, void* iValue) {
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     const std::uint64_t Offset = _ElementCount(iAt, _last);
 #if defined(__GNUC__)
-#  pragma GCC diagnostic push
-#  pragma GCC diagnostic ignored "-Wtype-limits"
+#    pragma GCC diagnostic push
+#    pragma GCC diagnostic ignored "-Wtype-limits"
 #endif
     XELZOR_CHECK(iAt && (0 <= Offset));
 #if defined(__GNUC__)
-#  pragma GCC diagnostic pop
+#    pragma GCC diagnostic pop
 #endif
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
     // A free slot past the append position holds no element: the store is refused.
