@@ -9,18 +9,8 @@ XELZorIterator::XELZorIterator()
 
 XELZorIterator::XELZorIterator(const XELZorIterator& iIt) = default;
 
-XELZorIterator& XELZorIterator::operator=(const XELZorIterator& iIt) {
-    if (this != &iIt) {
-        _collec = iIt._collec;
-        _node = iIt._node;
-        _Prev = iIt._Prev;
-        _Next = iIt._Next;
-        _Val = iIt._Val;
-        _Assign = iIt._Assign;
-        _Diff = iIt._Diff;
-    }
-    return *this;
-}
+// All seven fields; copying an iterator onto itself changes nothing.
+XELZorIterator& XELZorIterator::operator=(const XELZorIterator& iIt) = default;
 
 XELZorIterator::~XELZorIterator() {
     _collec = nullptr;
