@@ -5,3 +5,5 @@ add_test(NAME consumer_cmake_package
           "-DTOOLCHAIN_FILE=$<$<BOOL:${CMAKE_CROSSCOMPILING}>:${CMAKE_TOOLCHAIN_FILE}>"
           "-DEMULATOR=$<$<BOOL:${CMAKE_CROSSCOMPILING}>:${CMAKE_CROSSCOMPILING_EMULATOR}>"
           -P ${CMAKE_SOURCE_DIR}/tests/consumer/run_consumer.cmake)
+# Consumer tests install the same build tree: one at a time.
+set_tests_properties(consumer_cmake_package PROPERTIES RESOURCE_LOCK zor_install_tree)
