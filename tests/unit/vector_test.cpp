@@ -140,6 +140,24 @@ TEST_F(VectorBody, AppendPositionAndSpareSlot) {
     EXPECT_EQ((std::vector<void*>{V(1), V(2)}), Values(full));
 }
 
+// The spare slot never counts as an element, yet an owning policy must see every value it
+// stored released: before the spare slot is overwritten, and when the storage goes.
+TEST_F(VectorBody, SpareSlotValueIsReleasedWhenReplacedAndAtTheEnd) {
+    {
+        _XELZorVector body(CountingInlinePolicy());
+        Build(body, 2, {1, 2});
+        PolicyLog::Calls().clear();
+        XELZorIterator spare = body._At(2);
+        spare = V(8);
+        spare = V(9);
+        EXPECT_EQ((Calls{"store 8", "release", "store 9"}), PolicyLog::Calls());
+        EXPECT_EQ(2u, body._Size());
+        EXPECT_EQ(V(9), *spare);
+        PolicyLog::Calls().clear();
+    }
+    EXPECT_EQ((Calls{"release", "release", "release", "free 2"}), PolicyLog::Calls());
+}
+
 TEST_F(VectorBody, StoreOverAnElementReleasesItFirst) {
     _XELZorVector body(CountingInlinePolicy());
     Build(body, 2, {1, 2});

@@ -90,7 +90,11 @@ public:
     void* _end;
 
 private:
-    // Releases every element, in order, through the body's own policy; the storage stays.
+    // Whether the spare slot holds a value stored at a full vector's append position.
+    bool _spareHeld = false;
+
+    // Releases every element, in order, then a value held in the spare slot, through the body's
+    // own policy; the storage stays.
     void _ReleaseAll();
 };
 

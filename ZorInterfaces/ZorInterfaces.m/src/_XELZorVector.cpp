@@ -125,6 +125,11 @@ void _XELZorVector::_ReleaseAll() {
         _allocator.Release(&cursor);
         cursor = _ElementAt(cursor, 1);
     }
+    if (_spareHeld) {  // then what a full vector's append position took
+        void* slot = _end;
+        _spareHeld = false;
+        _allocator.Release(&slot);
+    }
 }
 
 void _XELZorVector::_Dispose() {
@@ -174,9 +179,19 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
         _allocator.Store(iAt, iValue);
     } else {
         // The append position; in a full vector the value lands in the spare slot at _end.
+        // The spare slot never counts as an element, so what it holds is released before it
+        // is overwritten and when the storage goes (else an owning policy would leak it).
         const bool grows = _last != _end;
+        if (!grows && _spareHeld) {
+            void* slot = iAt;
+            _spareHeld = false;
+            _allocator.Release(&slot);
+        }
         _allocator.Store(iAt, iValue);
-        if (grows) _last = _ElementAt(_last, 1);
+        if (grows)
+            _last = _ElementAt(_last, 1);
+        else
+            _spareHeld = true;
     }
     return iAt;
 }
