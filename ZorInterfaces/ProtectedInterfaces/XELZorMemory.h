@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "XELZor.h"
 
@@ -35,21 +36,25 @@ public:
         : _inner(iSource.Clone()), _Alloc(iSource._Alloc), _Free(iSource._Free), _Store(iSource._Store),
           _Release(iSource._Release), _Get(iSource._Get), _Address(iSource._Address), _ElemSize(iSource._ElemSize) {}
 
-    // Takes the source's entries and a clone of its derived policy. The clone is made before
-    // the old _inner is dropped, so an allocation failure leaves this policy unchanged.
+    // Takes the source's entries and a clone of its derived policy. The copy is made before
+    // anything changes, so an allocation failure leaves this policy as it was.
     XELZorAllocator& operator=(const XELZorAllocator& iSource) {
         if (this == &iSource) return *this;
-        XELZorAllocator* inner = iSource.Clone();
-        delete _inner;
-        _inner = inner;
-        _Alloc = iSource._Alloc;
-        _Free = iSource._Free;
-        _Store = iSource._Store;
-        _Release = iSource._Release;
-        _Get = iSource._Get;
-        _Address = iSource._Address;
-        _ElemSize = iSource._ElemSize;
+        XELZorAllocator copy(iSource);
+        Swap(copy);
         return *this;
+    }
+
+    // Exchanges the entries, the element size and the ownership of _inner; cannot fail.
+    void Swap(XELZorAllocator& ioOther) {
+        std::swap(_inner, ioOther._inner);
+        std::swap(_Alloc, ioOther._Alloc);
+        std::swap(_Free, ioOther._Free);
+        std::swap(_Store, ioOther._Store);
+        std::swap(_Release, ioOther._Release);
+        std::swap(_Get, ioOther._Get);
+        std::swap(_Address, ioOther._Address);
+        std::swap(_ElemSize, ioOther._ElemSize);
     }
 
     // A new heap copy of the most derived policy, or null for a plain policy.

@@ -3,7 +3,6 @@
 
 #include <limits>
 #include <new>
-#include <utility>
 
 namespace {
 
@@ -20,18 +19,6 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
     const XELZorAllocator& a = iA.Innermost();
     const XELZorAllocator& b = iB.Innermost();
     return a._Alloc == b._Alloc && a._Free == b._Free && a._ElemSize == b._ElemSize;
-}
-
-// Exchanges two plain policies, ownership of their _inner included; cannot fail.
-void SwapPolicies(XELZorAllocator& ioA, XELZorAllocator& ioB) {
-    std::swap(ioA._inner, ioB._inner);
-    std::swap(ioA._Alloc, ioB._Alloc);
-    std::swap(ioA._Free, ioB._Free);
-    std::swap(ioA._Store, ioB._Store);
-    std::swap(ioA._Release, ioB._Release);
-    std::swap(ioA._Get, ioB._Get);
-    std::swap(ioA._Address, ioB._Address);
-    std::swap(ioA._ElemSize, ioB._ElemSize);
 }
 
 }  // namespace
@@ -108,7 +95,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
 
     _ReleaseAll();
     if (!keep && _first) _allocator.Free(&_first, static_cast<std::size_t>(capacity));
-    SwapPolicies(_allocator, policy);
+    _allocator.Swap(policy);
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
