@@ -45,15 +45,9 @@ public:
     void _AppendFrom(const _XELZorVector& iVector);
 
     // The iterator at index iIndex, allowed up to the size (the append position).
-    XELZorIterator _At(std::uint64_t iIndex) {
-        if (iIndex > _Size()) return XELZorIterator();
-        return MakeIterator(_first ? _ElementAt(_first, iIndex) : nullptr);
-    }
+    XELZorIterator _At(std::uint64_t iIndex) { return MakeIterator(_IndexSlot(iIndex, true)); }
     // The constant iterator at index iIndex, below the size only.
-    XELZorIterator _ConstAt(std::uint64_t iIndex) const {
-        if (!_first || iIndex >= _Size()) return XELZorIterator();
-        return MakeConstIterator(_ElementAt(_first, iIndex));
-    }
+    XELZorIterator _ConstAt(std::uint64_t iIndex) const { return MakeConstIterator(_IndexSlot(iIndex, false)); }
     // The constant iterator at the used end.
     XELZorIterator _End() const { return MakeConstIterator(_last); }
 
@@ -90,6 +84,19 @@ public:
     void* _end;
 
 private:
+    // The slot at index iIndex when it holds an element (or, with iAppend, is the append
+    // position); else null. The used bytes are a whole number of elements, so a multiplication
+    // tells whether the index is in range: no division on the way to an element.
+    void* _IndexSlot(std::uint64_t iIndex, bool iAppend) const {
+        if (!_first) return nullptr;
+        const std::uint64_t used = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first);
+        std::uint64_t offset;
+        if (__builtin_mul_overflow(iIndex, _allocator.ElemSize(), &offset) || offset > used ||
+            (offset == used && !iAppend))
+            return nullptr;
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(_first) + offset);
+    }
+
     // Whether the spare slot holds a value stored at a full vector's append position.
     bool _spareHeld = false;
 

@@ -147,7 +147,8 @@ void _XELZorVector::_AssignFirst(std::uint64_t iCount, void* iValue) {
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
-    const std::uint64_t Offset = _ElementCount(iAt, _last);
+    // Only whether it is 0 matters, so the distance is kept in bytes: no division per store.
+    const std::uint64_t Offset = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(iAt);
 #if defined(__GNUC__)
 #    pragma GCC diagnostic push
 #    pragma GCC diagnostic ignored "-Wtype-limits"
