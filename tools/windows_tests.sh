@@ -36,5 +36,8 @@ if [ -n "$wineserver" ]; then trap '"$wineserver" -k >/dev/null 2>&1 || true' EX
 "$wine" wineboot --init >/dev/null 2>&1 || true
 [ -z "$wineserver" ] || "$wineserver" -w
 
+# With many programs starting under Wine at once, one now and then dies before it prints
+# anything (seen once in many runs, a different test each time). Such a test gets a second run;
+# a test that fails twice fails the suite.
 # shellcheck disable=SC2086  # ZOR_CTEST_ARGS is a list of words
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 ${ZOR_CTEST_ARGS:-}
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2 ${ZOR_CTEST_ARGS:-}
