@@ -79,6 +79,7 @@ public:
 
 private:
     _XELZorList** _Slot(unsigned int iHash) const;
+    _XELZorListNode* _Match(const _XELZorList* iBucket, void* iElem) const;
     void _Grow(std::uint64_t iCount);
 };
 

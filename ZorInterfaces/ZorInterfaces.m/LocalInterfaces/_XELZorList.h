@@ -9,7 +9,8 @@
 // the policy and _value holds the block's address (out-of-line mode).
 //
 // The hash body embeds one list as its element list and keeps small lists as buckets; it calls
-// _InsertNode and _EraseNode directly, which take any node of this body and check nothing.
+// _InsertNode and _EraseNode directly, which take any node of this body and check nothing, and
+// links bucket entries with _Link and _Unlink.
 #ifndef _XELZORLIST_H
 #define _XELZORLIST_H
 
@@ -44,6 +45,20 @@ public:
     void* _InsertNode(void* iNode, void* iValue);
     // Releases the element, unlinks and frees the node; nothing for null or the sentinel.
     void _EraseNode(void* iNode);
+
+    // Ring links, written directly: the link policy only stores pointers and releases nothing.
+    // Links iNode into the ring before iNext.
+    static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {
+        iNode->_next = iNext;
+        iNode->_prev = iNext->_prev;
+        iNext->_prev = iNode;
+        iNode->_prev->_next = iNode;
+    }
+    // Takes iNode out of its ring.
+    static void _Unlink(_XELZorListNode* iNode) {
+        iNode->_prev->_next = iNode->_next;
+        iNode->_next->_prev = iNode->_prev;
+    }
 
     XELZorIterator Begin() { return MakeIterator(_head->_next); }
     XELZorIterator Begin() const { return MakeConstIterator(_head->_next); }

@@ -51,18 +51,13 @@ unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1;
 // Links an entry node at the end of a bucket list. Bucket lists hold node addresses through
 // the pointer policy, which stores and releases nothing, so entries are linked directly.
 void LinkEntry(_XELZorList* ioBucket, _XELZorListNode* iEntry) {
-    _XELZorListNode* head = ioBucket->_head;
-    iEntry->_next = head;
-    iEntry->_prev = head->_prev;
-    head->_prev->_next = iEntry;
-    head->_prev = iEntry;
+    _XELZorList::_Link(iEntry, ioBucket->_head);
     ++ioBucket->_Size;
 }
 
 // Unlinks an entry node from its bucket list and frees it; the list body stays.
 void UnlinkEntry(_XELZorList* ioBucket, _XELZorListNode* iEntry) {
-    iEntry->_prev->_next = iEntry->_next;
-    iEntry->_next->_prev = iEntry->_prev;
+    _XELZorList::_Unlink(iEntry);
     --ioBucket->_Size;
     void* entry = iEntry;
     ioBucket->_nodeAllocator.Free(&entry, 0);
@@ -148,15 +143,20 @@ _XELZorList** _XELZorHash::_Slot(unsigned int iHash) const {
     return bucket;
 }
 
-_XELZorListNode* _XELZorHash::_FindNode(void* iElem) const {
-    if (!iElem) return nullptr;
-    const _XELZorList* bucket = *_Slot(_compare._HashFunc(iElem));
-    if (!bucket) return nullptr;
-    for (const _XELZorListNode* p = bucket->_head->_next; p != bucket->_head; p = p->_next) {
+// The first element node listed in iBucket whose element equals iElem (stored element first,
+// probe second), or null.
+_XELZorListNode* _XELZorHash::_Match(const _XELZorList* iBucket, void* iElem) const {
+    if (!iBucket) return nullptr;
+    for (const _XELZorListNode* p = iBucket->_head->_next; p != iBucket->_head; p = p->_next) {
         _XELZorListNode* entry = static_cast<_XELZorListNode*>(p->_value);
         if (entry && _compare._EqualFunc(entry->_value, iElem)) return entry;
     }
     return nullptr;
+}
+
+_XELZorListNode* _XELZorHash::_FindNode(void* iElem) const {
+    if (!iElem) return nullptr;
+    return _Match(*_Slot(_compare._HashFunc(iElem)), iElem);
 }
 
 XELZorIterator _XELZorHash::Find(void* iElem) const { return _elements.MakeConstIterator(_FindNode(iElem)); }
@@ -167,12 +167,7 @@ _XELZorListNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
     const std::uint64_t n = _BucketCount();
     _XELZorList** slot = _Slot(_compare._HashFunc(iElem));
-    if (_XELZorList* bucket = *slot) {
-        for (_XELZorListNode* p = bucket->_head->_next; p != bucket->_head; p = p->_next) {
-            _XELZorListNode* entry = static_cast<_XELZorListNode*>(p->_value);
-            if (entry && _compare._EqualFunc(entry->_value, iElem)) return nullptr;
-        }
-    }
+    if (_Match(*slot, iElem)) return nullptr;  // an equal element is stored: refused
 
     // Fully in or fully out: a bucket that cannot take the new node takes the element back out.
     _XELZorListNode* node = static_cast<_XELZorListNode*>(_elements._InsertNode(_elements._head, iElem));

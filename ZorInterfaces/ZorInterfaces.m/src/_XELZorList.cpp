@@ -26,8 +26,7 @@ inline void EraseOne(_XELZorList& ioList, Node* iNode) {
         ioList._allocator.Release(iNode->_value);
         ioList._allocator.Free(&iNode->_value, 0);
     }
-    iNode->_prev->_next = iNode->_next;
-    iNode->_next->_prev = iNode->_prev;
+    _XELZorList::_Unlink(iNode);
     FreeNode(ioList._nodeAllocator, iNode);
     --ioList._Size;
 }
@@ -142,10 +141,7 @@ void* _XELZorList::_InsertNode(void* iNode, void* iValue) {
         }
         node->_value = block;
     }
-    node->_next = next;
-    node->_prev = next->_prev;
-    next->_prev = node;
-    node->_prev->_next = node;
+    _Link(node, next);
     ++_Size;
     return node;
 }

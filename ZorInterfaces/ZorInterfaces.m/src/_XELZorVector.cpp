@@ -133,17 +133,10 @@ void _XELZorVector::_Dispose() {
 void _XELZorVector::_AssignFirst(std::uint64_t iCount, void* iValue) {
     const std::uint64_t capacity = _Capacity();
     const std::uint64_t count = iCount < capacity ? iCount : capacity;
+    // Positions holding an element are replaced, the append position appends: the store
+    // operation does both.
     void* at = _first;
-    for (std::uint64_t i = 0; i < count; ++i, at = _ElementAt(at, 1)) {
-        if (at != _last) {
-            void* slot = at;
-            _allocator.Release(&slot);
-            _allocator.Store(slot, iValue);
-        } else {
-            _allocator.Store(at, iValue);
-            _last = _ElementAt(_last, 1);
-        }
-    }
+    for (std::uint64_t i = 0; i < count; ++i, at = _ElementAt(at, 1)) _Assign(at, iValue);
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
