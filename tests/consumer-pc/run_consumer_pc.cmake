@@ -3,6 +3,7 @@
 # -DWORK_DIR=... -DSOURCE=<main.cpp> -DLIBDIR=<install libdir> -DPKG_CONFIG=... -DCXX=...
 # [-DSANITIZE=...]
 include(${CMAKE_CURRENT_LIST_DIR}/../consumer/install_fresh.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../consumer/zor_step.cmake)
 
 # Only the installed tree's .pc files are searched. A tree installed under a relative libdir is
 # moved first: the .pc file finds its prefix from its own place.
@@ -36,13 +37,6 @@ if(SANITIZE)
   list(APPEND extra -fsanitize=${SANITIZE})
 endif()
 # The installed headers compile cleanly in a consumer, too.
-execute_process(COMMAND ${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${extra} ${SOURCE} ${flags}
-                        -Wl,-rpath,${libdir} -o ${WORK_DIR}/zor_consumer_pc
-                RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "consumer build failed: ${rc}")
-endif()
-execute_process(COMMAND ${WORK_DIR}/zor_consumer_pc RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "consumer run failed: ${rc}")
-endif()
+zor_step("consumer build" ${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${extra} ${SOURCE} ${flags}
+         -Wl,-rpath,${libdir} -o ${WORK_DIR}/zor_consumer_pc)
+zor_step("consumer run" ${WORK_DIR}/zor_consumer_pc)
