@@ -1,3 +1,12 @@
+# The build files list every source, header and unit test on disk by name: a file left out
+# of a list would be silently not compiled, installed or run.
+list(TRANSFORM ZOR_UNIT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE zor_unit_paths)
+file(WRITE ${PROJECT_BINARY_DIR}/zor_listed_files.cmake
+  "set(LISTED [[${ZOR_SOURCES};${ZOR_PUBLIC_HEADERS};${zor_unit_paths}]])\n")
+add_test(NAME build_files_list_every_source
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLISTED_FILE=${PROJECT_BINARY_DIR}/zor_listed_files.cmake
+          -P ${PROJECT_SOURCE_DIR}/tests/parent/check_listed.cmake)
+
 # The build as others meet it: a parent project that pulls the library in by add_subdirectory
 # (with Unix Makefiles, so Ninja is shown not to be needed), and the library configured alone
 # on a machine without GoogleTest.
