@@ -10,8 +10,12 @@
 #ifndef HOSTSYS_H
 #define HOSTSYS_H
 
+// Windows: exported while the DLL is built, imported by its users; neither for the static
+// library and its users (HOSTSYS_STATIC).
 #if defined(_WIN32)
-#    if defined(HOSTSYS_BUILDING)
+#    if defined(HOSTSYS_STATIC)
+#        define HOSTSYS_API
+#    elif defined(HOSTSYS_BUILDING)
 #        define HOSTSYS_API __declspec(dllexport)
 #    else
 #        define HOSTSYS_API __declspec(dllimport)

@@ -18,8 +18,8 @@ fi
 
 phase() { echo "+ [$(date +%T)] $*"; }
 
-phase "ASan+UBSan build and tests"
-cmake -S . -B "$root/build-rel-asan" "${common[@]}" -DZOR_SANITIZE=address,undefined >/dev/null
+phase "ASan+UBSan build (the asan preset: Debug) and tests"
+cmake --preset asan -B "$root/build-rel-asan" -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$root/build-rel-asan" -j"$jobs"
 # Not here: the consumer tests build unsanitized programs against the installed package, and
 # the exported-symbol list belongs to the shipped build (instrumented code inlines less and
@@ -32,7 +32,8 @@ cmake --build "$root/build-rel-tsan" -j"$jobs" --target zor_diag_concurrent ZorE
 ctest --test-dir "$root/build-rel-tsan" --output-on-failure --timeout 300 -R concurrent
 
 phase "Allocation-failure sweep"
-cmake -S . -B "$root/build-rel" "${common[@]}" >/dev/null
+# MinSizeRel, so that CI builds each standard build type once.
+cmake -S . -B "$root/build-rel" "${common[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$root/build-rel" -j"$jobs" --target zor_oom_sweep zor_unit_tests ZorEnv
 ctest --test-dir "$root/build-rel" --output-on-failure -R '^oom_sweep$'
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# CI for 64-bit Windows: installs what this machine lacks (non-interactively), then cross-builds
-# with MinGW-w64 and runs the whole test suite under Wine (tools/windows_tests.sh).
+# CI for 64-bit Windows: installs what this machine lacks (non-interactively), then runs the
+# README's preset line as it stands (cross build with MinGW-w64 into build-win/, the whole test
+# suite under Wine, whose prefix the first test program makes).
 #
-#   tools/ci_windows.sh [build-dir]           (default: build-ci-win)
+#   tools/ci_windows.sh
+# For another build directory, tools/windows_tests.sh <build-dir> does the same.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 
 packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64)
 missing=()
@@ -18,4 +21,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-exec bash "$root/tools/windows_tests.sh" "${1:-$root/build-ci-win}"
+windows_line=$(sed -n '/<!-- windows-line -->/{n;n;p;q}' README.md)
+[ -n "$windows_line" ] || { echo "README Windows preset line not found" >&2; exit 1; }
+# Console programs only: no display. Wine's server for the prefix is stopped at the end.
+unset DISPLAY WAYLAND_DISPLAY
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+trap 'WINEPREFIX=$root/build-win/wine-prefix "$wineserver" -k >/dev/null 2>&1 || true' EXIT
+echo "+ $windows_line"
+bash -euo pipefail -c "$windows_line"

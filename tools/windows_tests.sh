@@ -26,8 +26,8 @@ wineserver=$(dirname "$wine")/wineserver
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64.cmake" \
-  -DZOR_WERROR=ON -DZOR_WINE="$wine"
+# The windows-cross preset's settings, in the given build directory.
+(cd "$root" && cmake --preset windows-cross -B "$build" -DZOR_WINE="$wine")
 cmake --build "$build"
 
 # Make the prefix once, before the tests start Wine in parallel; stop its server at the end.

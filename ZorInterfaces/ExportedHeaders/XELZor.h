@@ -5,8 +5,12 @@
 
 #include "HOSTSYS.h"
 
+// Windows: exported while the DLL is built, imported by its users; neither for the static
+// library and its users (ZORINTERFACES_STATIC).
 #if defined(_WIN32)
-#    if defined(ZORINTERFACES_BUILDING)
+#    if defined(ZORINTERFACES_STATIC)
+#        define ZORINTERFACES_API
+#    elif defined(ZORINTERFACES_BUILDING)
 #        define ZORINTERFACES_API __declspec(dllexport)
 #    else
 #        define ZORINTERFACES_API __declspec(dllimport)

@@ -1,9 +1,17 @@
 # pkg-config file for builds that do not use CMake: `pkg-config --cflags --libs ZorInterfaces`.
 # HOSTSYS is listed in Libs because the inline checks of the installed headers call it directly.
 #
-# The file is written at install time, so it names the prefix the tree is actually installed
-# to (`cmake --install <build> --prefix <dir>` included), and is then installed like any file.
-set(ZOR_PC_FILE ${CMAKE_BINARY_DIR}/pkgconfig/ZorInterfaces.pc)
+# The prefix is found from the file's own place (${pcfiledir}), so an installed tree still
+# works after it is moved or unpacked elsewhere. Only an absolute install libdir, which names
+# no place relative to the prefix, writes the prefix as installed.
+set(ZOR_PC_FILE ${PROJECT_BINARY_DIR}/pkgconfig/ZorInterfaces.pc)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(ZOR_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH ZOR_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  string(REGEX REPLACE "/$" "" ZOR_PC_UP "${ZOR_PC_UP}")
+  set(ZOR_PC_PREFIX "\${pcfiledir}/${ZOR_PC_UP}")
+endif()
 foreach(kind LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
     set(ZOR_PC_${kind} "${CMAKE_INSTALL_${kind}}")
@@ -11,11 +19,5 @@ foreach(kind LIBDIR INCLUDEDIR)
     set(ZOR_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
   endif()
 endforeach()
-install(CODE "
-  set(ZOR_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  set(ZOR_PC_LIBDIR [[${ZOR_PC_LIBDIR}]])
-  set(ZOR_PC_INCLUDEDIR [[${ZOR_PC_INCLUDEDIR}]])
-  set(PROJECT_VERSION [[${PROJECT_VERSION}]])
-  configure_file([[${CMAKE_SOURCE_DIR}/cmake/ZorInterfaces.pc.in]] [[${ZOR_PC_FILE}]] @ONLY)
-")
-install(FILES ${ZOR_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/ZorInterfaces.pc.in ${ZOR_PC_FILE} @ONLY)
+install(FILES ${ZOR_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)

@@ -3,7 +3,7 @@
 # the list after an intended change.
 if(NOT WIN32 AND NOT APPLE AND CMAKE_NM)
   add_test(NAME abi_exported_symbols
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/abi/check_abi.sh $<TARGET_FILE:ZorInterfaces>
-            ${CMAKE_SOURCE_DIR}/tests/abi/ZorInterfaces.symbols)
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/abi/check_abi.sh $<TARGET_FILE:ZorInterfaces>
+            ${PROJECT_SOURCE_DIR}/tests/abi/ZorInterfaces.symbols)
   set_tests_properties(abi_exported_symbols PROPERTIES ENVIRONMENT "NM=${CMAKE_NM}")
 endif()

@@ -3,7 +3,7 @@
 # library, in the environment the entry sets.
 
 # Test-only hook module, in a directory of its own: only LD_LIBRARY_PATH leads to it.
-set(ZOR_DIAG_HOOK_DIR ${CMAKE_BINARY_DIR}/tests/diag/hook)
+set(ZOR_DIAG_HOOK_DIR ${PROJECT_BINARY_DIR}/tests/diag/hook)
 add_library(XELMOK_STREAM MODULE ${CMAKE_CURRENT_SOURCE_DIR}/diag/xelmok_stream_hook.cpp)
 set_target_properties(XELMOK_STREAM PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZOR_DIAG_HOOK_DIR})
 

@@ -1,6 +1,7 @@
 // Includes headers by bare name and calls into the installed library: a policy, the
-// diagnostics marker and a list walked with range-for. Built twice: by a CMake project through
-// find_package (tests/consumer) and by the compiler alone with pkg-config flags (tests/consumer-pc).
+// diagnostics marker, a list walked with range-for and the version header. Built three times: by
+// a CMake project through find_package (tests/consumer), by the compiler alone with pkg-config
+// flags (tests/consumer-pc), and by a parent project that builds the library (tests/parent).
 #include <cstdint>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "XELZorList.h"
 #include "XELZorMemory.h"
 #include "XELZorStd.h"
+#include "XELZorVersion.h"
 
 int main() {
     XELZorAllocator policy = XELZorStorageAllocator();
@@ -21,6 +23,6 @@ int main() {
 
     const int ok = MERIDAN_WORKS_TPZ2_INTERNAL_ZorInterfaces() == 1 && block == nullptr &&
                    XELZor::Assert(1, "unused", __FILE__, __LINE__) == 1 && list.Size() == 3 && sum == 6;
-    std::printf("consumer: %s\n", ok ? "ok" : "FAILED");
+    std::printf("consumer of %s: %s\n", XELZOR_VERSION_STRING, ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -751,10 +751,12 @@ TEST(OomDiagnostics, TraceAndLogAbend) {
 }
 
 // An allocation function that answers null instead of throwing (not the standard one's way)
-// is stopped by the allocation entry's own check.
+// is stopped by the allocation entry's own check. The program is compiled with -fcheck-new
+// where the compiler has it; without it the compiler may take the throwing operator new never
+// to give null and drop the check.
 TEST(OomDeathTest, NullFromTheAllocationFunction) {
-#if defined(__clang__)
-    GTEST_SKIP() << "clang takes the throwing operator new to never give null and drops the check";
+#if !defined(ZOR_OOM_CHECK_NEW)
+    GTEST_SKIP() << "the compiler has no -fcheck-new: it takes operator new never to give null and drops the check";
 #endif
     ZOR_EXPECT_FATAL(
         {

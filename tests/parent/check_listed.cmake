@@ -1,0 +1,19 @@
+# Every library source, public header and unit test under ROOT is named in the build's lists
+# (LISTED_FILE sets LISTED). Arguments: -DROOT=... -DLISTED_FILE=...
+cmake_minimum_required(VERSION 3.25)
+include(${LISTED_FILE})
+file(GLOB on_disk
+  ${ROOT}/ZorInterfaces/ZorInterfaces.m/src/*.cpp
+  ${ROOT}/ZorInterfaces/ExportedHeaders/*.h
+  ${ROOT}/ZorInterfaces/ProtectedInterfaces/*.h
+  ${ROOT}/tests/unit/*.cpp)
+set(missing)
+foreach(f ${on_disk})
+  if(NOT f IN_LIST LISTED)
+    list(APPEND missing ${f})
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n  " text)
+  message(FATAL_ERROR "not in any list of the build files (CMakeLists.txt, tests/CMakeLists.txt):\n  ${text}")
+endif()
