@@ -71,20 +71,23 @@ public:
     static int Assert(int iCond, const char* iMsg, const char* iFile, int iLine);
 
     /// @name Debug switches
-    /// Decided once per process from the debug object (see XELZorEnv), which is made only
-    /// outside a "PerfOnly_" `RIG_LOG_NAME`, in a development stage or when the module
-    /// "XELMOK_STREAM" exports "xelmok_stream_hook". Without a debug object every switch is 0.
-    ///@{
-    /// The debug object's debug level (0 is off), asked on the first call and kept.
+    //@{
+    /** The switches, decided from the debug object (see XELZorEnv), which is made once per
+     * process: never for a `RIG_LOG_NAME` beginning with "PerfOnly_"; otherwise in a
+     * development stage, or when the module "XELMOK_STREAM" exports "xelmok_stream_hook".
+     * Without a debug object every switch is 0.
+     * - getDebug(): the debug level (0 is off), asked on the first call and kept.
+     * - getRig(): the test-harness level (0 is off), asked on the first call and kept.
+     * - getDebugOrRig(): 1 when getDebug() is non-zero, else when getRig() is; 0 otherwise;
+     *   kept from the first call.
+     * - IsActive(): whether the named feature is active: 0 while getDebug() is 0 (the debug
+     *   object is not asked); otherwise the debug object's answer, asked anew on every call.
+     */
     static int getDebug();                   // debug level, kept from the first call
-    /// The debug object's test-harness level (0 is off), asked on the first call and kept.
     static int getRig();                     // test-harness level, kept from the first call
-    /// 1 when getDebug() is non-zero, else when getRig() is; 0 otherwise. Kept from the first call.
     static int getDebugOrRig();              // 1 when either is on, kept from the first call
-    /// Whether feature @p iName is active: 0 while getDebug() is 0 (the debug object is not
-    /// asked); otherwise the debug object's answer, asked anew on every call.
     static int IsActive(const char* iName);  // 0 while getDebug() is 0; else asked anew
-    ///@}
+    //@}
 
     /** Formats @p iFormat as printf does and writes the text unchanged to standard output, in a
      * development stage (XELDevelopmentStage()) with getDebugOrRig() on; otherwise prints

@@ -29,12 +29,16 @@ public:
     /// Nothing to move; returns this object.
     XELZorEnv& operator=(XELZorEnv&& iOther);
 
-    /// The debug level; 0 is off. XELZor::getDebug() asks it once per process.
+    /// @name The three operations, in virtual-table order
+    //@{
+    /** getDebug(): the debug level, 0 is off; getRig(): the test-harness level, 0 is off; both
+     * asked once per process by XELZor's switches. IsActive(): non-zero when the named feature
+     * is active; asked by XELZor::IsActive on every call while the debug level is not 0.
+     */
     virtual int getDebug() = 0;                   // debug level; 0 is off
-    /// The test-harness level; 0 is off. XELZor::getRig() asks it once per process.
     virtual int getRig() = 0;                     // test-harness level; 0 is off
-    /// Non-zero when feature @p iName is active; asked by XELZor::IsActive on every call while the debug level is not 0.
     virtual int IsActive(const char* iName) = 0;  // non-zero when feature iName is active
+    //@}
 };
 
 #endif
