@@ -30,8 +30,8 @@ typedef std::uint64_t (_XELZorCollec::*XELZorDiffOp)(void*, void*) const;
  * ends with its position (see each container for which operations end which iterators).
  * Iterators from a const member, and from a ReadOnly list handle, are constant: writes through
  * them do nothing. The empty iterator, XELZorIterator(), answers a miss, a refused insertion or
- * an out-of-range index: reading it gives null, stepping or writing through it is fatal, and
- * it is never equal to End().
+ * an out-of-range index: reading it gives null, stepping or writing through it is fatal, it
+ * is never End(), and comparing it with a container's iterator is fatal (test `_collec`).
  *
  * Stepping past the ends: in a list, set, map or multimap `++` at End() gives Begin() and `--`
  * at Begin() gives End() (the ring passes through the sentinel, whose value is null). In a
@@ -51,9 +51,9 @@ public:
     ~XELZorIterator();
 
     /** Whether both stand at the same position. Both must belong to the same body (two empty
-     * iterators do): fatal otherwise, "Assertion failed: this->_collec == iIt._collec". An
-     * empty iterator is never equal to an iterator of a container, so test a Find result with
-     * `it == XELZorIterator()` rather than against End().
+     * iterators do): fatal otherwise, "Assertion failed: this->_collec == iIt._collec". The
+     * empty iterator belongs to no body, so comparing a container's iterator with it is fatal:
+     * tell a miss by `*it` (null) or by `_collec` (null only for the empty iterator).
      */
     int operator==(const XELZorIterator& iIt) const {
         XELZOR_ASSERT(this->_collec == iIt._collec);
