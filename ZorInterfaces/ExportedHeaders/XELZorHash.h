@@ -1,8 +1,6 @@
-// XELZorHash: the hash set of untyped elements, its compare and its traits.
-//
-// A set keeps at most one element per equivalence class of its equality function, in
-// insertion order: iteration visits the elements in the order they were inserted, whatever
-// the hashing and growth. Find answers a miss with the empty iterator, not with End.
+/** @file
+ * XELZorHash: the hash set of untyped elements, its compare and its traits.
+ */
 #ifndef XELZORHASH_H
 #define XELZORHASH_H
 
@@ -14,62 +12,110 @@
 
 class _XELZorHash;
 
-// The hash and equality functions of a hash container. The equality function is always
-// called with a stored element first and the probe second.
+/// The hash and equality functions of a hash container. The equality function is always
+/// called with a stored element first and the probe second.
 struct XELZorHashCompare {
+    /// The 32-bit hash of an element: of the probe on Insert and Find, of the stored element
+    /// (what `*it` reads) on growth and Erase, so both must hash alike.
     unsigned int (*_HashFunc)(void*);
+    /// Whether the stored element (first) and the probe (second) are equal.
     bool (*_EqualFunc)(void*, void*);
 };
 
-// The pointer's value shifted right by three bits, low 32 bits kept.
+/// The set's default hash: the pointer's value shifted right by three bits, low 32 bits kept.
 inline unsigned int XELZorPointerHash(void* iPtr) {
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iPtr) >> 3);
 }
 
-// Same address.
+/// The set's default equality: the same address.
 inline bool XELZorPointerEqual(void* iPtr1, void* iPtr2) { return iPtr1 == iPtr2; }
 
-// What a set is built from; the leading member is not read.
+/// What a set is built from; the leading member is not read.
 struct XELZorTrait {
+    /// Not read.
     const void* _reserved;
+    /// The set's hash and equality.
     XELZorHashCompare _compare;
+    /// The set's element policy.
     XELZorAllocator _allocator;
 };
 
+/** A hash set of void* elements, kept in insertion order.
+ *
+ * A set keeps at most one element per equivalence class of its equality function, in
+ * insertion order: iteration visits the elements in the order they were inserted, whatever
+ * the hashing and growth. Find answers a miss with the empty iterator, not with End. The
+ * table starts at 11 buckets (or the count given) and doubles when the element count reaches
+ * the bucket count. Each Insert, Find and Erase calls the hash function once and the equality
+ * function for the entries of one bucket only. Elements are stored through the element policy
+ * as in a list (in place with a _Get, in a block of their own without one).
+ *
+ * Iterator validity: element nodes never move, growth included. Insert ends no iterator;
+ * Erase ends the iterators at the erased element; Clear ends all but End(); the body's last
+ * handle going ends them all. `++` at End() gives Begin(); `*End()` is null. Writing through
+ * an iterator replaces the element in place without moving it to another bucket: store only
+ * an element that hashes and compares as the old one. The non-const Begin() and End() give
+ * writable iterators also through a ReadOnly handle.
+ *
+ * Each member checks that the handle holds a body ("AssertionFailed:_hash._const" or
+ * "AssertionFailed:_hash._non_const"), which every live handle does.
+ */
 class ZORINTERFACES_API XELZorHash : public XELZorCollec {
 public:
-    // A deep copy with 11 buckets at first; never shares the source's body.
+    /// A deep copy: the source's policy, compare and elements, each inserted anew (in order,
+    /// stored through the policy) into 11 buckets at first; never shares the source's body.
     XELZorHash(const XELZorHash& iHash);
+    /// An empty set with @p iTrait's compare and a copy of its policy; 11 buckets.
     explicit XELZorHash(const XELZorTrait& iTrait);
+    /// An empty set of @p iBuckets buckets (0 counts as 1) with a copy of @p iAllocator.
     XELZorHash(unsigned int iBuckets, XELZorAllocator iAllocator, XELZorHashCompare iCompare);
+    /// An empty set of @p iBuckets buckets (0 counts as 1) with the pointer policy.
     XELZorHash(unsigned int iBuckets, XELZorHashCompare iCompare);
+    /// An empty set of 11 buckets with a copy of @p iAllocator.
     XELZorHash(XELZorAllocator iAllocator, XELZorHashCompare iCompare);
-    // The default set: pointers hashed and compared by address, 11 buckets.
+    /// The default set: the pointer policy, pointers hashed and compared by address, 11 buckets.
     explicit XELZorHash(XELZorHashCompare iCompare = XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+    /// Drops this handle's share of the body; the last handle releases every element.
     ~XELZorHash();
 
-    // A deep copy of the source's contents; this handle's content handling is kept.
+    /// Leaves the body this handle shared and takes a deep copy of @p iHash's (policy, compare,
+    /// elements); this handle's content handling is kept. The copy is made first, so
+    /// std::bad_alloc leaves the handle as it was.
     XELZorHash& operator=(const XELZorHash& iHash);
-    // ioOther shares this set's body, with the given content handling.
+    /// Makes @p ioOther drop its own body and share this set's, with content handling
+    /// @p iHandling. Const, yet it changes the body's reference count.
     void Assign(XELZorHash& ioOther, XELZorCollec::ContentHandling iHandling) const;
 
+    /// @name Iteration
+    //@{
+    /// The first element inserted, and the end; constant iterators from the const forms.
     XELZorIterator Begin();
     XELZorIterator Begin() const;
     XELZorIterator End();
     XELZorIterator End() const;
-    // A constant iterator at the stored element equal to iElem, or the empty iterator.
+    //@}
+    /// A constant iterator at the stored element equal to @p iElem, or the empty iterator (also
+    /// for null).
     XELZorIterator Find(void* iElem) const;
-    // An iterator at the new element; the empty iterator for null, an element already stored
-    // or a ReadOnly handle.
+    /// Inserts @p iElem at the end of the insertion order, stored through the policy; returns an
+    /// iterator at it. The empty iterator for null, an element equal to one stored (the stored
+    /// one stays) or a ReadOnly handle. Growth ends no iterator.
     XELZorIterator Insert(void* iElem);
-    // An iterator at the element after the erased one; End at End; empty when ReadOnly.
+    /// Erases the element at @p iIt (released through the policy); returns an iterator at the
+    /// element after it. At End() nothing is erased and End() is returned; through a ReadOnly
+    /// handle the empty iterator. Fatal: the empty iterator or one of another collection,
+    /// "Assertion failed: this->_collec == iIt._collec".
     XELZorIterator Erase(XELZorIterator iIt);
-    // Every element released; the bucket count is kept. The argument is not used.
+    /// Releases every element; the bucket count is kept; nothing through a ReadOnly handle.
+    /// The argument is not used. Ends every iterator but End().
     void Clear(XELCollec::MemoryHandling iHandling);
+    /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
+    /// The number of elements.
     unsigned int Size() const;
 
 protected:
+    /// The body, shared with the handles it was assigned to.
     XELZorBodyPtr<_XELZorHash> _hash;
 };
 

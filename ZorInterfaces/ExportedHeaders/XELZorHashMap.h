@@ -1,61 +1,110 @@
-// XELZorHashMap: a hash map of untyped keys and values.
-//
-// Each entry is a pair block {key word, value word}, each word filled by its side's policy;
-// an iterator's value is the address of that block. With the default compare, pairs are
-// equal when their keys are the same pointer: a second Insert of a key is refused and the
-// stored value stays (erase and insert again to change it).
+/** @file
+ * XELZorHashMap: a hash map of untyped keys and values.
+ */
 #ifndef XELZORHASHMAP_H
 #define XELZORHASHMAP_H
 
 #include "XELZorHash.h"
 #include "XELZorUtility.h"
 
-// What a map is built from; the leading member is not read. _allocator must be a pair policy
-// (or a policy whose _inner is one).
+/// What a map is built from; the leading member is not read. _allocator must be a pair policy
+/// (or a policy whose _inner is one).
 struct XELZorTraitMap {
+    /// Not read.
     const void* _reserved;
+    /// The map's hash and equality, called with pair addresses.
     XELZorHashCompare _compare;
+    /// The map's element policy: a pair policy.
     XELZorAllocator _allocator;
 };
 
+/** A hash map of void* keys and values, kept in insertion order: the set's machine with pair
+ * elements.
+ *
+ * Each entry is a pair block {key word, value word}, each word filled by its side's policy;
+ * an iterator's value is the address of that block. With the default compare, pairs are
+ * equal when their keys are the same pointer: a second Insert of a key is refused and the
+ * stored value stays (erase and insert again to change it). The hash and equality functions
+ * get pair addresses: the probe {key, value} on Insert and Find, the stored pair block on
+ * growth and Erase. Iterator validity, growth and sharing are as in XELZorHash.
+ *
+ * Each member checks that the handle holds a body ("AssertionFailed:_hash._const" or
+ * "AssertionFailed:_hash._non_const"), which every live handle does.
+ */
 class ZORINTERFACES_API XELZorHashMap : public XELZorCollec {
 public:
+    /// A deep copy: the source's pair policy, compare and pairs, each inserted anew (in order)
+    /// into 11 buckets at first; never shares the source's body.
     XELZorHashMap(const XELZorHashMap& iHash);
+    /// An empty map of @p iBuckets buckets (0 counts as 1) whose pairs keep keys through a copy
+    /// of @p iKeyAllocator and values through a copy of @p iValueAllocator.
     XELZorHashMap(unsigned int iBuckets, XELZorAllocator iKeyAllocator, XELZorAllocator iValueAllocator,
                   XELZorHashCompare iCompare);
+    /// An empty map of @p iBuckets buckets (0 counts as 1); keys and values are pointers.
     XELZorHashMap(unsigned int iBuckets, XELZorHashCompare iCompare);
+    /// An empty map of 11 buckets whose pairs keep keys through a copy of @p iKeyAllocator and
+    /// values through a copy of @p iValueAllocator.
     XELZorHashMap(XELZorAllocator iKeyAllocator, XELZorAllocator iValueAllocator, XELZorHashCompare iCompare);
-    // The default map: keys and values are pointers; pairs hashed and compared by key.
+    /// The default map: keys and values are pointers; pairs hashed and compared by key.
     explicit XELZorHashMap(XELZorHashCompare iCompare = XELZorHashCompare{XELZorPairHash, XELZorPairKeyEqual});
+    /// An empty map with @p iTrait's compare and a copy of its pair policy; 11 buckets.
     explicit XELZorHashMap(const XELZorTraitMap& iTrait);
+    /// Drops this handle's share of the body; the last handle releases every pair.
     ~XELZorHashMap();
 
+    /// Leaves the body this handle shared and takes a deep copy of @p iHash's; this handle's
+    /// content handling is kept. The copy is made first, so std::bad_alloc leaves it as it was.
     XELZorHashMap& operator=(const XELZorHashMap& iHash);
+    /// Makes @p ioOther drop its own body and share this one's, with content handling
+    /// @p iHandling. Const, yet it changes the body's reference count.
     void Assign(XELZorHashMap& ioOther, XELZorCollec::ContentHandling iHandling) const;
 
+    /// @name Iteration
+    //@{
+    /// The first pair inserted, and the end; constant iterators from the const forms. An
+    /// iterator reads the address of the pair block (an XELZorPair).
     XELZorIterator Begin();
     XELZorIterator Begin() const;
     XELZorIterator End();
     XELZorIterator End() const;
     // An iterator at the new pair; the empty iterator when an equal pair is stored or ReadOnly.
+    //@}
+    /// Inserts the pair {@p iKey, @p iValue}, each word stored through its side's policy, at
+    /// the end of the insertion order; returns an iterator at it. The empty iterator when an
+    /// equal pair is stored or through a ReadOnly handle. Growth ends no iterator.
     XELZorIterator Insert(void* iKey, void* iValue);
     // The new pair's words, or {null, null} when nothing was inserted.
+    /// As Insert; gives the new pair's words as stored, or {null, null} when nothing was
+    /// inserted.
     XELZorPair InsertPair(void* iKey, void* iValue);
     // A constant iterator at the first stored pair equal to {iKey, iValue}, or the empty iterator.
+    /// A constant iterator at the first stored pair equal to {@p iKey, @p iValue} under the
+    /// equality function, or the empty iterator.
     XELZorIterator Find(void* iKey, void* iValue) const;
     // The found pair's words, or {null, null}.
+    /// As Find; gives the found pair's words, or {null, null}.
     XELZorPair FindPair(void* iKey, void* iValue) const;
+    /// Erases the pair at @p iIt (both words released); returns an iterator at the pair after
+    /// it. At End() nothing is erased and End() is returned; through a ReadOnly handle the
+    /// empty iterator. Fatal: the empty iterator or one of another collection,
+    /// "Assertion failed: this->_collec == iIt._collec".
     XELZorIterator Erase(XELZorIterator iIt);
+    /// Releases every pair; the bucket count is kept; nothing through a ReadOnly handle. The
+    /// argument is not used. Ends every iterator but End().
     void Clear(XELCollec::MemoryHandling iHandling);
+    /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
+    /// The number of pairs.
     unsigned int Size() const;
 
-    // The value word of the pair an iterator stands at; null at End or for the empty iterator.
+    /// The value word of the pair an iterator stands at; null at End or for the empty iterator.
     void* operator[](XELZorIterator& iIt) const;
-    // The value word stored for iKey, or null; nothing is inserted.
+    /// The value word stored for @p iKey (the first pair equal to the probe {@p iKey, null}),
+    /// or null; nothing is inserted.
     void* operator[](void* iKey) const;
 
 protected:
+    /// The body, shared with the handles it was assigned to.
     XELZorBodyPtr<_XELZorHash> _hash;
 };
 

@@ -1,9 +1,6 @@
-// XELZorList: the exported doubly linked list of void* elements.
-//
-// A handle over a reference-counted list body. Copies (copy construction, operator=) copy the
-// contents into a body of their own; handles share one body only through Assign, which also
-// sets whether the receiving handle may change it. Through a ReadOnly handle Insert, Erase and
-// Clear do nothing and Begin()/End() give constant iterators.
+/** @file
+ * XELZorList: the exported doubly linked list of void* elements.
+ */
 #ifndef XELZORLIST_H
 #define XELZORLIST_H
 
@@ -13,44 +10,79 @@
 
 class _XELZorList;
 
+/** A doubly linked list of void* elements: a ring of nodes closed by a sentinel, End().
+ *
+ * A handle over a reference-counted list body. Copies (copy construction, operator=) copy the
+ * contents into a body of their own; handles share one body only through Assign, which also
+ * sets whether the receiving handle may change it. Through a ReadOnly handle Insert, Erase and
+ * Clear do nothing and Begin()/End() give constant iterators.
+ *
+ * Iterator validity: nodes never move. Insert ends no iterator; Erase ends the iterators at
+ * the erased element; Clear ends all but End(); the body's last handle going (destruction,
+ * operator=, or Assign onto that handle) ends them all. `++` at End() gives Begin() and `--`
+ * at Begin() gives End(); `*End()` is null.
+ *
+ * Each member checks that the handle holds a body ("AssertionFailed:_list._const" or
+ * "AssertionFailed:_list._non_const"), which every live handle does.
+ */
 class ZORINTERFACES_API XELZorList : public XELZorCollec {
 public:
-    // An empty list with the pointer policy.
+    /// An empty list with the pointer policy.
     XELZorList();
-    // An empty list that keeps a copy of iAllocator.
+    /// An empty list that keeps a copy of @p iAllocator.
     explicit XELZorList(XELZorAllocator iAllocator);
-    // The elements from iFirst up to, not including, iLast, with the policy of iFirst's
-    // collection (the pointer policy for the empty iterator).
+    /// The elements from @p iFirst up to, not including, @p iLast (of any container), each
+    /// stored anew from what the iterator reads, with the policy of @p iFirst's collection (the
+    /// pointer policy for the empty iterator). @p iLast must be reachable from @p iFirst by
+    /// `++`. Fatal: ends of two collections, "Assertion failed: this->_collec == iIt._collec".
+    /// Beware: from a vector the list takes the vector's policy, whose Release then receives
+    /// the slot itself instead of a variable holding its address (see XELZorAllocator).
     XELZorList(XELZorIterator iFirst, XELZorIterator iLast);
-    // A copy of iList's contents; never shares iList's body.
+    /// A copy of @p iList's policy and contents, each element stored anew; never shares its body.
     XELZorList(const XELZorList& iList);
+    /// Drops this handle's share of the body; the last handle releases every element.
     ~XELZorList();
 
-    // Replaces the contents by a copy of iList's and makes this handle ReadWrite.
+    /// Leaves the body this handle shared and takes a body of its own with a copy of @p iList's
+    /// policy and contents; makes this handle ReadWrite. The copy is made first, so
+    /// std::bad_alloc leaves the handle as it was.
     XELZorList& operator=(const XELZorList& iList);
 
-    // Makes ioOther share this handle's body with content handling iHandling.
+    /// Makes @p ioOther drop its own body and share this handle's, with content handling
+    /// @p iHandling. Const, yet it changes the body's reference count.
     void Assign(XELZorList& ioOther, XELZorCollec::ContentHandling iHandling) const;
 
+    /// @name Iteration
+    //@{
+    /// The first element, and the end (the sentinel); constant iterators from the const forms
+    /// and through a ReadOnly handle. For an empty list Begin() == End().
     XELZorIterator Begin();
     XELZorIterator Begin() const;
     XELZorIterator End();
     XELZorIterator End() const;
 
-    // Inserts iValue before iIt; returns an iterator at it, or the empty iterator when nothing
-    // was inserted (empty iterator, ReadOnly handle).
+    //@}
+    /// Inserts @p iValue (null included) before @p iIt, stored through the policy; returns an
+    /// iterator at it, or the empty iterator when nothing was inserted (empty iterator,
+    /// ReadOnly handle). Ends no iterator. Fatal: an iterator of another collection,
+    /// "Assertion failed: this->_collec == iIt._collec".
     XELZorIterator Insert(XELZorIterator iIt, void* iValue);
-    // Erases the element at iIt; returns the position that followed it (End() at the end),
-    // or the empty iterator through a ReadOnly handle.
+    /// Erases the element at @p iIt (released through the policy); returns the position that
+    /// followed it. At End() nothing is erased and End() is returned; through a ReadOnly handle
+    /// the empty iterator. Ends the iterators at the erased element. Fatal: the empty iterator
+    /// or an iterator of another collection, "Assertion failed: this->_collec == iIt._collec".
     XELZorIterator Erase(XELZorIterator iIt);
-    // Erases every element; iHandling is not read.
+    /// Erases every element, front to back; nothing through a ReadOnly handle. The argument
+    /// is not read. Ends every iterator but End().
     void Clear(XELCollec::MemoryHandling iHandling);
 
+    /// The number of elements.
     unsigned int Size() const;
-    // The number of other handles sharing this handle's body.
+    /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
 
 protected:
+    /// The body, shared with the handles it was assigned to.
     XELZorBodyPtr<_XELZorList> _list;
 };
 

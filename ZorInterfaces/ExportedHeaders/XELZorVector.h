@@ -1,9 +1,11 @@
-// XELZorVector: the exported vector of void* elements.
-//
-// A handle over a vector body of its own: one block of exactly the requested capacity. The
-// vector never grows by itself; elements are read and written through the iterators, and a
-// store through the iterator for index Size() appends while capacity remains. Copies and
-// assignments copy the elements; a vector never shares its body.
+/** @file
+ * XELZorVector: the exported vector of void* elements.
+ *
+ * A handle over a vector body of its own: one block of exactly the requested capacity. The
+ * vector never grows by itself; elements are read and written through the iterators, and a
+ * store through the iterator for index Size() appends while capacity remains. Copies and
+ * assignments copy the elements; a vector never shares its body.
+ */
 #ifndef XELZORVECTOR_H
 #define XELZORVECTOR_H
 
@@ -15,46 +17,79 @@
 
 class _XELZorVector;
 
+/** A vector of void* elements in one block of exactly the requested capacity.
+ *
+ * The vector never grows by itself and never shares its body (it has no Assign). Elements
+ * are read with `*v[i]` and written with `v[i] = p`; a store at index Size() appends while
+ * capacity remains. When the vector is full, a store at the append position lands in a spare
+ * slot that never counts as an element (it is released when overwritten or when the storage
+ * goes). A slot past the append position is not an element: a store there is refused.
+ *
+ * Iterator validity: the storage never moves while elements are stored or appended, so every
+ * iterator stays at its slot (an End() taken before an append then stands at the new last
+ * element). Capacity(n) and assignment replace or refill the storage: they end every iterator
+ * of the vector, as destruction does.
+ *
+ * Each member checks that the handle holds a body ("AssertionFailed:_vector._const" or
+ * "AssertionFailed:_vector._non_const"), which every live handle does.
+ */
 class ZORINTERFACES_API XELZorVector : public XELZorCollec {
 public:
-    // No storage, storage policy.
+    /// No storage, storage policy: Begin() and End() are the empty iterator until Capacity(n).
     XELZorVector();
-    // Capacity iCount, no element, storage policy.
+    /// Capacity @p iCount, no element, storage policy.
     explicit XELZorVector(unsigned int iCount);
-    // iCount copies of iValue (size and capacity iCount), storage policy.
+    /// @p iCount copies of @p iValue (size and capacity @p iCount), storage policy.
     XELZorVector(unsigned int iCount, void* iValue);
-    // Capacity iCount, no element, a copy of iAllocator.
+    /// Capacity @p iCount, no element, a copy of @p iAllocator (no storage when the policy has
+    /// no _Alloc).
     XELZorVector(unsigned int iCount, XELZorAllocator iAllocator);
-    // iCount copies of iValue stored through a copy of iAllocator.
+    /// @p iCount copies of @p iValue stored through a copy of @p iAllocator.
     XELZorVector(unsigned int iCount, XELZorAllocator iAllocator, void* iValue);
-    // No storage, a copy of iAllocator.
+    /// No storage, a copy of @p iAllocator.
     explicit XELZorVector(XELZorAllocator iAllocator);
-    // iVector's policy and elements; the capacity is iVector's size.
+    /// @p iVector's policy and elements, each stored anew through the policy; the capacity is
+    /// @p iVector's size.
     XELZorVector(const XELZorVector& iVector);
+    /// Releases every element (and a value held in the spare slot) and frees the storage.
     ~XELZorVector();
 
-    // Takes iVector's policy and elements into this vector's body; the storage is kept when
-    // it can hold them.
+    /// Takes @p iVector's policy and elements: the old elements are released through the old
+    /// policy, then @p iVector's are stored anew. The storage is kept when it can hold them and
+    /// the policies allocate the same way; otherwise a block of max(@p iVector's size, this
+    /// capacity) replaces it. Ends every iterator of this vector.
     XELZorVector& operator=(const XELZorVector& iVector);
 
-    // The iterator at index iIndex; iIndex == Size() is the append position. Beyond it, the
-    // empty iterator.
+    /// The iterator at index @p iIndex; @p iIndex == Size() is the append position (storing
+    /// there appends). Beyond it, and without storage, the empty iterator.
     XELZorIterator operator[](unsigned int iIndex);
-    // The constant iterator at index iIndex below Size(); otherwise the empty iterator.
+    /// The constant iterator at index @p iIndex below Size(); otherwise the empty iterator.
     XELZorIterator operator[](unsigned int iIndex) const;
 
+    /// @name Iteration
+    //@{
+    /// Begin() is the first slot, End() the append position (index Size()); both are the empty
+    /// iterator, and equal, without storage. The const forms, and End() of a const vector,
+    /// give constant iterators. Stepping runs from the first slot to the capacity end: `--`
+    /// at Begin() and `++` at the capacity end are fatal, steps between Size() and the
+    /// capacity are allowed.
     XELZorIterator Begin();
     XELZorIterator Begin() const;
     XELZorIterator End();
     XELZorIterator End() const;
 
+    //@}
+    /// The number of elements.
     std::uint64_t Size() const;
+    /// The number of slots of the storage (0 without storage).
     std::uint64_t Capacity() const;
-    // Rebuilds the storage with capacity max(iCount, Size()), keeping the elements and the
-    // policy.
+    /// Rebuilds the storage with capacity max(@p iCount, Size()), keeping the elements (stored
+    /// anew in a new body) and the policy. The new body is complete before the old one goes,
+    /// so std::bad_alloc leaves the vector as it was. Ends every iterator of the vector.
     void Capacity(std::uint64_t iCount);
 
 protected:
+    /// The vector's own body.
     XELZorBodyPtr<_XELZorVector> _vector;
 };
 

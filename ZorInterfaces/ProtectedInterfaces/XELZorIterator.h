@@ -1,10 +1,12 @@
-// XELZorIterator: the one iterator of every container.
-//
-// An iterator carries its body, its position in the body's own terms (a list node, a slot
-// address) and copies of the body's five stepping operations, so every step, read or write
-// is one call through a member-function pointer. A constant iterator is one whose _Assign is
-// empty. The empty iterator (no body, no node, no operations) answers a miss; it is never an
-// End position. Iterators do not own or count their body.
+/** @file
+ * XELZorIterator: the one iterator of every container.
+ *
+ * An iterator carries its body, its position in the body's own terms (a list node, a slot
+ * address) and copies of the body's five stepping operations, so every step, read or write
+ * is one call through a member-function pointer. A constant iterator is one whose _Assign is
+ * empty. The empty iterator (no body, no node, no operations) answers a miss; it is never an
+ * End position. Iterators do not own or count their body.
+ */
 #ifndef XELZORITERATOR_H
 #define XELZORITERATOR_H
 
@@ -14,46 +16,107 @@
 
 class _XELZorCollec;
 
+/// A body's step back, step forward or read at a position.
 typedef void* (_XELZorCollec::*XELZorStepOp)(void*) const;
+/// A body's store at a position; gives the position back.
 typedef void* (_XELZorCollec::*XELZorAssignOp)(void*, void*);
+/// A body's distance between two positions.
 typedef std::uint64_t (_XELZorCollec::*XELZorDiffOp)(void*, void*) const;
 
+/** The one iterator of every container: bidirectional, reads by value, writes with `it = p`.
+ *
+ * Made by a container's Begin, End, Find, Insert, Erase or index operator, an iterator holds
+ * its body and position without owning or counting them: it must not outlive its body, and it
+ * ends with its position (see each container for which operations end which iterators).
+ * Iterators from a const member, and from a ReadOnly list handle, are constant: writes through
+ * them do nothing. The empty iterator, XELZorIterator(), answers a miss, a refused insertion or
+ * an out-of-range index: reading it gives null, stepping or writing through it is fatal, it
+ * is never End(), and comparing it with a container's iterator is fatal (test `_collec`).
+ *
+ * Stepping past the ends: in a list, set, map or multimap `++` at End() gives Begin() and `--`
+ * at Begin() gives End() (the ring passes through the sentinel, whose value is null). In a
+ * vector `--` at the first slot and `++` at the capacity end are fatal
+ * ("AssertionFailed:iAt && (_first != iAt)", "AssertionFailed:iAt && (_end != iAt)"); between
+ * the used end and the capacity end, steps are allowed.
+ */
 class ZORINTERFACES_API XELZorIterator {
 public:
-    // The empty iterator.
+    /// The empty iterator: no body, no position, no operations.
     XELZorIterator();
+    /// The same body, position and operations (constness included).
     XELZorIterator(const XELZorIterator& iIt);
+    /// Takes @p iIt's body, position and operations; assigning an iterator to itself changes nothing.
     XELZorIterator& operator=(const XELZorIterator& iIt);
+    /// Clears the fields; the body is not touched.
     ~XELZorIterator();
 
-    // Same position; the two iterators must belong to the same body (fatal otherwise).
+    /** Whether both stand at the same position. Both must belong to the same body (two empty
+     * iterators do): fatal otherwise, "Assertion failed: this->_collec == iIt._collec". The
+     * empty iterator belongs to no body, so comparing a container's iterator with it is fatal:
+     * tell a miss by `*it` (null) or by `_collec` (null only for the empty iterator).
+     */
     int operator==(const XELZorIterator& iIt) const {
         XELZOR_ASSERT(this->_collec == iIt._collec);
         return _node == iIt._node;
     }
+    /// Whether the positions differ; the same check as operator==.
     int operator!=(const XELZorIterator& iIt) const {
         XELZOR_ASSERT(this->_collec == iIt._collec);
         return _node != iIt._node;
     }
 
+    /** Steps to the next position. Fatal on the empty iterator,
+     * "Assertion failed: (0 != this->_collec) && (0 != this->_Next)", and at a vector's
+     * capacity end; wraps from End() to Begin() in a list or a hash container.
+     */
     XELZorIterator& operator++();
+    /** Steps to the previous position. Fatal on the empty iterator,
+     * "Assertion failed: (0 != this->_collec) && (0 != this->_Prev)", and at a vector's first
+     * slot; wraps from Begin() to End() in a list or a hash container.
+     */
     XELZorIterator& operator--();
+    /// Steps forward as operator++() does; returns the iterator as it was.
     XELZorIterator operator++(int);
+    /// Steps back as operator--() does; returns the iterator as it was.
     XELZorIterator operator--(int);
 
-    // The element at the position; null for the empty iterator.
+    /** The element at the position: the policy's _Get of the slot in a vector (the slot's
+     * address without a _Get), the node's slot in a list or set (the element in place, or its
+     * block's address out of line), the pair block's address in a map or multimap. Null for
+     * the empty iterator and at a list's or hash container's End().
+     */
     void* operator*() const;
-    // Stores iValue at the position; does nothing through a constant iterator.
+    /** Stores @p iValue at the position: the old element is released and the new one stored
+     * through the container's policy; in a vector the append position (index Size()) appends
+     * while capacity remains, and a slot past it is left alone. Does nothing through a
+     * constant iterator. Fatal on the empty iterator, "Assertion failed: 0 != this->_collec",
+     * and at a list's or hash container's End(),
+     * "Assertion failed: _node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue)".
+     * A hash container's element is replaced in place, without moving it to another bucket:
+     * store only a value that hashes and compares equal to the old one.
+     */
     XELZorIterator& operator=(void* iValue);
-    // The number of steps from this iterator to iIt.
+    /** The number of steps from this iterator forward to @p iIt: `v.Begin() - v.End()` is a
+     * vector's size. In a vector the count is unsigned and wraps when @p iIt stands before
+     * this iterator; in a list or hash container it is the distance between the two, whichever
+     * comes first. 0 for two empty iterators. Both must belong to the same body:
+     * fatal otherwise, "Assertion failed: this->_collec == iIt._collec".
+     */
     std::uint64_t operator-(const XELZorIterator& iIt) const;
 
+    /// The body, or null for the empty iterator.
     const _XELZorCollec* _collec;
+    /// The position in the body's terms: a list node or a vector slot address.
     void* _node;
+    /// The body's step back.
     XELZorStepOp _Prev;
+    /// The body's step forward.
     XELZorStepOp _Next;
+    /// The body's read.
     XELZorStepOp _Val;
+    /// The body's store; null for a constant iterator.
     XELZorAssignOp _Assign;
+    /// The body's distance.
     XELZorDiffOp _Diff;
 
 private:

@@ -1,10 +1,12 @@
-// XELZorUtility: the pair policy of the hash maps, the pair value they hand back, and the
-// pair functions they hash and compare with.
-//
-// A map entry is a 16-byte block of two words, key then value. Each word is filled by its
-// side's policy: the key (value) itself when that policy has a _Get, else the address of a
-// block of its own. The pair policy has no _Get, so a container keeps each pair out of line,
-// in the block that the policy's inherited entries allocate and free.
+/** @file
+ * XELZorUtility: the pair policy of the hash maps, the pair value they hand back, and the
+ * pair functions they hash and compare with.
+ *
+ * A map entry is a 16-byte block of two words, key then value. Each word is filled by its
+ * side's policy: the key (value) itself when that policy has a _Get, else the address of a
+ * block of its own. The pair policy has no _Get, so a container keeps each pair out of line,
+ * in the block that the policy's inherited entries allocate and free.
+ */
 #ifndef XELZORUTILITY_H
 #define XELZORUTILITY_H
 
@@ -12,23 +14,35 @@
 
 #include "XELZorMemory.h"
 
-// One entry's key word and value word, as stored.
+/// One entry's key word and value word, as stored (for a side kept in blocks, the block's
+/// address). What InsertPair and FindPair return; `{null, null}` means no entry.
 struct XELZorPair {
+    /// The key word.
     void* _key;
+    /// The value word.
     void* _val;
 };
 
+/** The element policy of the maps: 16-byte pair blocks {key word, value word}, each word kept
+ * by its side's policy. A side with a _Get holds the key (value) in the word itself: its Store
+ * and Release get the word's address. A side without one gets a block of its element size:
+ * its Store gets the block and the key (value), its Release the block, then its Free the
+ * word's address. The pair block itself comes from XELZorMemAlloc and goes through
+ * XELZorMemFree, called by the container. Passed by value, it keeps its behaviour (Clone).
+ */
 class XELZorPairAllocator : public XELZorAllocator {
 public:
+    /// A pair policy with copies of the key side's and the value side's policies.
     XELZorPairAllocator(XELZorAllocator iKey, XELZorAllocator iValue)
         : XELZorAllocator(XELZorMemAlloc, XELZorMemFree, nullptr, nullptr, nullptr, nullptr, 2 * sizeof(void*)),
           _keyAllocator(iKey), _valueAllocator(iValue) {}
 
+    /// A new heap pair policy with copies of both sides, owned by the caller.
     XELZorAllocator* Clone() const override { return new XELZorPairAllocator(_keyAllocator, _valueAllocator); }
 
-    // iAdr is the pair block, iPtr a source pair {key, value}. Key word first, then value word.
-    // Should the value side run out of memory, the key side is undone first, so a failed store
-    // leaves nothing behind.
+    /// Fills the pair block @p iAdr from the source pair @p iPtr {key, value}: key word first,
+    /// then value word. Should the value side run out of memory, the key side is undone first,
+    /// so a failed store leaves nothing behind.
     void Store(void* iAdr, void* iPtr) override {
         void** words = static_cast<void**>(iAdr);
         void* const* source = static_cast<void* const*>(iPtr);
@@ -41,16 +55,19 @@ public:
         }
     }
 
-    // iAdr is the pair block: key word, then value word.
+    /// Releases the pair block @p iAdr: key word, then value word.
     void Release(void* iAdr) override {
         void** words = static_cast<void**>(iAdr);
         ReleaseWord(_keyAllocator, &words[0]);
         ReleaseWord(_valueAllocator, &words[1]);
     }
 
+    /// Destroys both sides' policies.
     ~XELZorPairAllocator() override {}
 
+    /// The key side's policy.
     XELZorAllocator _keyAllocator;
+    /// The value side's policy.
     XELZorAllocator _valueAllocator;
 
 private:
@@ -80,19 +97,22 @@ private:
     }
 };
 
-// The key word shifted right by three bits; the low 32 bits are the hash value.
+/// The map's default hash: the key word of @p pair shifted right by three bits, low 32 bits
+/// kept. Fatal: a null @p pair, "AssertionFailed:pair".
 inline unsigned int XELZorPairHash(void* pair) {
     XELZOR_CHECK(pair);
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(*static_cast<void**>(pair)) >> 3);
 }
 
-// Equal keys (as pointers).
+/// The map's default equality: equal key words (as pointers). Fatal: a null pair,
+/// "AssertionFailed:pair1 && pair2".
 inline bool XELZorPairKeyEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
     return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
 
-// Equal keys and equal values (as pointers).
+/// The multimap's default equality: equal key words and equal value words (as pointers).
+/// Fatal: a null pair, "AssertionFailed:pair1 && pair2".
 inline bool XELZorPairEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
     return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0] &&
