@@ -1,5 +1,6 @@
 # Stops the test program where every container is alive and prints each of them as
-# "<name> = <what the printers make of it>", one line each.
+# "<expression> = <what the printers make of it>", one line each; the last expression is a
+# function's result, a value outside the program's memory.
 set pagination off
 set confirm off
 set print pretty off
@@ -27,5 +28,6 @@ zor_show listEnd
 zor_show viewBegin
 zor_show mapBegin
 zor_show empty
+zor_show vector.End()
 info pretty-printer
 kill

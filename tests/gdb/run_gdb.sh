@@ -44,7 +44,7 @@ case $mode in
 esac
 
 output=$(gdb -nx -batch "${setup[@]}" -x "$here/containers.gdb" "$program" 2>&1) || true
-actual=$(printf '%s\n' "$output" | grep -E '^[A-Za-z]+ = ' | sed -E 's/0x[0-9a-f]{5,}/<address>/g' || true)
+actual=$(printf '%s\n' "$output" | grep -E '^[A-Za-z][^ ]* = ' | sed -E 's/0x[0-9a-f]{5,}/<address>/g' || true)
 status=0
 if ! difference=$(diff "$here/expected.txt" <(printf '%s\n' "$actual")); then
     echo "The printers' text differs from $here/expected.txt ('<' expected, '>' printed):"

@@ -1,10 +1,11 @@
 # GDB pretty-printers for the ZorInterfaces containers and their iterator.
 #
 # A handle prints as its view (ReadOnly or ReadWrite), the number of other handles sharing its
-# body, its size and its elements; the maps print key => value pairs. Elements kept out of line
-# (an element policy without _Get) print as the addresses of their blocks, which is what the
-# containers' iterators give for them. An iterator prints as the kind of container it walks and
-# its position: an index in a vector, the element elsewhere.
+# body, its size and its elements; the maps print key => value pairs. An element held in place
+# (an element policy with _Get) prints as the pointer its slot holds; one kept out of line (no
+# _Get) as the address of its block (of its slot, in a vector), which is what the containers'
+# iterators give for it. An iterator prints as the kind of container it walks and its position:
+# an index in a vector, the element elsewhere.
 #
 # The bodies' fields come from the library's debug information. Of the hash body only the
 # element list (_elements) and the reference count are read. No function of the program is
@@ -13,6 +14,8 @@
 # Load: automatically with the library (the installed auto-load script), or by hand:
 #   (gdb) source <path>/zorinterfaces_printers.py
 # Raw fields, bypassing the printers: print/r <expression>
+
+import re
 
 import gdb
 import gdb.printing
@@ -33,10 +36,14 @@ def _word(address):
     return gdb.Value(address).cast(_void_p().pointer()).dereference()
 
 
-def _raw_address(value):
-    """The first pointer-sized word of a value in memory: a member-function pointer's function."""
-    data = gdb.selected_inferior().read_memory(value.address, _void_p().sizeof)
-    return int.from_bytes(bytes(data), "little")
+def _operation(value):
+    """The function address of a member-function pointer and the symbol gdb names for it;
+    (0, "") when it is empty. Read from gdb's text of the value, so values that are not in the
+    inferior's memory (a function's result) serve as well."""
+    match = re.search(r"\) (0x[0-9a-f]+)(?: <([^>]*)>)?$", value.format_string(raw=True))
+    if match is None:
+        return 0, ""
+    return int(match.group(1), 16), match.group(2) or ""
 
 
 def _complete(pointer, type_name):
@@ -112,13 +119,16 @@ class _HandlePrinter:
             return
         try:
             self._body = _complete(pointer, self.body_type)
-            self._details = self.details(self._body)
+            self.details(self._body)
         except _Unreadable as problem:
             self._body = None
             self._problem = "%s at 0x%x" % (problem, int(pointer))
         except gdb.MemoryError:
             self._body = None
             self._problem = "body 0x%x unreadable" % int(pointer)
+        except gdb.error as problem:
+            self._body = None
+            self._problem = "%s in body 0x%x" % (problem, int(pointer))
 
     def to_string(self):
         if self._body is None:
@@ -242,10 +252,7 @@ def _body_tag(iterator):
             return tag
     except gdb.error:
         pass
-    try:
-        text = gdb.execute("info symbol 0x%x" % _raw_address(iterator["_Next"]), to_string=True)
-    except gdb.error:
-        return None
+    text = _operation(iterator["_Next"])[1]
     for tag in ("_XELZorVector", "_XELZorList"):
         if text.startswith(tag + "::"):
             return tag
@@ -274,7 +281,7 @@ class IteratorPrinter:
         if int(collec) == 0:
             return "XELZorIterator empty"
         node = int(self._it["_node"])
-        const = " (const)" if _raw_address(self._it["_Assign"]) == 0 else ""
+        const = " (const)" if _operation(self._it["_Assign"])[0] == 0 else ""
         tag = _body_tag(self._it)
         if tag is None:
             return "XELZorIterator%s on body 0x%x at node 0x%x" % (const, int(collec), node)
