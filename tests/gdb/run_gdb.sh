@@ -43,7 +43,8 @@ case $mode in
         ;;
 esac
 
-output=$(gdb -nx -batch "${setup[@]}" -x "$here/containers.gdb" "$program" 2>&1) || true
+# No debug-information server: the network may be closed, and everything needed is local.
+output=$(gdb -nx -batch -iex "set debuginfod enabled off" "${setup[@]}" -x "$here/containers.gdb" "$program" 2>&1) || true
 actual=$(printf '%s\n' "$output" | grep -E '^[A-Za-z][^ ]* = ' | sed -E 's/0x[0-9a-f]{5,}/<address>/g' || true)
 status=0
 if ! difference=$(diff "$here/expected.txt" <(printf '%s\n' "$actual")); then
