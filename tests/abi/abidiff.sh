@@ -7,8 +7,9 @@
 #                                                  be made here
 #   abidiff.sh write <library.so> <baseline.abi>   write the baseline from the library
 #   abidiff.sh selftest <library.so> <baseline.abi> check that the comparison sees a public
-#                                                  type change size: a copy of the baseline
-#                                                  with a larger XELZorIterator must fail
+#                                                  type change its size: against a copy of the
+#                                                  baseline with a larger XELZorIterator, the
+#                                                  check must fail
 #
 # The baseline describes the default build: g++, RelWithDebInfo, no sanitizer. Other builds
 # are skipped, not compared: without debug information there are only symbol names (checked
