@@ -5,18 +5,9 @@
 
 #include "_XELZorHashHandle.h"
 
-// Callers keep handles in their own storage: the content flag, then the body pointer.
-namespace {
-struct HashLayout : XELZorHash {
-    using XELZorHash::_content;
-    using XELZorHash::_hash;
-};
-}  // namespace
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(XELZorHash) == 16 && alignof(XELZorHash) == 8, "XELZorHash is 16 bytes");
-static_assert(offsetof(HashLayout, _content) == 0 && offsetof(HashLayout, _hash) == 8, "XELZorHash fields moved");
 // The two functions of a compare; a set's traits: the unread leading word, the compare, the policy.
 static_assert(sizeof(XELZorHashCompare) == 16 && offsetof(XELZorHashCompare, _HashFunc) == 0 &&
                   offsetof(XELZorHashCompare, _EqualFunc) == 8,

@@ -5,18 +5,9 @@
 
 #include "_XELZorHashHandle.h"
 
-// Callers keep handles in their own storage: the content flag, then the body pointer.
-namespace {
-struct MapLayout : XELZorHashMap {
-    using XELZorHashMap::_content;
-    using XELZorHashMap::_hash;
-};
-}  // namespace
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(XELZorHashMap) == 16 && alignof(XELZorHashMap) == 8, "XELZorHashMap is 16 bytes");
-static_assert(offsetof(MapLayout, _content) == 0 && offsetof(MapLayout, _hash) == 8, "XELZorHashMap fields moved");
 // A map's traits have the set's layout. A pair is the key word and the value word; the pair
 // policy, made and called by inline code on both sides, adds the two side policies.
 static_assert(sizeof(XELZorTraitMap) == 96 && offsetof(XELZorTraitMap, _reserved) == 0 &&

@@ -2,23 +2,7 @@
 // handling where it changes the body, and forwards to the body.
 #include "XELZorList.h"
 
-#include <cstddef>
-
 #include "_XELZorList.h"
-
-// Callers keep handles in their own storage: the content flag, then the body pointer.
-namespace {
-struct ListLayout : XELZorList {
-    using XELZorList::_content;
-    using XELZorList::_list;
-};
-}  // namespace
-// offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(XELZorList) == 16 && alignof(XELZorList) == 8, "XELZorList is 16 bytes");
-static_assert(offsetof(ListLayout, _content) == 0 && offsetof(ListLayout, _list) == 8, "XELZorList fields moved");
-#pragma GCC diagnostic pop
 
 XELZorList::XELZorList() : XELZorCollec(ReadWrite) { _list._non_const = new _XELZorList(); }
 

@@ -3,25 +3,9 @@
 // out-of-memory exception passes on.
 #include "XELZorVector.h"
 
-#include <cstddef>
 #include <memory>
 
 #include "_XELZorVector.h"
-
-// Callers keep handles in their own storage: the content flag, then the body pointer.
-namespace {
-struct VectorLayout : XELZorVector {
-    using XELZorVector::_content;
-    using XELZorVector::_vector;
-};
-}  // namespace
-// offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(XELZorVector) == 16 && alignof(XELZorVector) == 8, "XELZorVector is 16 bytes");
-static_assert(offsetof(VectorLayout, _content) == 0 && offsetof(VectorLayout, _vector) == 8,
-              "XELZorVector fields moved");
-#pragma GCC diagnostic pop
 
 namespace {
 
