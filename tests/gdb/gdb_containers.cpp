@@ -1,6 +1,8 @@
 // The program the debugger test inspects: one container of each kind, a list kept in blocks, a
 // map whose values are kept in blocks, a shared ReadOnly view, and iterators at both ends of a
 // vector and of a list. It stops in ZorGdbStop with all of them alive in main's frame.
+#include <cstdint>
+
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-void* Word(unsigned long iValue) { return reinterpret_cast<void*>(iValue); }
+void* Word(std::uintptr_t iValue) { return reinterpret_cast<void*>(iValue); }
 
 // Each element in a pointer-sized block of its own: no _Get, so containers keep it out of line.
 XELZorAllocator BlockPolicy() {
