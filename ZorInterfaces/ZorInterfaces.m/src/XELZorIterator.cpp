@@ -1,7 +1,21 @@
 // XELZorIterator: stepping, reading, writing and measuring through the copied operations.
 #include "XELZorIterator.h"
 
+#include <cstddef>
+
 #include "_XELZorCollec.h"
+
+// Callers compile the iterator in: they copy it by value and run its inline comparisons. Two
+// pointers and five member-function pointers of 16 bytes each (function address and
+// adjustment, as the Itanium C++ ABI has them on Linux and with MinGW-w64).
+static_assert(sizeof(XELZorIterator) == 96 && alignof(XELZorIterator) == 8, "XELZorIterator is 96 bytes");
+static_assert(offsetof(XELZorIterator, _collec) == 0, "XELZorIterator::_collec moved");
+static_assert(offsetof(XELZorIterator, _node) == 8, "XELZorIterator::_node moved");
+static_assert(offsetof(XELZorIterator, _Prev) == 16, "XELZorIterator::_Prev moved");
+static_assert(offsetof(XELZorIterator, _Next) == 32, "XELZorIterator::_Next moved");
+static_assert(offsetof(XELZorIterator, _Val) == 48, "XELZorIterator::_Val moved");
+static_assert(offsetof(XELZorIterator, _Assign) == 64, "XELZorIterator::_Assign moved");
+static_assert(offsetof(XELZorIterator, _Diff) == 80, "XELZorIterator::_Diff moved");
 
 XELZorIterator::XELZorIterator()
     : _collec(nullptr), _node(nullptr), _Prev(nullptr), _Next(nullptr), _Val(nullptr), _Assign(nullptr),

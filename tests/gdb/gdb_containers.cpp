@@ -1,0 +1,66 @@
+// The program the debugger test inspects: one container of each kind, a list kept in blocks, a
+// map whose values are kept in blocks, a shared ReadOnly view, and iterators at both ends of a
+// vector and of a list. It stops in ZorGdbStop with all of them alive in main's frame.
+#include <cstdint>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+
+namespace {
+
+void* Word(std::uintptr_t iValue) { return reinterpret_cast<void*>(iValue); }
+
+// Each element in a pointer-sized block of its own: no _Get, so containers keep it out of line.
+XELZorAllocator BlockPolicy() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing, nullptr, nullptr,
+                           sizeof(void*));
+}
+
+}  // namespace
+
+// Where the debugger stops.
+extern "C" __attribute__((noinline)) void ZorGdbStop() { __asm__ volatile(""); }
+
+int main() {
+    XELZorVector vector(4);
+    vector[0] = Word(0x10);
+    vector[1] = Word(0x20);
+    vector[2] = Word(0x30);
+    XELZorVector unreserved;
+
+    XELZorList list;
+    list.Insert(list.End(), Word(0x1));
+    list.Insert(list.End(), Word(0x2));
+    list.Insert(list.End(), Word(0x3));
+    XELZorList view;
+    list.Assign(view, XELZorCollec::ReadOnly);
+    XELZorList blocks(BlockPolicy());
+    blocks.Insert(blocks.End(), Word(0x7));
+
+    XELZorHash set;
+    set.Insert(Word(0x100));
+    set.Insert(Word(0x200));
+    XELZorHashMap map;
+    map.Insert(Word(0x1), Word(0xa));
+    map.Insert(Word(0x2), Word(0xb));
+    XELZorHashMultiMap multi;
+    multi.Insert(Word(0x1), Word(0xa));
+    multi.Insert(Word(0x1), Word(0xb));
+    XELZorHashMap valueBlocks(XELZorPointerAllocator(), BlockPolicy(),
+                              XELZorHashCompare{XELZorPairHash, XELZorPairKeyEqual});
+    valueBlocks.Insert(Word(0x5), Word(0x50));
+
+    XELZorIterator vectorBegin = vector.Begin();
+    XELZorIterator vectorEnd = vector.End();
+    XELZorIterator listBegin = list.Begin();
+    XELZorIterator listEnd = list.End();
+    XELZorIterator viewBegin = view.Begin();
+    XELZorIterator mapBegin = map.Begin();
+    XELZorIterator empty;
+
+    ZorGdbStop();
+    return 0;
+}

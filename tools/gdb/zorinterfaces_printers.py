@@ -1,0 +1,337 @@
+# GDB pretty-printers for the ZorInterfaces containers and their iterator.
+#
+# A handle prints as its view (ReadOnly or ReadWrite), the number of other handles sharing its
+# body, its size and its elements; the maps print key => value pairs. An element held in place
+# (an element policy with _Get) prints as the pointer its slot holds; one kept out of line (no
+# _Get) as the address of its block (of its slot, in a vector), which is what the containers'
+# iterators give for it. An iterator prints as the kind of container it walks and its position:
+# an index in a vector, the element elsewhere.
+#
+# The bodies' fields come from the library's debug information. Of the hash body only the
+# element list (_elements) and the reference count are read. No function of the program is
+# called, so the printers work on core files as well.
+#
+# Load: automatically with the library (the installed auto-load script), or by hand:
+#   (gdb) source <path>/zorinterfaces_printers.py
+# Raw fields, bypassing the printers: print/r <expression>
+
+import re
+
+import gdb
+import gdb.printing
+
+_VIEWS = {0: "ReadOnly", 1: "ReadWrite"}
+
+
+class _Unreadable(Exception):
+    """A body that cannot be read: no debug information for its type, or memory not mapped."""
+
+
+def _void_p():
+    return gdb.lookup_type("void").pointer()
+
+
+def _word(address):
+    """The pointer-sized word at an address, as a void*."""
+    return gdb.Value(address).cast(_void_p().pointer()).dereference()
+
+
+def _operation(value):
+    """The function address of a member-function pointer and the symbol gdb names for it;
+    (0, "") when it is empty. Read from gdb's text of the value, so values that are not in the
+    inferior's memory (a function's result) serve as well."""
+    match = re.search(r"\) (0x[0-9a-f]+)(?: <([^>]*)>)?$", value.format_string(raw=True))
+    if match is None:
+        return 0, ""
+    return int(match.group(1), 16), match.group(2) or ""
+
+
+def _complete(pointer, type_name):
+    """The object a body pointer designates, typed by the library's full definition."""
+    try:
+        body_type = gdb.lookup_type(type_name)
+        value = pointer.cast(body_type.pointer()).dereference()
+        value.fetch_lazy()
+        return value
+    except gdb.MemoryError:
+        raise _Unreadable("body 0x%x unreadable" % int(pointer))
+    except gdb.error:
+        raise _Unreadable("no debug information for %s" % type_name)
+
+
+def _innermost(policy):
+    """The policy at the end of a policy's _inner chain, which gives the element size."""
+    seen = 0
+    while int(policy["_inner"]) != 0 and seen < 64:
+        policy = policy["_inner"].dereference()
+        seen += 1
+    return policy
+
+
+def _in_blocks(policy):
+    return int(policy["_Get"]) == 0
+
+
+def _pair_policy(policy):
+    """The pair policy a map's element policy wraps, or None."""
+    inner = policy["_inner"]
+    if int(inner) == 0:
+        return None
+    try:
+        pair_type = gdb.lookup_type("XELZorPairAllocator")
+    except gdb.error:
+        return None
+    if inner.dynamic_type.target().strip_typedefs().tag != pair_type.tag:
+        return None
+    return inner.cast(pair_type.pointer()).dereference()
+
+
+def _list_nodes(body):
+    """The element nodes of a list body, first to last; at most _Size of them."""
+    head = body["_head"]
+    node = head["_next"]
+    for _ in range(int(body["_Size"])):
+        if int(node) == 0 or node == head:
+            return
+        yield node
+        node = node["_next"]
+
+
+def _pair(block):
+    """The key word and the value word of a pair block."""
+    return _word(int(block)), _word(int(block) + _void_p().sizeof)
+
+
+class _HandlePrinter:
+    """Common part of the handle printers: view, share count, size, elements."""
+
+    name = None  # the handle class
+    body_member = None  # the handle's body pointer
+    body_type = None  # the body class
+
+    def __init__(self, value):
+        self._handle = value
+        self._body = None
+        self._problem = None
+        pointer = value[self.body_member]["_const"]
+        if int(pointer) == 0:
+            self._problem = "no body"
+            return
+        try:
+            self._body = _complete(pointer, self.body_type)
+            self.details(self._body)
+        except _Unreadable as problem:
+            self._body = None
+            self._problem = "%s at 0x%x" % (problem, int(pointer))
+        except gdb.MemoryError:
+            self._body = None
+            self._problem = "body 0x%x unreadable" % int(pointer)
+        except gdb.error as problem:
+            self._body = None
+            self._problem = "%s in body 0x%x" % (problem, int(pointer))
+
+    def to_string(self):
+        if self._body is None:
+            return "%s (%s)" % (self.name, self._problem)
+        content = int(self._handle["_content"])
+        notes = [_VIEWS.get(content, "content %d" % content), "shared %d" % (int(self._body["_refCount"]) - 1)]
+        notes += self.notes()
+        return "%s (%s) of size %s" % (self.name, ", ".join(notes), self.size_text())
+
+    def children(self):
+        if self._body is None:
+            return iter(())
+        return self.elements()
+
+    def display_hint(self):
+        return "array"
+
+    def notes(self):
+        return []
+
+
+class VectorPrinter(_HandlePrinter):
+    name = "XELZorVector"
+    body_member = "_vector"
+    body_type = "_XELZorVector"
+
+    def details(self, body):
+        policy = body["_allocator"]
+        self._size_of = int(_innermost(policy)["_ElemSize"])
+        self._in_blocks = _in_blocks(policy)
+        first = int(body["_first"])
+        self._first = first
+        if first == 0 or self._size_of == 0:
+            self._count = self._capacity = 0
+        else:
+            self._count = (int(body["_last"]) - first) // self._size_of
+            self._capacity = (int(body["_end"]) - first) // self._size_of
+
+    def notes(self):
+        return ["slot addresses"] if self._in_blocks else []
+
+    def size_text(self):
+        return "%d, capacity %d" % (self._count, self._capacity)
+
+    def elements(self):
+        for index in range(self._count):
+            slot = self._first + index * self._size_of
+            # Without _Get the vector gives the slot's address for an element.
+            value = gdb.Value(slot).cast(_void_p()) if self._in_blocks else _word(slot)
+            yield "[%d]" % index, value
+
+
+class ListPrinter(_HandlePrinter):
+    name = "XELZorList"
+    body_member = "_list"
+    body_type = "_XELZorList"
+
+    def element_list(self, body):
+        return body
+
+    def details(self, body):
+        self._elements = self.element_list(body)
+        self._in_blocks = _in_blocks(self._elements["_allocator"])
+
+    def notes(self):
+        return ["elements in blocks"] if self._in_blocks else []
+
+    def size_text(self):
+        return "%d" % int(self._elements["_Size"])
+
+    def elements(self):
+        for index, node in enumerate(_list_nodes(self._elements)):
+            yield "[%d]" % index, node["_value"]
+
+
+class HashPrinter(ListPrinter):
+    name = "XELZorHash"
+    body_member = "_hash"
+    body_type = "_XELZorHash"
+
+    def element_list(self, body):
+        return body["_elements"]
+
+
+class HashMapPrinter(HashPrinter):
+    name = "XELZorHashMap"
+
+    def details(self, body):
+        HashPrinter.details(self, body)
+        self._sides = []
+        pair = _pair_policy(self._elements["_allocator"])
+        if pair is not None:
+            if _in_blocks(pair["_keyAllocator"]):
+                self._sides.append("keys in blocks")
+            if _in_blocks(pair["_valueAllocator"]):
+                self._sides.append("values in blocks")
+
+    def notes(self):
+        return self._sides
+
+    def elements(self):
+        for index, node in enumerate(_list_nodes(self._elements)):
+            key, value = _pair(node["_value"])
+            yield "[%d].key" % index, key
+            yield "[%d].value" % index, value
+
+    def display_hint(self):
+        return "map"
+
+
+class HashMultiMapPrinter(HashMapPrinter):
+    name = "XELZorHashMultiMap"
+
+
+def _body_tag(iterator):
+    """The class of the body an iterator walks, by the dynamic type of its _collec, else by the
+    symbol of its _Next function; None when neither tells."""
+    try:
+        tag = iterator["_collec"].dynamic_type.target().strip_typedefs().tag
+        if tag in ("_XELZorVector", "_XELZorList"):
+            return tag
+    except gdb.error:
+        pass
+    text = _operation(iterator["_Next"])[1]
+    for tag in ("_XELZorVector", "_XELZorList"):
+        if text.startswith(tag + "::"):
+            return tag
+    return None
+
+
+def _owned_by_hash(collec):
+    """Whether a list body is the element list embedded in a hash body."""
+    try:
+        hash_type = gdb.lookup_type("_XELZorHash")
+        offset = hash_type["_elements"].bitpos // 8
+        owner = gdb.Value(int(collec) - offset).cast(gdb.lookup_type("_XELZorCollec").pointer())
+        return owner.dynamic_type.target().strip_typedefs().tag == "_XELZorHash"
+    except (gdb.error, KeyError):
+        return False
+
+
+class IteratorPrinter:
+    """An iterator: empty, or the kind of container it walks and its position."""
+
+    def __init__(self, value):
+        self._it = value
+
+    def to_string(self):
+        collec = self._it["_collec"]
+        if int(collec) == 0:
+            return "XELZorIterator empty"
+        node = int(self._it["_node"])
+        const = " (const)" if _operation(self._it["_Assign"])[0] == 0 else ""
+        tag = _body_tag(self._it)
+        if tag is None:
+            return "XELZorIterator%s on body 0x%x at node 0x%x" % (const, int(collec), node)
+        kind = "vector" if tag == "_XELZorVector" else "hash" if _owned_by_hash(collec) else "list"
+        try:
+            position = self._position(kind, _complete(collec, tag), node)
+        except (_Unreadable, gdb.MemoryError) as problem:
+            position = "at node 0x%x (%s)" % (node, problem)
+        return "XELZorIterator%s on %s %s" % (const, kind, position)
+
+    def _position(self, kind, body, node):
+        if kind == "vector":
+            size_of = int(_innermost(body["_allocator"])["_ElemSize"])
+            first = int(body["_first"])
+            index = (node - first) // size_of if size_of else 0
+            if node == int(body["_last"]):
+                return "at End (index %d)" % index
+            return "at index %d" % index
+        if node == int(body["_head"]):
+            return "at End"
+        value = gdb.Value(node).cast(gdb.lookup_type("_XELZorListNode").pointer())["_value"]
+        text = "at element %s" % _pointer_text(value)
+        pair = _pair_policy(body["_allocator"]) if kind == "hash" else None
+        if pair is not None and int(value) != 0:
+            key, val = _pair(value)
+            text += " (%s => %s)" % (_pointer_text(key), _pointer_text(val))
+        return text
+
+
+def _pointer_text(value):
+    return "0x%x" % int(value)
+
+
+def build_printer():
+    printer = gdb.printing.RegexpCollectionPrettyPrinter("ZorInterfaces")
+    printer.add_printer("XELZorVector", "^XELZorVector$", VectorPrinter)
+    printer.add_printer("XELZorList", "^XELZorList$", ListPrinter)
+    printer.add_printer("XELZorHash", "^XELZorHash$", HashPrinter)
+    printer.add_printer("XELZorHashMap", "^XELZorHashMap$", HashMapPrinter)
+    printer.add_printer("XELZorHashMultiMap", "^XELZorHashMultiMap$", HashMultiMapPrinter)
+    printer.add_printer("XELZorIterator", "^XELZorIterator$", IteratorPrinter)
+    return printer
+
+
+def register(objfile=None):
+    """Registers the printers for an objfile (the library, when auto-loaded), or for every
+    program when objfile is None."""
+    gdb.printing.register_pretty_printer(objfile, build_printer(), replace=True)
+
+
+if __name__ == "__main__":
+    # Sourced by hand: for every program of this session.
+    register(None)
