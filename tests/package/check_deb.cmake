@@ -67,7 +67,10 @@ endforeach()
 expect("${dev_files}" "\n${lib}/cmake/ZorInterfaces/ZorInterfacesConfig\\.cmake\n" "${dev}: CMake package")
 expect("${dev_files}" "\n${lib}/cmake/ZorInterfaces/ZorInterfacesTargets\\.cmake\n" "${dev}: CMake targets")
 expect("${dev_files}" "\n${lib}/pkgconfig/ZorInterfaces\\.pc\n" "${dev}: pkg-config file")
-expect_not("${dev_files}" "\\.so\\.[0-9]" "${dev}: runtime libraries")
+expect("${dev_files}" "\n\\./usr/share/ZorInterfaces/gdb/zorinterfaces_printers\\.py\n" "${dev}: gdb pretty-printers")
+expect("${dev_files}" "\n\\./usr/share/gdb/auto-load/[^\n]*/libZorInterfaces\\.so\\.${VERSION}-gdb\\.py\n"
+       "${dev}: gdb auto-load script")
+expect_not("${dev_files}" "\\.so\\.[0-9.]*\n" "${dev}: runtime libraries")
 
 expect("${rt_depends}" "(^|, )libc6 " "${runtime} depends on libc6 (found: ${rt_depends})")
 expect("${rt_depends}" "(^|, )libstdc\\+\\+6 " "${runtime} depends on libstdc++6 (found: ${rt_depends})")
