@@ -138,8 +138,8 @@ TEST_F(Diag, LogAbendOff) {
 // Diagnostics called after the library's exit teardown: from an exit handler registered
 // before the library's first use and from the destructor of a global object made before it,
 // both of which run after the teardown. Each call must be safe and answer as without a debug
-// object (on Windows, where the teardown comes last, as before it); a probe that gets another answer ends the process with status 1. The last probe
-// prints the line that the CTest entry expects.
+// object (on Windows, where the teardown comes last, as before it). A probe that gets another
+// answer ends the process with status 1; the last one prints the line the CTest entry expects.
 namespace {
 
 int gProbesPassed = 0;

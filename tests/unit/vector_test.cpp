@@ -470,8 +470,8 @@ TEST(VectorBodyDeathTest, ElementSizeZero) {
                                [](void** iAdr, std::size_t) {
                                    std::free(*iAdr);
                                    *iAdr = nullptr;
-                               }, XELZorMemStore,
-                               XELZorMemNothing, XELZorMemGet, nullptr, 0);
+                               },
+                               XELZorMemStore, XELZorMemNothing, XELZorMemGet, nullptr, 0);
     const char* const message = "AssertionFailed:0 < elemSize";
     ZOR_EXPECT_FATAL(XELZorVector(4u, zero).Capacity(), message, kBodySource);
     ZOR_EXPECT_FATAL(XELZorVector(3u, zero, V(1)).Size(), message, kBodySource);
