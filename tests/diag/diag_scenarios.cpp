@@ -146,16 +146,15 @@ int gProbesPassed = 0;
 
 void ProbeAfterTeardown(const char* iWhere) {
     const char* const text = XELZor::trace("%s", "late trace\n");
-    const bool traced = text != nullptr && std::strcmp(text, "late trace\n") == 0;  // before logAbend reuses it
     const int active = XELZor::IsActive("alpha");
-    const long status = XELZor::logAbend("late abend", "late.cpp", 1);
 #if defined(_WIN32)
     // The library is torn down when it is unloaded, after the program's own exit handlers and
-    // globals: there it still works.
-    const bool expected = traced && active == 1;
+    // globals: there it still works. (Read the text before logAbend reuses the buffer.)
+    const bool expected = text != nullptr && std::strcmp(text, "late trace\n") == 0 && active == 1;
 #else
     const bool expected = text == nullptr && active == 0;
 #endif
+    const long status = XELZor::logAbend("late abend", "late.cpp", 1);
     if (!expected || status != kLogAbendStatus) {
         std::fprintf(stderr, "%s after teardown: trace %s, IsActive %d, logAbend %ld\n", iWhere,
                      text ? "gave a text" : "null", active, status);
