@@ -11,6 +11,10 @@
 #    include <windows.h>
 #else
 #    include <dlfcn.h>
+#    include <fcntl.h>
+#    include <unistd.h>
+
+#    include <cerrno>
 #endif
 
 namespace {
@@ -66,6 +70,31 @@ void* FindFunction(const char* iModule, const char* iFunction, void** oModule) {
     return FindSymbol(module, iFunction);
 }
 
+// Appends iLine to the file at iPath; false when it could not be opened, written in full or
+// closed. The log never blocks: on POSIX it is opened and written without blocking, so a FIFO
+// without a reader fails to open and a full pipe fails the write.
+bool AppendToLog(const char* iPath, const std::string& iLine) {
+#if defined(_WIN32)
+    std::FILE* log = std::fopen(iPath, "a");
+    if (log == nullptr) return false;
+    const bool written = std::fwrite(iLine.data(), 1, iLine.size(), log) == iLine.size();
+    return (std::fclose(log) == 0) && written;
+#else
+    const int fd = open(iPath, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const char* data = iLine.data();
+    std::size_t left = iLine.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return (close(fd) == 0) && left == 0;
+#endif
+}
+
 }  // namespace
 
 void XELFatalError(const char* iMsg, const char*, const char*, const char*, const char* iFile, int iLine) {
@@ -90,16 +119,11 @@ void* XELCreateExternalObject(const char* iClassName, const char*, const char* i
 }
 
 void XELSysLogAbend(const char* iText) {
-    const char* text = iText ? iText : "(null)";
+    const std::string line = std::string("XELSysLogAbend: ") + (iText ? iText : "(null)") + "\n";
     const char* path = std::getenv("XEL_ABEND_LOG");
-    if (path != nullptr && *path != '\0') {
-        if (std::FILE* log = std::fopen(path, "a")) {
-            std::fprintf(log, "XELSysLogAbend: %s\n", text);
-            std::fclose(log);
-            return;
-        }
-    }
-    std::fprintf(stderr, "XELSysLogAbend: %s\n", text);
+    if (path != nullptr && *path != '\0' && AppendToLog(path, line)) return;
+    // No log, or one that could not take the whole text: standard error has it.
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 

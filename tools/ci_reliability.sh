@@ -34,11 +34,17 @@ ctest --test-dir "$root/build-rel-tsan" --output-on-failure --timeout 300 -R con
 phase "Allocation-failure sweep"
 # MinSizeRel, so that CI builds each standard build type once.
 cmake -S . -B "$root/build-rel" "${common[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build "$root/build-rel" -j"$jobs" --target zor_oom_sweep zor_unit_tests ZorEnv
+cmake --build "$root/build-rel" -j"$jobs" --target zor_oom_sweep zor_unit_tests zor_diag_scenarios ZorEnv
 ctest --test-dir "$root/build-rel" --output-on-failure -R '^oom_sweep$'
 
 phase "valgrind memcheck over the unit tests"
 valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --quiet \
   "$root/build-rel/bin/zor_unit_tests" --gtest_filter='-*Death*:*death*' --gtest_brief=1
+
+phase "valgrind memcheck: diagnostics called after the exit teardown"
+late=$(env -u RIG_LOG_NAME -u XELZorLogAbend -u XEL_ABEND_LOG -u ZORENV_RIG XEL_DEVELOPMENT_STAGE=1 ZORENV_DEBUG=1 \
+  ZORENV_ACTIVE=alpha valgrind --error-exitcode=1 --quiet "$root/build-rel/bin/zor_diag_scenarios" \
+  --gtest_filter='DiagTeardown.*' --gtest_brief=1)
+grep -q 'probes after teardown passed: 2' <<<"$late"
 
 phase "reliability suite passed"

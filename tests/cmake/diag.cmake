@@ -87,3 +87,8 @@ endforeach()
 zor_diag_case(debug_module zor_diag_scenarios DebugModule.*)
 zor_diag_case(concurrent_first_calls zor_diag_concurrent DiagConcurrent.*
   ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:2 ZORENV_RIG=set:3 ZORENV_ACTIVE=set:alpha)
+
+# Diagnostics called after the exit teardown, from an exit handler and a global destructor.
+zor_diag_case(after_teardown zor_diag_scenarios DiagTeardown.* ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1
+  ZORENV_ACTIVE=set:alpha)
+set_tests_properties(diag_after_teardown PROPERTIES PASS_REGULAR_EXPRESSION "probes after teardown passed: 2")

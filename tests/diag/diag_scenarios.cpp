@@ -1,6 +1,7 @@
 // Per-process scenarios of the debug switches, the trace channel and abend logging. Each test
 // expects the environment its CTest entries give it (tests/cmake/diag.cmake) and must run alone
 // in its process: run it as `zor_diag_scenarios --gtest_filter=<Suite>.<Test>`.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -132,6 +133,56 @@ TEST_F(Diag, LogAbendOff) {
     unsetenv("XELZorLogAbend");
     EXPECT_EQ(StdoutOf([] { XELZor::logAbend(nullptr, "g.cpp", 7); }), deactivated);
     EXPECT_EQ(AbendLog(), "");
+}
+
+// Diagnostics called after the library's exit teardown: from an exit handler registered
+// before the library's first use and from the destructor of a global object made before it,
+// both of which run after the teardown. Each call must be safe and answer as without a debug
+// object (on Windows, where the teardown comes last, as before it). A probe that gets another
+// answer ends the process with status 1; the last one prints the line the CTest entry expects.
+namespace {
+
+int gProbesPassed = 0;
+
+void ProbeAfterTeardown(const char* iWhere) {
+    const char* const text = XELZor::trace("%s", "late trace\n");
+    const int active = XELZor::IsActive("alpha");
+#if defined(_WIN32)
+    // The library is torn down when it is unloaded, after the program's own exit handlers and
+    // globals: there it still works. (Read the text before logAbend reuses the buffer.)
+    const bool expected = text != nullptr && std::strcmp(text, "late trace\n") == 0 && active == 1;
+#else
+    const bool expected = text == nullptr && active == 0;
+#endif
+    const long status = XELZor::logAbend("late abend", "late.cpp", 1);
+    if (!expected || status != kLogAbendStatus) {
+        std::fprintf(stderr, "%s after teardown: trace %s, IsActive %d, logAbend %ld\n", iWhere,
+                     text ? "gave a text" : "null", active, status);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    ++gProbesPassed;
+}
+
+struct ProbeAtDestruction {
+    bool _armed = false;
+    ~ProbeAtDestruction() {
+        if (!_armed) return;
+        ProbeAfterTeardown("global destructor");
+        std::printf("probes after teardown passed: %d\n", gProbesPassed);
+        std::fflush(stdout);
+    }
+} gProbeAtDestruction;
+
+}  // namespace
+
+// Tracing on (development stage, ZORENV_DEBUG=1, ZORENV_ACTIVE=alpha).
+TEST(DiagTeardown, CallsAfterTheTeardownAreSafe) {
+    std::atexit([] { ProbeAfterTeardown("exit handler"); });
+    gProbeAtDestruction._armed = true;
+    // First use: the teardown is registered now, after both probes.
+    EXPECT_EQ(XELZor::IsActive("alpha"), 1);
+    EXPECT_EQ(StdoutOf([] { XELZor::trace("%s", "early"); }), "early");
 }
 
 // The module found by LD_LIBRARY_PATH only: the hook is there (and the debug object with it).

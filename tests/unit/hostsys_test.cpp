@@ -1,13 +1,17 @@
 // The host system layer: environment, development stage, module lookup, abend log.
 #include "HOSTSYS.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -132,6 +136,33 @@ TEST(HostAbendLog, StandardErrorWithoutAFile) {
     XELSysLogAbend(nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "XELSysLogAbend: text\nXELSysLogAbend: (null)\n");
 }
+
+#if !defined(_WIN32)
+// A log that cannot take the text (a full device, a FIFO nobody reads) neither loses it nor
+// blocks: the text goes to standard error, as when the log cannot be opened.
+TEST(HostAbendLog, UnwritableLogFallsBackToStandardError) {
+    char dir[] = "/tmp/zor_host_fifo_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* path : {"/dev/full", fifo.c_str()}) {
+        SCOPED_TRACE(path);
+        ScopedEnv log("XEL_ABEND_LOG", path);
+        ::testing::internal::CaptureStderr();
+        std::future<void> done = std::async(std::launch::async, [] { XELSysLogAbend("text"); });
+        if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            // A reader releases the blocked writer, so that the test ends and reports.
+            const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            done.wait();
+            close(reader);
+            ADD_FAILURE() << "XELSysLogAbend blocked";
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "XELSysLogAbend: text\n");
+    }
+    unlink(fifo.c_str());
+    rmdir(dir);
+}
+#endif
 
 TEST(HostFatal, PrintsOneLineAndAborts) {
     EXPECT_DEATH(XELFatalError("msg", nullptr, nullptr, nullptr, "a/b.cpp", 12),

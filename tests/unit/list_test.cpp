@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "XELZorHashMap.h"
 #include "XELZorList.h"
+#include "XELZorVector.h"
 #include "ZorTestSupport.h"
 #include "_XELZorList.h"
 
@@ -434,14 +436,6 @@ TEST(ListBody, RangeFromAListTakesItsPolicyAndElements) {
         EXPECT_EQ((std::vector<void*>{V(2), V(3)}), Ring(middle));
         // The caller's iterators are copies and stay where they were.
         EXPECT_EQ(V(2), *from);
-
-        // A range through the sentinel reads its 0 like any position.
-        XELZorIterator last = source.End();
-        --last;
-        XELZorIterator second = source.Begin();
-        ++second;
-        _XELZorList wrapped(last, second);
-        EXPECT_EQ((std::vector<void*>{V(4), nullptr, V(1)}), Ring(wrapped));
     }
 }
 
@@ -599,6 +593,38 @@ TEST(ListHandle, PolicyAndRangeConstructors) {
         EXPECT_EQ(XELZorCollec::ReadWrite, empty.Mutable());
     }
     EXPECT_EQ(0, PolicyLog::LiveBlocks());
+}
+
+// A range whose last position does not follow its first (reversed, or wrapping through the
+// end) is fatal when the walk reaches the source's end, before anything there is copied.
+TEST(ListHandleDeathTest, RangeThatPassesTheEndOfItsSource) {
+    XELZorList list;
+    for (std::uintptr_t i = 1; i <= 3; ++i) list.Insert(list.End(), V(i));
+    XELZorHashMap map;
+    for (std::uintptr_t i = 1; i <= 3; ++i) map.Insert(V(i), V(10 * i));
+    XELZorVector vector(4u);
+    for (std::uintptr_t i = 0; i < 3; ++i) vector[static_cast<unsigned int>(i)] = V(i + 1);
+
+    auto at = [](XELZorIterator iIt, int iSteps) {
+        for (; iSteps > 0; --iSteps) ++iIt;
+        for (; iSteps < 0; ++iSteps) --iIt;
+        return iIt;
+    };
+    const struct {
+        const char* name;
+        XELZorIterator first, last;
+    } cases[] = {
+        {"list, reversed", at(list.Begin(), 1), list.Begin()},
+        {"list, end to first", list.End(), list.Begin()},
+        {"list, through the end", at(list.End(), -1), at(list.Begin(), 1)},
+        {"map, reversed", at(map.Begin(), 1), map.Begin()},
+        {"vector, reversed", vector[2], vector[0]},
+        {"vector, end to first", vector.End(), vector.Begin()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZOR_EXPECT_FATAL(XELZorList copy(c.first, c.last), "AssertionFailed:node != end", kBodySource);
+    }
 }
 
 TEST(ListHandleDeathTest, IteratorOfAnotherList) {

@@ -463,6 +463,27 @@ TEST(VectorBodyDeathTest, CopyOfARangeOverTwoCollections) {
                      kIteratorHeader);
 }
 
+// A caller's policy of element size 0 cannot count slots: fatal when storage is first made,
+// before anything divides by the size.
+TEST(VectorBodyDeathTest, ElementSizeZero) {
+    const XELZorAllocator zero([](std::size_t iCount, std::size_t) { return std::calloc(iCount, sizeof(void*)); },
+                               [](void** iAdr, std::size_t) {
+                                   std::free(*iAdr);
+                                   *iAdr = nullptr;
+                               },
+                               XELZorMemStore, XELZorMemNothing, XELZorMemGet, nullptr, 0);
+    const char* const message = "AssertionFailed:0 < elemSize";
+    ZOR_EXPECT_FATAL(XELZorVector(4u, zero).Capacity(), message, kBodySource);
+    ZOR_EXPECT_FATAL(XELZorVector(3u, zero, V(1)).Size(), message, kBodySource);
+    ZOR_EXPECT_FATAL(
+        {
+            XELZorVector v(zero);
+            v.Capacity(4);
+            (void)v.Capacity();
+        },
+        message, kBodySource);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Handle
 
@@ -548,6 +569,27 @@ TEST_F(VectorHandle, IterationVisitsTheSizeNotTheCapacity) {
     std::vector<void*> seen;
     for (XELZorIterator it = v.Begin(); it != v.End(); it++) seen.push_back(*it);
     EXPECT_EQ(2u, seen.size());
+}
+
+// Positions from the used end to the spare slot hold no element and read as null, as a list's
+// End does: in a new block (made where a block of non-null words was just freed), in a full
+// vector's spare slot, and where an assignment of fewer elements kept the block.
+TEST_F(VectorHandle, PositionsFromTheUsedEndReadNull) {
+    { XELZorVector dirty(4u, V(0xABAB)); }
+    XELZorVector fresh(4u);
+    fresh[0] = V(1);
+    XELZorVector full(3u, V(2));
+    XELZorVector shrunk(4u, V(3));
+    shrunk = XELZorVector(1u, V(4));
+    ASSERT_EQ(4u, shrunk.Capacity());
+    for (const XELZorVector* v : {&fresh, &full, &shrunk}) {
+        XELZorIterator it = v->End();
+        for (std::uint64_t i = v->Size(); i <= v->Capacity(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(nullptr, *it);
+            if (i < v->Capacity()) ++it;
+        }
+    }
 }
 
 TEST_F(VectorHandle, CopyHasCapacityOfTheSize) {

@@ -33,7 +33,8 @@ public:
     // iList's policy and a copy of its elements, in order.
     _XELZorList(const _XELZorList& iList);
     // The elements from iFirst up to, not including, iLast, with the policy of iFirst's
-    // collection (the pointer policy when iFirst has none).
+    // collection (the pointer policy when iFirst has none). iLast must follow iFirst in its
+    // collection: a walk that reaches the collection's end first is fatal.
     _XELZorList(XELZorIterator iFirst, XELZorIterator iLast);
     _XELZorList& operator=(const _XELZorList&) = delete;
 

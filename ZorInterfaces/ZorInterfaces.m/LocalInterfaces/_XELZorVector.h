@@ -5,7 +5,10 @@
 //   _last   one past the last element: the append position
 //   _end    the capacity end; the slot there exists (the spare slot) and never counts
 // Positions handed to iterators are slot addresses. Every address and count is computed
-// with the element size of the innermost policy of _allocator, read anew at each step.
+// with the element size of the innermost policy of _allocator, read anew at each step; a body
+// with storage has a non-zero element size (checked where each block is made).
+// Slots from _last on hold no element and read as null, like a list's end position; only the
+// spare slot, while it holds a value, reads as that value.
 //
 // The capacity is exactly what was reserved; the body never grows by itself. An element is
 // added only by a store at the append position while capacity remains.
@@ -74,8 +77,15 @@ public:
         XELZOR_CHECK(iAt && (_end != iAt));
         return _ElementAt(iAt, 1);
     }
-    // The policy's _Get of the slot, or the slot address for a policy without one.
-    void* _Val(void* iAt) const { return _allocator._Get ? _allocator._Get(iAt) : iAt; }
+    // The policy's _Get of the slot, or the slot address for a policy without one. A slot from
+    // the used end on holds no element and reads as null, except the spare slot while it holds
+    // a value stored at a full vector's append position.
+    void* _Val(void* iAt) const {
+        if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(iAt) >= reinterpret_cast<std::uintptr_t>(_last)) &&
+            !(_spareHeld && iAt == _end))
+            return nullptr;
+        return _allocator._Get ? _allocator._Get(iAt) : iAt;
+    }
     void* _Assign(void* iAt, void* iValue);
     std::uint64_t _Diff(void* iStart, void* iEnd) const;
 

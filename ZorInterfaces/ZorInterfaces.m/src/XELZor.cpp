@@ -35,22 +35,26 @@ bool gLogAbendEnabled = true;
 }  // namespace
 
 // The debug environment: the debug object made by the host (or none) and the trace buffer.
-// One instance per process, set up on the first call of Instance(); its destructor is the
-// teardown and is registered to run at exit or unload when the instance has been set up.
+// One instance per process, made on the first call of Instance() in static storage that is
+// never released, so that it outlives every caller: exit handlers and global destructors may
+// still call the diagnostics after the teardown. The teardown, registered with the C runtime
+// when the instance is made, deletes the debug object and the trace buffer and marks the
+// instance torn down; the instance then answers as without a debug object and traces nothing.
+// Those stores are to a live object that later calls read, so no optimiser may drop them.
 class XELZorEnvInternal : public XELZorEnv {
 public:
     static XELZorEnvInternal& Instance() {
-        static XELZorEnvInternal instance;
-        return instance;
+        static XELZorEnvInternal* const instance = Make();
+        return *instance;
     }
 
     int getDebug() override { return _extEnv ? _extEnv->getDebug() : 0; }
     int getRig() override { return _extEnv ? _extEnv->getRig() : 0; }
     int IsActive(const char* iName) override { return _extEnv ? _extEnv->IsActive(iName) : 0; }
 
-    // The trace buffer, made on first use.
+    // The trace buffer, made on first use; null once the instance is torn down.
     char* TraceBuffer() {
-        if (!_traceBuffer) _traceBuffer = new char[__MAX_BUFFER_SIZE__];
+        if (!_traceBuffer && !_tornDown) _traceBuffer = new char[__MAX_BUFFER_SIZE__];
         return _traceBuffer;
     }
 
@@ -69,22 +73,34 @@ private:
         }
         _extEnv = static_cast<XELZorEnv*>(XELCreateExternalObject("XELZorEnvDebug", nullptr, "ZorEnv", nullptr));
     }
+    // Never run: the instance lives to the end of the process.
+    ~XELZorEnvInternal() = default;
 
-    ~XELZorEnvInternal() {
-        if (_extEnv) {
+    static XELZorEnvInternal* Make() {
+        alignas(XELZorEnvInternal) static unsigned char storage[sizeof(XELZorEnvInternal)];
+        XELZorEnvInternal* const instance = new (storage) XELZorEnvInternal();
+        std::atexit(&Teardown);
+        return instance;
+    }
+
+    static void Teardown() {
+        XELZorEnvInternal& instance = Instance();
+        instance._tornDown = true;
+        if (instance._extEnv) {
             // XELZorEnv has no virtual destructor, so a delete-expression through it would be
             // undefined behaviour. The object's class adds no data member and has a trivial
             // destructor (the interface's contract), so ending it is releasing its storage, which
             // its module obtained from the global allocation function.
-            ::operator delete(static_cast<void*>(_extEnv));
-            _extEnv = nullptr;
+            ::operator delete(static_cast<void*>(instance._extEnv));
+            instance._extEnv = nullptr;
         }
-        delete[] _traceBuffer;
-        _traceBuffer = nullptr;
+        delete[] instance._traceBuffer;
+        instance._traceBuffer = nullptr;
     }
 
     XELZorEnv* _extEnv = nullptr;
     char* _traceBuffer = nullptr;
+    bool _tornDown = false;
 };
 
 int XELZor::Assert(int iCond, const char* iMsg, const char* iFile, int iLine) {
@@ -117,6 +133,7 @@ const char* XELZor::trace(const char* iFormat, ...) {
     if (!XELDevelopmentStage(0)) return nullptr;
     if (!getDebugOrRig()) return nullptr;
     char* const buffer = XELZorEnvInternal::Instance().TraceBuffer();
+    if (!buffer) return nullptr;  // after the exit teardown
 
     va_list args;
     va_start(args, iFormat);

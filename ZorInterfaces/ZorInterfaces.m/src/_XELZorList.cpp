@@ -1,6 +1,8 @@
 // _XELZorList: construction, the sentinel and node insertion and erasure.
 #include "_XELZorList.h"
 
+#include "_XELZorVector.h"
+
 namespace {
 
 typedef _XELZorListNode Node;
@@ -76,19 +78,31 @@ _XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast)
     _Init();
     // Both ends must belong to one collection (two empty iterators pass).
     if (XELZOR_UNLIKELY(iFirst._collec != iLast._collec)) (void)(iFirst == iLast);
+    // The walk must meet iLast before the end of its source (a list's sentinel, a vector's used
+    // end): a reversed range, or one through the end, is fatal there, before anything past the
+    // elements is read. No walk meets a null position.
     try {
         void* const last = iLast._node;
         void* node = iFirst._node;
+        const _XELZorCollec* const source = iFirst._collec;
         if (iFirst._Next == static_cast<XELZorStepOp>(&_XELZorList::_Next) &&
             iFirst._Val == static_cast<XELZorStepOp>(&_XELZorList::_Val)) {
             // A list (or the element list of a hash): walk its nodes.
-            for (; node != last; node = static_cast<Node*>(node)->_next)
+            const void* const end = static_cast<const _XELZorList*>(source)->_head;
+            for (; node != last; node = static_cast<Node*>(node)->_next) {
+                XELZOR_CHECK(node != end);
                 _InsertNode(_head, static_cast<Node*>(node)->_value);
+            }
         } else {
-            const _XELZorCollec* const source = iFirst._collec;
+            const void* const end = iFirst._Next == static_cast<XELZorStepOp>(&_XELZorVector::_Next)
+                                        ? static_cast<const _XELZorVector*>(source)->_last
+                                        : nullptr;
             const XELZorStepOp next = iFirst._Next;
             const XELZorStepOp val = iFirst._Val;
-            for (; node != last; node = (source->*next)(node)) _InsertNode(_head, (source->*val)(node));
+            for (; node != last; node = (source->*next)(node)) {
+                XELZOR_CHECK(node != end);
+                _InsertNode(_head, (source->*val)(node));
+            }
         }
     } catch (...) {
         _Teardown();

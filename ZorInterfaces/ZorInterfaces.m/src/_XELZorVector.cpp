@@ -7,10 +7,12 @@
 namespace {
 
 // A block of iCount + 1 slots from iPolicy (null when it cannot allocate). A block whose size
-// does not fit in 64 bits is an allocation failure.
+// does not fit in 64 bits is an allocation failure. Every block is made here, so a body with
+// storage always has a non-zero element size to count its slots by.
 void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount) {
-    const std::uint64_t size = iPolicy.ElemSize();
-    if (size != 0 && iCount > std::numeric_limits<std::uint64_t>::max() / size - 1) throw std::bad_alloc();
+    const std::uint64_t elemSize = iPolicy.ElemSize();
+    XELZOR_CHECK(0 < elemSize);
+    if (iCount > std::numeric_limits<std::uint64_t>::max() / elemSize - 1) throw std::bad_alloc();
     return iPolicy.Allocate(static_cast<std::size_t>(iCount + 1));
 }
 
