@@ -62,12 +62,20 @@ KeySet::~KeySet() {
     for (void* p : misses) ::operator delete(p);
 }
 
-const KeySet& Keys(std::size_t n) {
-    static std::map<std::size_t, std::unique_ptr<KeySet>> sets;
-    std::unique_ptr<KeySet>& set = sets[n];
-    if (!set) set = std::make_unique<KeySet>(n);
+namespace {
+
+// One key set of each kind and size, built on first use and kept for the process.
+template <class Set>
+const Set& KeptSet(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<Set>> sets;
+    std::unique_ptr<Set>& set = sets[n];
+    if (!set) set = std::make_unique<Set>(n);
     return *set;
 }
+
+}  // namespace
+
+const KeySet& Keys(std::size_t n) { return KeptSet<KeySet>(n); }
 
 namespace {
 
@@ -116,12 +124,7 @@ StringKeySet::~StringKeySet() {
     for (char* p : misses) delete[] p;
 }
 
-const StringKeySet& StringKeys(std::size_t n) {
-    static std::map<std::size_t, std::unique_ptr<StringKeySet>> sets;
-    std::unique_ptr<StringKeySet>& set = sets[n];
-    if (!set) set = std::make_unique<StringKeySet>(n);
-    return *set;
-}
+const StringKeySet& StringKeys(std::size_t n) { return KeptSet<StringKeySet>(n); }
 
 std::uint32_t StringHash(const char* iString) {
     std::uint32_t hash = 2166136261u;
