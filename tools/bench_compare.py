@@ -9,7 +9,7 @@ docs/bench/hash_before.json holds the figures of the hash body before its redesi
 For each hash workload (set, map, multimap, string map) at n = 100,000 and
 1,000,000: ns per operation, its ratio to std and to GLib, instructions and
 last-level misses per operation (callgrind), and bytes and allocations per element
-(taken at the report's memory n). Times come from one run each on a shared
+(at the same n when the report measured it there, else at its memory n). Times come from one run each on a shared
 machine: compare the ratios, and the instruction and miss counts, before the times.
 """
 import argparse
@@ -33,7 +33,8 @@ def figures(results, w, n):
     """The COLUMNS of workload w at size n."""
     ns = lambda impl: results["ns_op"].get("%s|%s|%d" % (w, impl, n))
     cg = results.get("callgrind", {}).get("%s/zor|%d" % (w, n), {})
-    mem = results.get("memory", {}).get("%s|zor" % w.split("/")[0], {})
+    memory = results.get("memory_by_n", {}).get(str(n), results.get("memory", {}))
+    mem = memory.get("%s|zor" % w.split("/")[0], {})
     z, s, g = ns("zor"), ns("std"), ns("glib")
     return (z, z / s if z and s else None, z / g if z and g else None, cg.get("ir_per_op"), cg.get("ll_per_op"),
             mem.get("bytes_per_element"), mem.get("allocs_per_element"))
@@ -73,8 +74,10 @@ def table(before, after=None):
 
 
 def describe(results):
+    sizes = results.get("memory_by_n") or {str(results.get("memory_n", 0)): None}
     return "%s; memory at n = %s; callgrind cache %s" % (
-        results.get("host", "?"), "{:,}".format(results.get("memory_n", 0)), " ".join(results.get("cache", [])) or "-")
+        results.get("host", "?"), " and ".join("{:,}".format(int(n)) for n in sizes),
+        " ".join(results.get("cache", [])) or "-")
 
 
 def main():

@@ -20,6 +20,7 @@ depend on what valgrind detects on the machine.
 (LD_LIBRARY_PATH=DIR; the programs link the shared library).
 """
 import argparse
+import glob
 import json
 import os
 import platform
@@ -60,6 +61,27 @@ def no_aslr_prefix():
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
         return [setarch, platform.machine(), "-R"]
     return []
+
+
+def cache_value(build_dir, name):
+    with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
+        for line in f:
+            m = re.match(r"%s:[A-Z]+=(.*)" % re.escape(name), line)
+            if m:
+                return m.group(1).strip()
+    return ""
+
+
+def configuration(build_dir):
+    """'<compiler id> <version> <build type>' of a CMake build directory."""
+    compiler = {}
+    for path in glob.glob(os.path.join(build_dir, "CMakeFiles", "*", "CMakeCXXCompiler.cmake")):
+        with open(path) as f:
+            for m in re.finditer(r'set\(CMAKE_CXX_COMPILER_(ID|VERSION) "([^"]*)"\)', f.read()):
+                compiler[m.group(1)] = m.group(2)
+    if "ID" not in compiler:
+        raise RuntimeError("%s is not a configured CMake build directory" % build_dir)
+    return "%s %s %s" % (compiler["ID"], compiler.get("VERSION", "?"), cache_value(build_dir, "CMAKE_BUILD_TYPE") or "-")
 
 
 def require_valgrind():

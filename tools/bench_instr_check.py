@@ -15,10 +15,8 @@ build's own (LD_LIBRARY_PATH). Skips exit with 77.
     python3 tools/bench_instr_check.py --update BUILD_DIR...   refresh the baseline of these builds
 """
 import argparse
-import glob
 import json
 import os
-import re
 import subprocess
 import sys
 
@@ -38,29 +36,8 @@ class Skip(Exception):
     pass
 
 
-def cache_value(build_dir, name):
-    with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
-        for line in f:
-            m = re.match(r"%s:[A-Z]+=(.*)" % re.escape(name), line)
-            if m:
-                return m.group(1).strip()
-    return ""
-
-
-def configuration(build_dir):
-    """'<compiler id> <version> <build type>' of a CMake build directory."""
-    compiler = {}
-    for path in glob.glob(os.path.join(build_dir, "CMakeFiles", "*", "CMakeCXXCompiler.cmake")):
-        with open(path) as f:
-            for m in re.finditer(r'set\(CMAKE_CXX_COMPILER_(ID|VERSION) "([^"]*)"\)', f.read()):
-                compiler[m.group(1)] = m.group(2)
-    if "ID" not in compiler:
-        raise RuntimeError("%s is not a configured CMake build directory" % build_dir)
-    return "%s %s %s" % (compiler["ID"], compiler.get("VERSION", "?"), cache_value(build_dir, "CMAKE_BUILD_TYPE") or "-")
-
-
 def measure(build_dir, n):
-    if cache_value(build_dir, "ZOR_SANITIZE"):
+    if bench_instr.cache_value(build_dir, "ZOR_SANITIZE"):
         raise Skip("a sanitizer build: callgrind does not run it")
     try:
         bench_instr.require_valgrind()
@@ -85,7 +62,7 @@ def load(path):
 
 
 def check(build_dir, baseline):
-    config = configuration(build_dir)
+    config = bench_instr.configuration(build_dir)
     expected = baseline["configurations"].get(config)
     if expected is None:
         measure(build_dir, 10)  # skips, with its reason, a build that cannot be measured at all
@@ -120,7 +97,7 @@ def check(build_dir, baseline):
 
 def update(build_dirs, baseline, path):
     for build_dir in build_dirs:
-        config = configuration(build_dir)
+        config = bench_instr.configuration(build_dir)
         baseline["configurations"][config] = measure(build_dir, baseline["n"])
         print("baseline of '%s': %d workloads at n = %d" % (config, len(baseline["configurations"][config]),
                                                               baseline["n"]))

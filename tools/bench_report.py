@@ -135,7 +135,9 @@ def method_text(results):
             "through the setup too, so the measured run starts with the cache its preparation left. "
             "Runs are made with address randomisation off (`setarch -R`) and `LD_BIND_NOW=1`; the "
             "counts are repeatable.") % (results.get("repetitions", "?"),
-                                         "{:,}".format(results.get("memory_n", 0)), sizes or "-", cache)
+                                         " and ".join("{:,}".format(int(n)) for n in results.get(
+                                             "memory_by_n", {str(results.get("memory_n", 0)): 0})),
+                                         sizes or "-", cache)
 
 
 def write_markdown(results, path):
@@ -167,16 +169,18 @@ def write_markdown(results, path):
                 c = g["cns"](w, n)
                 row += [fmt(c), fmt(ratio(c, z), 2), fmt(g["cir"](w, n))]
             lines.append("| " + " | ".join(row) + " |")
-    mem = results.get("memory", {})
-    if mem:
-        lines += ["", "## Memory at n = %s" % "{:,}".format(results.get("memory_n", 0)), "",
-                  "| container | zor B/elem | std B/elem | GLib B/elem | zor allocs/elem | std allocs/elem | GLib allocs/elem |",
-                  "|---|--:|--:|--:|--:|--:|--:|"]
-        for family in dict.fromkeys(k.split("|")[0] for k in mem):
-            rows = [mem.get("%s|%s" % (family, i), {}) for i in IMPLS]
-            lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
-                family, *(fmt(r.get("bytes_per_element")) for r in rows),
-                *(fmt(r.get("allocs_per_element"), 3) for r in rows)))
+    by_n = results.get("memory_by_n") or {str(results.get("memory_n", 0)): results.get("memory", {})}
+    if any(by_n.values()):
+        lines += ["", "## Memory", "",
+                  "| container | n | zor B/elem | std B/elem | GLib B/elem | zor allocs/elem | std allocs/elem | GLib allocs/elem |",
+                  "|---|--:|--:|--:|--:|--:|--:|--:|"]
+        families = dict.fromkeys(k.split("|")[0] for mem in by_n.values() for k in mem)
+        for family in families:
+            for n, mem in sorted(by_n.items(), key=lambda kv: int(kv[0])):
+                rows = [mem.get("%s|%s" % (family, i), {}) for i in IMPLS]
+                lines.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                    family, "{:,}".format(int(n)), *(fmt(r.get("bytes_per_element")) for r in rows),
+                    *(fmt(r.get("allocs_per_element"), 3) for r in rows)))
     lines += ["", "## Workloads", "",
               "Every workload runs the same keys in the same order on each implementation: n distinct "
               "16-byte heap blocks, inserted in allocation order (`insert`) or in a fixed shuffled order "
@@ -194,8 +198,8 @@ def readme_table(results):
     g = getter(results)
     instr_n = 100000 if 100000 in results.get("callgrind_sizes", []) else (results.get("callgrind_sizes") or [0])[0]
     mem_n = results.get("memory_n", 0)
-    lines = ["Latest figures (%s, Debian 12, g++ 12, Release; bytes per element at %s" % (
-        results.get("host", "?"), "{:,}".format(mem_n)),
+    lines = ["Latest figures (%s, %s; bytes per element at %s" % (
+        results.get("host", "?"), results.get("compiler", "Release build"), "{:,}".format(mem_n)),
         "elements, instructions per operation by callgrind at %s):" % "{:,}".format(instr_n), "",
         "| workload | n | ours ns/op | std | GLib | ours/std | ours/GLib | ours B/elem | ours instr/op (std) |",
         "|---|--:|--:|--:|--:|--:|--:|--:|--:|"]
@@ -332,7 +336,8 @@ def main():
     ap.add_argument("--from", dest="source", help="rewrite the tables and chart from a results.json")
     ap.add_argument("--min-time", type=float, default=0.2, help="seconds per benchmark run (default 0.2)")
     ap.add_argument("--repetitions", type=int, default=3, help="runs per benchmark; the median is kept (default 3)")
-    ap.add_argument("--memory-n", type=int, default=1000000)
+    ap.add_argument("--memory-n", type=int, action="append",
+                    help="memory size (repeatable; default 100000 and 1000000; the tables use the largest)")
     ap.add_argument("--instr-n", type=int, action="append",
                     help="callgrind size (repeatable; default %s)" % " and ".join(map(str, INSTR_SIZES)))
     ap.add_argument("--no-instr", action="store_true", help="skip callgrind")
@@ -356,6 +361,7 @@ def main():
         ns, context = run_benchmark(args.build_dir, args.min_time, args.repetitions)
         results = {"host": "%s, %s CPUs" % (platform.machine(), context.get("num_cpus", os.cpu_count())),
                    "build": "Release build; times taken with a steady clock around the measured part",
+                   "compiler": bench_instr.configuration(args.build_dir),
                    "repetitions": args.repetitions, "ns_op": ns,
                    "library": bench_instr.loaded_library(args.build_dir)}
         if checked_dir:
@@ -365,8 +371,10 @@ def main():
                 return 2
             checked_ns, _ = run_benchmark(args.build_dir, args.min_time, args.repetitions, checked_dir, "zor")
             results["checked"] = {"lib_dir": checked_dir, "library": library, "ns_op": checked_ns}
-        results["memory_n"] = args.memory_n
-        results["memory"] = run_memory(args.build_dir, args.memory_n)
+        memory_sizes = sorted(args.memory_n or [100000, 1000000])
+        results["memory_by_n"] = {str(n): run_memory(args.build_dir, n) for n in memory_sizes}
+        results["memory_n"] = memory_sizes[-1]
+        results["memory"] = results["memory_by_n"][str(memory_sizes[-1])]
         if not args.no_instr:
             sizes = args.instr_n or list(INSTR_SIZES)
             try:
