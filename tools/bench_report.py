@@ -393,7 +393,7 @@ def main():
         write_readme(results, args.readme)
     log("wrote %s%s" % (", ".join(os.path.join(args.out, p) for p in ("report.md", "results.json", results["chart"])),
                         "" if args.no_readme else ", " + args.readme))
-    if results.get("elapsed_s"):
+    if not args.source:
         log("took %d s" % results["elapsed_s"])
     return 0
 
