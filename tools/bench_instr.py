@@ -144,7 +144,7 @@ def count_tasks(build_dir, tasks, jobs=None, cache_sim=True, log=None):
     program = program_of(build_dir)
     # Largest first, so the long runs do not end the batch alone.
     tasks = sorted(tasks, key=lambda t: -t[1])
-    jobs = max(1, min(jobs or MAX_JOBS, MAX_JOBS, len(tasks) or 1))
+    jobs = max(1, min(jobs or MAX_JOBS, MAX_JOBS, os.cpu_count() or 1, len(tasks) or 1))
     prefix = no_aslr_prefix()
 
     def one(task):
