@@ -6,11 +6,13 @@
 #include "zor_bench_workloads.h"
 
 #include <algorithm>
+#include <cstring>
 #include <list>
 #include <map>
 #include <new>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -50,6 +52,9 @@ KeySet::KeySet(std::size_t iCount) : n(iCount) {
     pairOrder.resize(n);
     for (std::size_t j = 0; j < n; ++j) pairOrder[j] = j;
     std::shuffle(pairOrder.begin(), pairOrder.end(), random);
+    insertOrder.resize(n);
+    for (std::size_t i = 0; i < n; ++i) insertOrder[i] = i;
+    std::shuffle(insertOrder.begin(), insertOrder.end(), random);
 }
 
 KeySet::~KeySet() {
@@ -57,11 +62,82 @@ KeySet::~KeySet() {
     for (void* p : misses) ::operator delete(p);
 }
 
-const KeySet& Keys(std::size_t n) {
-    static std::map<std::size_t, std::unique_ptr<KeySet>> sets;
-    std::unique_ptr<KeySet>& set = sets[n];
-    if (!set) set = std::make_unique<KeySet>(n);
+namespace {
+
+// One key set of each kind and size, built on first use and kept for the process.
+template <class Set>
+const Set& KeptSet(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<Set>> sets;
+    std::unique_ptr<Set>& set = sets[n];
+    if (!set) set = std::make_unique<Set>(n);
     return *set;
+}
+
+}  // namespace
+
+const KeySet& Keys(std::size_t n) { return KeptSet<KeySet>(n); }
+
+namespace {
+
+// A string of 4 to 20 random lower-case letters, '-', and the decimal iNumber: distinct numbers
+// give distinct strings, and the varying length makes the hash and equality do real work.
+char* MakeString(std::mt19937_64& ioRandom, std::size_t iNumber) {
+    char buffer[48];
+    std::size_t length = 4 + ioRandom() % 17;
+    for (std::size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>('a' + ioRandom() % 26);
+    buffer[length++] = '-';
+    char digits[24];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + iNumber % 10);
+        iNumber /= 10;
+    } while (iNumber != 0);
+    while (count != 0) buffer[length++] = digits[--count];
+    char* string = new char[length + 1];
+    std::memcpy(string, buffer, length);
+    string[length] = '\0';
+    return string;
+}
+
+char* CopyString(const char* iString) {
+    const std::size_t size = std::strlen(iString) + 1;
+    return static_cast<char*>(std::memcpy(new char[size], iString, size));
+}
+
+}  // namespace
+
+StringKeySet::StringKeySet(std::size_t iCount) : n(iCount) {
+    std::mt19937_64 random(0x57a1c0deULL + n);
+    keys.reserve(n);
+    probes.reserve(n);
+    misses.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) keys.push_back(MakeString(random, i));
+    for (std::size_t i = 0; i < n; ++i) misses.push_back(MakeString(random, n + i));
+    for (char* key : keys) probes.push_back(CopyString(key));
+    std::shuffle(probes.begin(), probes.end(), random);
+    std::shuffle(misses.begin(), misses.end(), random);
+}
+
+StringKeySet::~StringKeySet() {
+    for (char* p : keys) delete[] p;
+    for (char* p : probes) delete[] p;
+    for (char* p : misses) delete[] p;
+}
+
+const StringKeySet& StringKeys(std::size_t n) { return KeptSet<StringKeySet>(n); }
+
+std::uint32_t StringHash(const char* iString) {
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(iString); *p; ++p)
+        hash = (hash ^ *p) * 16777619u;
+    return hash;
+}
+
+std::uint32_t StringHash(const char* iBytes, std::size_t iLength) {
+    std::uint32_t hash = 2166136261u;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(iBytes);
+    for (const unsigned char* e = p + iLength; p != e; ++p) hash = (hash ^ *p) * 16777619u;
+    return hash;
 }
 
 namespace {
@@ -334,6 +410,59 @@ struct GlibMultiMap {
 };
 #endif
 
+// --- String-keyed map adapters -------------------------------------------------------------
+// Keys are the strings' addresses; they hash and compare by content, with StringHash and
+// strcmp for ours and GLib's, and StringHash over a string_view for the standard map.
+
+struct ZorStringMap {
+    static constexpr const char* kName = "zor";
+    static unsigned int Hash(void* iPair) { return StringHash(*static_cast<const char* const*>(iPair)); }
+    static bool Equal(void* iPair1, void* iPair2) {
+        return std::strcmp(*static_cast<const char* const*>(iPair1), *static_cast<const char* const*>(iPair2)) == 0;
+    }
+    std::optional<XELZorHashMap> m;
+    void Create() { m.emplace(XELZorHashCompare{Hash, Equal}); }
+    void Insert(char* k, void* v) { m->Insert(k, v); }
+    void* Find(char* k) const { return (*m)[k]; }
+    void Destroy() { m.reset(); }
+};
+
+struct StdStringHash {
+    std::size_t operator()(std::string_view iKey) const { return StringHash(iKey.data(), iKey.size()); }
+};
+
+struct StdStringMap {
+    static constexpr const char* kName = "std";
+    std::optional<std::unordered_map<std::string_view, void*, StdStringHash>> m;
+    void Create() { m.emplace(); }
+    void Insert(char* k, void* v) { m->emplace(std::string_view(k), v); }
+    void* Find(char* k) const {
+        auto it = m->find(std::string_view(k));
+        return it == m->end() ? nullptr : it->second;
+    }
+    void Destroy() { m.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_GLIB
+guint GlibStringHash(gconstpointer iKey) { return StringHash(static_cast<const char*>(iKey)); }
+gboolean GlibStringEqual(gconstpointer iKey1, gconstpointer iKey2) {
+    return std::strcmp(static_cast<const char*>(iKey1), static_cast<const char*>(iKey2)) == 0;
+}
+
+struct GlibStringMap {
+    static constexpr const char* kName = "glib";
+    GHashTable* m = nullptr;
+    ~GlibStringMap() { Destroy(); }
+    void Create() { m = g_hash_table_new(GlibStringHash, GlibStringEqual); }
+    void Insert(char* k, void* v) { g_hash_table_insert(m, k, v); }
+    void* Find(char* k) const { return g_hash_table_lookup(m, k); }
+    void Destroy() {
+        if (m) g_hash_table_destroy(m);
+        m = nullptr;
+    }
+};
+#endif
+
 // --- Generic workloads ----------------------------------------------------------------------
 
 // A workload whose container is built in Run (or in Prepare, for one that Run empties) and
@@ -440,6 +569,17 @@ struct SetInsert : Building<C> {
     }
 };
 
+// The same keys inserted in a shuffled order, so neighbouring inserts are not neighbouring blocks.
+template <class C>
+struct SetInsertShuffled : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (std::size_t i : this->_k.insertOrder) this->_c.Insert(this->_k.keys[i]);
+        return this->_k.n;
+    }
+};
+
 template <class C>
 struct SetFilled : Reading<C> {
     explicit SetFilled(const KeySet& iKeys) : Reading<C>(iKeys) {
@@ -502,6 +642,16 @@ struct MapInsert : Building<C> {
 };
 
 template <class C>
+struct MapInsertShuffled : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (std::size_t i : this->_k.insertOrder) this->_c.Insert(this->_k.keys[i], this->_k.values[i]);
+        return this->_k.n;
+    }
+};
+
+template <class C>
 struct MapFilled : Reading<C> {
     explicit MapFilled(const KeySet& iKeys) : Reading<C>(iKeys) {
         this->_c.Create();
@@ -552,6 +702,47 @@ struct MultiMapFind : Reading<C> {
     }
 };
 
+template <class C>
+struct StringMapInsert : Building<C> {
+    explicit StringMapInsert(const KeySet& iKeys) : Building<C>(iKeys), _s(StringKeys(iKeys.n)) {}
+    std::uint64_t Run() override {
+        this->_c.Create();
+        for (char* k : _s.keys) this->_c.Insert(k, k + 1);
+        return _s.n;
+    }
+    const StringKeySet& _s;
+};
+
+template <class C>
+struct StringMapFilled : Reading<C> {
+    explicit StringMapFilled(const KeySet& iKeys) : Reading<C>(iKeys), _s(StringKeys(iKeys.n)) {
+        this->_c.Create();
+        for (char* k : _s.keys) this->_c.Insert(k, k + 1);
+    }
+    const StringKeySet& _s;
+};
+
+// Probes are copies of the keys: found by content, never by address.
+template <class C>
+struct StringMapFindHit : StringMapFilled<C> {
+    using StringMapFilled<C>::StringMapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (char* p : this->_s.probes) sum += Word(this->_c.Find(p));
+        return sum;
+    }
+};
+
+template <class C>
+struct StringMapFindMiss : StringMapFilled<C> {
+    using StringMapFilled<C>::StringMapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (char* p : this->_s.misses) found += this->_c.Find(p) != nullptr;
+        return found;
+    }
+};
+
 // --- Registry -------------------------------------------------------------------------------
 
 template <template <class> class W, class... Impls>
@@ -571,15 +762,20 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<ListIterate, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "iterate", false);
     Add<ListEraseFront, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "erase_front", false);
     Add<SetInsert, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert", true);
+    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert_shuffled", false);
     Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_hit", false);
     Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_miss", false);
     Add<SetErase, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "erase", false);
     Add<SetIterate, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "iterate", false);
     Add<MapInsert, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert", true);
+    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert_shuffled", false);
     Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "index_hit", false);
     Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "find_pair", false);
     Add<MultiMapInsert, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "insert", true);
     Add<MultiMapFind, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "find", false);
+    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "insert", true);
+    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "find_hit", false);
+    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "find_miss", false);
     return r;
 }
 

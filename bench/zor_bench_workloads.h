@@ -27,6 +27,7 @@ struct KeySet {
     std::vector<void*> misses;           // n other live heap blocks never inserted, in a fixed shuffled order
     std::vector<void*> values;           // the map value of keys[i]
     std::vector<std::size_t> pairOrder;  // the multimap's pair indexes in a fixed shuffled order
+    std::vector<std::size_t> insertOrder;  // key indexes in a fixed shuffled order: the shuffled-insert order
 
     // Multimap pair j: four values per key, the pairs of one key inserted one after another.
     void* PairKey(std::size_t j) const { return keys[j / 4]; }
@@ -35,6 +36,27 @@ struct KeySet {
 
 // The key set of size n, built on first use and kept for the process.
 const KeySet& Keys(std::size_t n);
+
+// The string-keyed map's elements: NUL-terminated strings of 6 to 28 characters, each its own heap
+// block. Built apart from KeySet, on first use, so that no other workload pays for it.
+struct StringKeySet {
+    explicit StringKeySet(std::size_t iCount);
+    ~StringKeySet();
+    StringKeySet(const StringKeySet&) = delete;
+    StringKeySet& operator=(const StringKeySet&) = delete;
+
+    std::size_t n;
+    std::vector<char*> keys;    // n distinct strings: the insertion order
+    std::vector<char*> probes;  // a copy of each key in its own block (equal content, other address), shuffled
+    std::vector<char*> misses;  // n strings equal to no key, shuffled
+};
+
+const StringKeySet& StringKeys(std::size_t n);
+
+// 32-bit FNV-1a over the bytes of a NUL-terminated string, or of iLength bytes: the string
+// map's hash for every implementation.
+std::uint32_t StringHash(const char* iString);
+std::uint32_t StringHash(const char* iBytes, std::size_t iLength);
 
 // One workload on one implementation. Prepare and Finish are not measured; Run is, and does
 // KeySet::n operations. Run returns a checksum so the work cannot be optimised away.

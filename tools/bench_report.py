@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Benchmark report: runs the benchmark, the memory program and the instruction
-counter, and writes docs/bench/report.md (ns/op, ratios to std and GLib,
-bytes/element, instructions/op), docs/bench/results.json and a chart of the
-ratios (ratios.png with matplotlib, else a hand-written ratios.svg).
+"""Benchmark report: runs the benchmark, the memory program and callgrind, and
+writes docs/bench/report.md (ns/op, ratios to std and GLib, instructions and
+last-level misses per operation, bytes and allocations per element),
+docs/bench/results.json, a chart of the time ratios (ratios.png with matplotlib,
+else ratios.svg) and the figures table of the README's Benchmarks section.
 
-    python3 tools/bench_report.py [BUILD_DIR] [--out docs/bench] [--no-instr]
+    python3 tools/bench_report.py [BUILD_DIR] [--checked-lib-dir DIR] [--jobs 8]
     python3 tools/bench_report.py --from docs/bench/results.json   (tables and chart only)
 
 BUILD_DIR is a Release build with the benchmarks (default build-bench).
+--checked-lib-dir DIR also measures our workloads against the libZorInterfaces.so.1 in
+DIR (LD_LIBRARY_PATH=DIR) and adds a "checked" column beside ours.
 """
 import argparse
 import json
@@ -17,16 +20,25 @@ import platform
 import subprocess
 import sys
 import tempfile
+import time
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bench_instr  # noqa: E402
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = (1000, 100000, 1000000)
+INSTR_SIZES = (100000, 1000000)
+README_SIZES = (1000, 1000000)
 IMPLS = ("zor", "std", "glib")
 
 
-def run_benchmark(build_dir, min_time, repetitions):
-    """{(workload, impl, n): ns per operation}; the median over the repetitions."""
+def log(message):
+    print(message, flush=True)
+
+
+def run_benchmark(build_dir, min_time, repetitions, lib_dir=None, impl_filter=None):
+    """{"workload|impl|n": ns per operation}; the median over the repetitions."""
     program = os.path.join(build_dir, "bin", "zor_bench")
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "bench.json")
@@ -34,8 +46,10 @@ def run_benchmark(build_dir, min_time, repetitions):
                "--benchmark_min_time=%g" % min_time, "--benchmark_repetitions=%d" % repetitions]
         if repetitions > 1:
             cmd.append("--benchmark_report_aggregates_only=true")
-        print("+ " + " ".join(cmd), flush=True)
-        subprocess.run(cmd, check=True)
+        if impl_filter:
+            cmd.append("--benchmark_filter=/%s/" % impl_filter)
+        log("+ %s%s" % ("LD_LIBRARY_PATH=%s " % lib_dir if lib_dir else "", " ".join(cmd)))
+        subprocess.run(cmd, check=True, env=bench_instr.environment(lib_dir), stdout=subprocess.DEVNULL)
         with open(out) as f:
             data = json.load(f)
     ns = {}
@@ -49,9 +63,23 @@ def run_benchmark(build_dir, min_time, repetitions):
 
 def run_memory(build_dir, n):
     program = os.path.join(build_dir, "bin", "zor_bench_memory")
-    print("+ %s %d --json" % (program, n), flush=True)
+    log("+ %s %d --json" % (program, n))
     out = subprocess.run([program, str(n), "--json"], check=True, capture_output=True, text=True).stdout
     return {"%s|%s" % (r["container"], r["impl"]): r for r in json.loads(out)}
+
+
+def run_callgrind(build_dir, sizes, checked_dir, jobs):
+    """Normal counts of every workload and, with checked_dir, ours against that library, all in one
+    pool of callgrind runs."""
+    ids = bench_instr.workload_ids(build_dir)
+    tasks = [(w, n, None) for n in sizes for w in ids]
+    if checked_dir:
+        tasks += [(w, n, checked_dir) for n in sizes for w in ids if w.endswith("/zor")]
+    log("+ callgrind: %d runs, n = %s, %d at once" % (len(tasks), ", ".join(map(str, sizes)), jobs))
+    counts = bench_instr.count_tasks(build_dir, tasks, jobs, log=log)
+    normal = {"%s|%d" % (w, n): c for (w, n, d), c in counts.items() if d is None}
+    checked = {"%s|%d" % (w, n): c for (w, n, d), c in counts.items() if d is not None}
+    return normal, checked
 
 
 def fmt(v, digits=1):
@@ -75,46 +103,131 @@ def workloads_of(results):
     return seen
 
 
-def write_markdown(results, path):
+def getter(results):
     ns = results["ns_op"]
-    mem = results.get("memory", {})
-    instr = results.get("instructions_per_op", {})
-    instr_n = results.get("instructions_n")
-    get = lambda w, i, n: ns.get("%s|%s|%d" % (w, i, n))
+    cg = results.get("callgrind", {})
+    chk = results.get("checked", {})
+    return {
+        "ns": lambda w, i, n: ns.get("%s|%s|%d" % (w, i, n)),
+        "ir": lambda w, i, n: cg.get("%s/%s|%d" % (w, i, n), {}).get("ir_per_op"),
+        "ll": lambda w, i, n: cg.get("%s/%s|%d" % (w, i, n), {}).get("ll_per_op"),
+        "cns": lambda w, n: chk.get("ns_op", {}).get("%s|zor|%d" % (w, n)),
+        "cir": lambda w, n: chk.get("callgrind", {}).get("%s/zor|%d" % (w, n), {}).get("ir_per_op"),
+        "mem": lambda w, i, key: results.get("memory", {}).get("%s|%s" % (w.split("/")[0], i), {}).get(key),
+    }
+
+
+def method_text(results):
+    sizes = ", ".join("{:,}".format(n) for n in results.get("callgrind_sizes", []))
+    cache = " ".join(results.get("cache", []))
+    return ("Times are the median ns per operation of the measured part of each workload over %s runs "
+            "(containers are prepared and dropped unmeasured, each run timed with a steady clock); ratios "
+            "are ours divided by the peer's, so above 1 means slower; this machine is shared, so compare "
+            "times only as ratios within one report. Bytes and allocations per element are taken after "
+            "building the container with %s elements (heap in use before and after, allocations counted "
+            "by a malloc wrapper).\n\n"
+            "Instructions (instr) and last-level cache misses (LL) per operation are counted by callgrind "
+            "at n = %s: the program builds the keys and the container, runs the workload once to warm "
+            "the allocator and the cache, then runs it again inside the function `zor_bench_measured`; "
+            "collection is off at start and on only inside that function (`--collect-atstart=no "
+            "--toggle-collect=zor_bench_measured`), so setup, warm-up and teardown are not counted and "
+            "the total divided by n is the cost of one operation of the measured loop. LL misses are "
+            "DLmr + DLmw + ILmr of the cache simulation (`--cache-sim=yes %s`), with the cache simulated "
+            "through the setup too, so the measured run starts with the cache its preparation left. "
+            "Runs are made with address randomisation off (`setarch -R`) and `LD_BIND_NOW=1`; the "
+            "counts are repeatable.") % (results.get("repetitions", "?"),
+                                         " and ".join("{:,}".format(int(n)) for n in results.get(
+                                             "memory_by_n", {str(results.get("memory_n", 0)): 0})),
+                                         sizes or "-", cache)
+
+
+def write_markdown(results, path):
+    g = getter(results)
+    checked = "checked" in results
     lines = ["# Benchmarks", "",
-             "Generated by `tools/bench_report.py` on %s (%s). Times are the median ns per operation "
-             "of the measured part of each workload (containers are prepared and dropped unmeasured); "
-             "ratios are ours divided by the peer's, so above 1 means slower. Bytes and allocations "
-             "per element are taken after building the container with %s elements; instructions "
-             "per operation are counted by callgrind at n = %s." % (
+             "Generated by `tools/bench_report.py` on %s (%s)%s." % (
                  results.get("host", "?"), results.get("build", "Release"),
-                 "{:,}".format(results.get("memory_n", 0)), "{:,}".format(instr_n or 0)),
-             "",
-             "| workload | n | zor ns/op | std ns/op | GLib ns/op | zor/std | zor/GLib | zor B/elem | std B/elem | GLib B/elem | zor instr/op | std instr/op | GLib instr/op |",
-             "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"]
+                 "; the whole run took %.0f s" % results["elapsed_s"] if results.get("elapsed_s") else ""),
+             "", method_text(results), ""]
+    if checked:
+        lines += ["The checked columns are ours run against `%s` (`LD_LIBRARY_PATH=%s`): time and "
+                  "instructions per operation, and the time ratio to the normal library in the same report."
+                  % (results["checked"].get("library", "?"), results["checked"].get("lib_dir", "?")), ""]
+    head = ["workload", "n", "zor ns/op", "std ns/op", "GLib ns/op", "zor/std", "zor/GLib",
+            "zor instr", "std instr", "GLib instr", "zor LL", "std LL", "GLib LL"]
+    if checked:
+        head += ["checked ns/op", "checked/zor", "checked instr"]
+    lines += ["| " + " | ".join(head) + " |", "|---|" + "--:|" * (len(head) - 1)]
     for w in workloads_of(results):
-        family = w.split("/")[0]
         for n in SIZES:
-            z, s, g = (get(w, i, n) for i in IMPLS)
+            z, s, gl = (g["ns"](w, i, n) for i in IMPLS)
             if z is None:
                 continue
-            b = [mem.get("%s|%s" % (family, i), {}).get("bytes_per_element") for i in IMPLS]
-            ins = [instr.get("%s/%s" % (w, i)) for i in IMPLS]
-            lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-                w, "{:,}".format(n), fmt(z), fmt(s), fmt(g), fmt(ratio(z, s), 2), fmt(ratio(z, g), 2),
-                fmt(b[0]), fmt(b[1]), fmt(b[2]), fmt(ins[0]), fmt(ins[1]), fmt(ins[2])))
-    if mem:
-        lines += ["", "## Memory at n = %s" % "{:,}".format(results.get("memory_n", 0)), "",
-                  "| container | zor B/elem | std B/elem | GLib B/elem | zor allocs/elem | std allocs/elem | GLib allocs/elem |",
-                  "|---|--:|--:|--:|--:|--:|--:|"]
-        for family in dict.fromkeys(k.split("|")[0] for k in mem):
-            rows = [mem.get("%s|%s" % (family, i), {}) for i in IMPLS]
-            lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
-                family, *(fmt(r.get("bytes_per_element")) for r in rows),
-                *(fmt(r.get("allocs_per_element"), 3) for r in rows)))
-    lines += ["", "Chart: `%s`." % results.get("chart", "-"), ""]
+            row = [w, "{:,}".format(n), fmt(z), fmt(s), fmt(gl), fmt(ratio(z, s), 2), fmt(ratio(z, gl), 2)]
+            row += [fmt(g["ir"](w, i, n)) for i in IMPLS]
+            row += [fmt(g["ll"](w, i, n), 2) for i in IMPLS]
+            if checked:
+                c = g["cns"](w, n)
+                row += [fmt(c), fmt(ratio(c, z), 2), fmt(g["cir"](w, n))]
+            lines.append("| " + " | ".join(row) + " |")
+    by_n = results.get("memory_by_n") or {str(results.get("memory_n", 0)): results.get("memory", {})}
+    if any(by_n.values()):
+        lines += ["", "## Memory", "",
+                  "| container | n | zor B/elem | std B/elem | GLib B/elem | zor allocs/elem | std allocs/elem | GLib allocs/elem |",
+                  "|---|--:|--:|--:|--:|--:|--:|--:|"]
+        families = dict.fromkeys(k.split("|")[0] for mem in by_n.values() for k in mem)
+        for family in families:
+            for n, mem in sorted(by_n.items(), key=lambda kv: int(kv[0])):
+                rows = [mem.get("%s|%s" % (family, i), {}) for i in IMPLS]
+                lines.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                    family, "{:,}".format(int(n)), *(fmt(r.get("bytes_per_element")) for r in rows),
+                    *(fmt(r.get("allocs_per_element"), 3) for r in rows)))
+    lines += ["", "## Workloads", "",
+              "Every workload runs the same keys in the same order on each implementation: n distinct "
+              "16-byte heap blocks, inserted in allocation order (`insert`) or in a fixed shuffled order "
+              "(`insert_shuffled`), looked up and erased in another fixed shuffled order, and missed with "
+              "n other live blocks. `strmap` is a map keyed by string content: n strings of 6 to 28 "
+              "characters, hashed with 32-bit FNV-1a over the bytes and compared with `strcmp` (ours and "
+              "GLib's through their hash and equality functions, the standard map with the same hash over "
+              "a `std::string_view`), looked up by a copy of each key at another address. Every seed is fixed.",
+              "", "Chart: `%s`." % results.get("chart", "-"), ""]
     with open(path, "w") as f:
         f.write("\n".join(lines))
+
+
+def readme_table(results):
+    g = getter(results)
+    instr_n = 100000 if 100000 in results.get("callgrind_sizes", []) else (results.get("callgrind_sizes") or [0])[0]
+    mem_n = results.get("memory_n", 0)
+    lines = ["Latest figures (%s, %s; bytes per element at %s" % (
+        results.get("host", "?"), results.get("compiler", "Release build"), "{:,}".format(mem_n)),
+        "elements, instructions per operation by callgrind at %s):" % "{:,}".format(instr_n), "",
+        "| workload | n | ours ns/op | std | GLib | ours/std | ours/GLib | ours B/elem | ours instr/op (std) |",
+        "|---|--:|--:|--:|--:|--:|--:|--:|--:|"]
+    for w in workloads_of(results):
+        for n in README_SIZES:
+            z, s, gl = (g["ns"](w, i, n) for i in IMPLS)
+            if z is None:
+                continue
+            zi, si = g["ir"](w, "zor", instr_n), g["ir"](w, "std", instr_n)
+            lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s (%s) |" % (
+                w, "{:,}".format(n), fmt(z), fmt(s), fmt(gl), fmt(ratio(z, s), 2), fmt(ratio(z, gl), 2),
+                fmt(g["mem"](w, "zor", "bytes_per_element")), fmt(zi), fmt(si)))
+    return "\n".join(lines)
+
+
+def write_readme(results, path):
+    """Rewrites the figures between the README's bench-table markers."""
+    with open(path) as f:
+        text = f.read()
+    begin, end = "<!-- bench-table -->", "<!-- /bench-table -->"
+    if begin not in text or end not in text:
+        log("no %s ... %s markers in %s: README not updated" % (begin, end, path))
+        return
+    pre, rest = text.split(begin, 1)
+    post = rest.split(end, 1)[1]
+    with open(path, "w") as f:
+        f.write(pre + begin + "\n" + readme_table(results) + "\n" + end + post)
 
 
 def chart_series(results):
@@ -218,38 +331,71 @@ def write_chart(results, out_dir, force_svg):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("build_dir", nargs="?", default="build-bench")
-    ap.add_argument("--out", default="docs/bench", help="output directory (default docs/bench)")
+    ap.add_argument("--out", default=os.path.join(ROOT, "docs", "bench"), help="output directory (default docs/bench)")
+    ap.add_argument("--readme", default=os.path.join(ROOT, "README.md"), help="README whose figures table to refresh")
+    ap.add_argument("--no-readme", action="store_true", help="leave the README alone")
     ap.add_argument("--from", dest="source", help="rewrite the tables and chart from a results.json")
     ap.add_argument("--min-time", type=float, default=0.2, help="seconds per benchmark run (default 0.2)")
     ap.add_argument("--repetitions", type=int, default=3, help="runs per benchmark; the median is kept (default 3)")
-    ap.add_argument("--memory-n", type=int, default=1000000)
-    ap.add_argument("--instr-n", type=int, default=100000)
-    ap.add_argument("--no-instr", action="store_true", help="skip the callgrind instruction counts")
+    ap.add_argument("--memory-n", type=int, action="append",
+                    help="memory size (repeatable; default 100000 and 1000000; the tables use the largest)")
+    ap.add_argument("--instr-n", type=int, action="append",
+                    help="callgrind size (repeatable; default %s)" % " and ".join(map(str, INSTR_SIZES)))
+    ap.add_argument("--no-instr", action="store_true", help="skip callgrind")
+    ap.add_argument("--checked-lib-dir", help="also measure ours against the libZorInterfaces.so.1 in this directory")
+    ap.add_argument("--jobs", type=int, default=bench_instr.MAX_JOBS,
+                    help="callgrind runs at once (default and most %d)" % bench_instr.MAX_JOBS)
     ap.add_argument("--svg", action="store_true", help="write the SVG chart even when matplotlib is there")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    started = time.time()
 
     if args.source:
         with open(args.source) as f:
             results = json.load(f)
     else:
+        checked_dir = os.path.abspath(args.checked_lib_dir) if args.checked_lib_dir else None
+        if checked_dir and not os.path.exists(os.path.join(checked_dir, "libZorInterfaces.so.1")):
+            log("bench_report: no libZorInterfaces.so.1 in %s" % checked_dir)
+            return 2
+        # Timed runs first and alone: callgrind runs beside them would disturb the clock.
         ns, context = run_benchmark(args.build_dir, args.min_time, args.repetitions)
         results = {"host": "%s, %s CPUs" % (platform.machine(), context.get("num_cpus", os.cpu_count())),
                    "build": "Release build; times taken with a steady clock around the measured part",
-                   "ns_op": ns, "memory_n": args.memory_n,
-                   "memory": run_memory(args.build_dir, args.memory_n)}
+                   "compiler": bench_instr.configuration(args.build_dir),
+                   "repetitions": args.repetitions, "ns_op": ns,
+                   "library": bench_instr.loaded_library(args.build_dir)}
+        if checked_dir:
+            library = bench_instr.loaded_library(args.build_dir, checked_dir)
+            if os.path.dirname(library) != os.path.realpath(checked_dir):
+                log("bench_report: LD_LIBRARY_PATH=%s still loads %s" % (checked_dir, library))
+                return 2
+            checked_ns, _ = run_benchmark(args.build_dir, args.min_time, args.repetitions, checked_dir, "zor")
+            results["checked"] = {"lib_dir": checked_dir, "library": library, "ns_op": checked_ns}
+        memory_sizes = sorted(args.memory_n or [100000, 1000000])
+        results["memory_by_n"] = {str(n): run_memory(args.build_dir, n) for n in memory_sizes}
+        results["memory_n"] = memory_sizes[-1]
+        results["memory"] = results["memory_by_n"][str(memory_sizes[-1])]
         if not args.no_instr:
-            print("+ callgrind, n = %d" % args.instr_n, flush=True)
+            sizes = args.instr_n or list(INSTR_SIZES)
             try:
-                results["instructions_per_op"] = bench_instr.count_all(args.build_dir, args.instr_n)
-                results["instructions_n"] = args.instr_n
+                normal, checked = run_callgrind(args.build_dir, sizes, checked_dir, args.jobs)
+                results.update(callgrind=normal, callgrind_sizes=sizes, cache=bench_instr.CACHE_ARGS)
+                if checked_dir:
+                    results["checked"]["callgrind"] = checked
             except RuntimeError as e:
-                print("instruction counts skipped: %s" % e, file=sys.stderr)
+                log("callgrind counts skipped: %s" % e)
+        results["elapsed_s"] = round(time.time() - started)
     results["chart"] = write_chart(results, args.out, args.svg)
     with open(os.path.join(args.out, "results.json"), "w") as f:
         json.dump(results, f, indent=1)
     write_markdown(results, os.path.join(args.out, "report.md"))
-    print("wrote %s" % ", ".join(os.path.join(args.out, p) for p in ("report.md", "results.json", results["chart"])))
+    if not args.no_readme:
+        write_readme(results, args.readme)
+    log("wrote %s%s" % (", ".join(os.path.join(args.out, p) for p in ("report.md", "results.json", results["chart"])),
+                        "" if args.no_readme else ", " + args.readme))
+    if not args.source:
+        log("took %d s" % results["elapsed_s"])
     return 0
 
 
