@@ -29,8 +29,9 @@ if(ZOR_BUILD_CHECKED_LIBRARY)
   add_library(ZorInterfacesChecked SHARED ${ZOR_SOURCES})
   target_compile_definitions(ZorInterfacesChecked PRIVATE ZORINTERFACES_BUILDING XELZOR_CHECKED)
   target_compile_options(ZorInterfacesChecked PRIVATE -fno-semantic-interposition)
-  target_include_directories(ZorInterfacesChecked PRIVATE
-    ${ZOR_DIR}/ExportedHeaders ${ZOR_DIR}/ProtectedInterfaces ${ZOR_DIR}/ZorInterfaces.m/LocalInterfaces)
+  target_include_directories(ZorInterfacesChecked
+    PUBLIC $<BUILD_INTERFACE:${ZOR_DIR}/ExportedHeaders> $<BUILD_INTERFACE:${ZOR_DIR}/ProtectedInterfaces>
+    PRIVATE ${ZOR_DIR}/ZorInterfaces.m/LocalInterfaces)
   target_link_libraries(ZorInterfacesChecked PUBLIC HOSTSYS)
   # Found in place of the normal library through the library path, it finds the host layer
   # one directory up.
