@@ -4,6 +4,7 @@
 
 #if defined(XELZOR_CHECKED)
 
+#    include <atomic>
 #    include <cstdlib>
 #    include <mutex>
 #    include <new>
@@ -101,10 +102,46 @@ Registry& TheRegistry() {
 
 Shard& ShardOf(const void* iBody) { return TheRegistry()._shards[Mix(iBody) >> 58]; }
 
-bool IsLiveBody(const _XELZorCollec* iBody) {
+// Bodies unregistered so far. Each thread remembers the last body it found live and the count
+// at that moment: while no body has gone since, the same body is still live and the registry
+// is not asked again (an iterator walk checks the same body at every step). A body destroyed
+// on another thread is seen here once that destruction happens before this check, as the
+// one-thread-per-body rule requires; the count is raised after the body has left the registry.
+std::atomic<std::uint64_t> gUnregistered{0};
+
+struct LastLive {
+    const _XELZorCollec* _body;
+    std::uint64_t _unregistered;
+};
+// The library is loaded with the program, not opened later: its thread-local word can live in
+// the static block, reached without a call.
+#    if defined(__ELF__)
+#        define XELZOR_TLS_MODEL __attribute__((tls_model("initial-exec")))
+#    else
+#        define XELZOR_TLS_MODEL
+#    endif
+thread_local LastLive tLastLive XELZOR_TLS_MODEL = {nullptr, 0};
+
+// The registry's answer, remembered when it is yes.
+#    if defined(__GNUC__)
+__attribute__((noinline))
+#    endif
+bool IsRegistered(const _XELZorCollec* iBody, std::uint64_t iUnregistered) {
     Shard& shard = ShardOf(iBody);
-    std::lock_guard<std::mutex> hold(shard._lock);
-    return shard._bodies.Contains(iBody);
+    bool live;
+    {
+        std::lock_guard<std::mutex> hold(shard._lock);
+        live = shard._bodies.Contains(iBody);
+    }
+    if (live) tLastLive = LastLive{iBody, iUnregistered};
+    return live;
+}
+
+inline bool IsLiveBody(const _XELZorCollec* iBody) {
+    const std::uint64_t unregistered = gUnregistered.load(std::memory_order_acquire);
+    const LastLive& last = tLastLive;
+    if (last._body == iBody && last._unregistered == unregistered) return true;
+    return IsRegistered(iBody, unregistered);
 }
 
 }  // namespace
@@ -119,8 +156,11 @@ void _XELZorCheckedRegister(const _XELZorCollec* iBody) {
 
 void _XELZorCheckedUnregister(const _XELZorCollec* iBody) {
     Shard& shard = ShardOf(iBody);
-    std::lock_guard<std::mutex> hold(shard._lock);
-    shard._bodies.Erase(iBody);
+    {
+        std::lock_guard<std::mutex> hold(shard._lock);
+        shard._bodies.Erase(iBody);
+    }
+    gUnregistered.fetch_add(1, std::memory_order_release);
 }
 
 // The body is asked about the position only once it is known to be live: only then may its
