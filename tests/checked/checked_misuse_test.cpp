@@ -127,18 +127,25 @@ TEST(CheckedDeathTest, StaleIteratorsAreFatal) {
         {"set shared, then released by its last sharing handle",
          [] {
              XELZorIterator it;
-             XELZorHashMultiMap keep;
              {
-                 XELZorHashMultiMap* owner = new XELZorHashMultiMap();
-                 it = owner->Insert(P(1), P(2));
-                 XELZorHashMultiMap sharer;
+                 XELZorHash* owner = new XELZorHash();
+                 it = owner->Insert(P(1));
+                 XELZorHash sharer;
                  owner->Assign(sharer, XELZorCollec::ReadWrite);
                  delete owner;
-                 if (sharer.Key(it) != P(1)) return;  // the body lives while the sharer holds it
+                 if (*it != P(1)) return;  // the body lives while the sharer holds it
              }
-             (void)keep.Key(it);
+             (void)*it;
          },
-         kDestroyed, kMultiMap},
+         kDestroyed, kIterator},
+        {"multimap Clear, then a key read",
+         [] {
+             XELZorHashMultiMap map;
+             XELZorIterator it = map.Insert(P(1), P(2));
+             map.Clear(XELCollec::FreeMemory);
+             (void)map.Key(it);
+         },
+         kStale, kMultiMap},
         {"map handle re-assigned by Assign",
          [] {
              XELZorHashMap map;
