@@ -113,14 +113,9 @@ struct LastLive {
     const _XELZorCollec* _body;
     std::uint64_t _unregistered;
 };
-// The library is loaded with the program, not opened later: its thread-local word can live in
-// the static block, reached without a call.
-#    if defined(__ELF__)
-#        define XELZOR_TLS_MODEL __attribute__((tls_model("initial-exec")))
-#    else
-#        define XELZOR_TLS_MODEL
-#    endif
-thread_local LastLive tLastLive XELZOR_TLS_MODEL = {nullptr, 0};
+// The default thread-local model: a host may open a module that brings this library in, and a
+// library opened that way may find no room left in the static thread-local block.
+thread_local LastLive tLastLive = {nullptr, 0};
 
 // The registry's answer, remembered when it is yes.
 #    if defined(__GNUC__)
