@@ -18,6 +18,13 @@ option(ZOR_BUILD_CHECKED_LIBRARY "Also build the checked drop-in shared library"
 
 set(ZOR_CHECKED_DIRNAME zorinterfaces-checked)
 
+# The bookkeeping source: empty unless XELZOR_CHECKED is defined, so the normal library carries
+# it at no cost. Added here, so the library's source list needs no entry of its own for it.
+set(ZOR_CHECKED_SOURCE ${ZOR_DIR}/ZorInterfaces.m/src/_XELZorChecked.cpp)
+list(APPEND ZOR_SOURCES ${ZOR_CHECKED_SOURCE})
+list(REMOVE_DUPLICATES ZOR_SOURCES)
+target_sources(ZorInterfacesObjects PRIVATE ${ZOR_CHECKED_SOURCE})
+
 if(ZOR_CHECKED)
   # Bodies have extra members in the checked build: whoever includes their headers (the unit
   # tests through the static library) compiles with the same definition.
@@ -27,23 +34,27 @@ endif()
 
 if(ZOR_BUILD_CHECKED_LIBRARY)
   add_library(ZorInterfacesChecked SHARED ${ZOR_SOURCES})
-  target_compile_definitions(ZorInterfacesChecked PRIVATE ZORINTERFACES_BUILDING XELZOR_CHECKED)
-  target_compile_options(ZorInterfacesChecked PRIVATE -fno-semantic-interposition)
+  # Compiled as the normal library's objects are, plus the checking definition; its users see
+  # the normal library's include directories.
+  target_compile_definitions(ZorInterfacesChecked PRIVATE
+    $<TARGET_PROPERTY:ZorInterfacesObjects,COMPILE_DEFINITIONS> XELZOR_CHECKED)
+  target_compile_options(ZorInterfacesChecked PRIVATE $<TARGET_PROPERTY:ZorInterfacesObjects,COMPILE_OPTIONS>)
   target_include_directories(ZorInterfacesChecked
-    PUBLIC $<BUILD_INTERFACE:${ZOR_DIR}/ExportedHeaders> $<BUILD_INTERFACE:${ZOR_DIR}/ProtectedInterfaces>
-    PRIVATE ${ZOR_DIR}/ZorInterfaces.m/LocalInterfaces)
+    PUBLIC $<TARGET_PROPERTY:ZorInterfaces,INTERFACE_INCLUDE_DIRECTORIES>
+    PRIVATE $<TARGET_PROPERTY:ZorInterfacesObjects,INCLUDE_DIRECTORIES>)
   target_link_libraries(ZorInterfacesChecked PUBLIC HOSTSYS)
   # Found in place of the normal library through the library path, it finds the host layer
   # one directory up.
   set_target_properties(ZorInterfacesChecked PROPERTIES
     OUTPUT_NAME ZorInterfaces
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${ZOR_CHECKED_DIRNAME}
-    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${ZOR_CHECKED_DIRNAME}
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/${ZOR_CHECKED_DIRNAME}
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/${ZOR_CHECKED_DIRNAME}
+    ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/${ZOR_CHECKED_DIRNAME}
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/${ZOR_CHECKED_DIRNAME}
     INSTALL_RPATH "$ORIGIN/..:$ORIGIN")
   install(TARGETS ZorInterfacesChecked
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${ZOR_CHECKED_DIRNAME}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/${ZOR_CHECKED_DIRNAME}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}/${ZOR_CHECKED_DIRNAME})
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${ZOR_CHECKED_DIRNAME} COMPONENT Runtime
+            NAMELINK_COMPONENT Development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/${ZOR_CHECKED_DIRNAME} COMPONENT Development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}/${ZOR_CHECKED_DIRNAME} COMPONENT Runtime)
 endif()

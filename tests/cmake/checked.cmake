@@ -2,6 +2,7 @@
 # ZOR_CHECKED build the library itself is checked; otherwise the checked drop-in beside it),
 # and a program built against the normal library is swapped onto it through the library path.
 # Not on Windows: a program there finds the DLL beside it first, whatever the path says.
+include_guard(GLOBAL)
 if(WIN32)
   return()
 endif()
