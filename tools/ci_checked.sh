@@ -15,7 +15,9 @@ phase() { echo "+ [$(date +%T)] $*"; }
 phase "checked build: the whole suite"
 cmake -S . -B "$root/build-checked" "${common[@]}" >/dev/null
 cmake --build "$root/build-checked" -j"$jobs"
-ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs"
+# Not the abidiff comparisons: their baseline describes the normal build, whose private bodies
+# have no checked members (the exported-symbol list holds both libraries alike).
+ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^abi_abidiff_'
 
 phase "checked build under ThreadSanitizer: containers on several threads"
 cmake -S . -B "$root/build-checked-tsan" "${common[@]}" -DZOR_BUILD_CHECKED_LIBRARY=OFF -DZOR_SANITIZE=thread >/dev/null
