@@ -13,15 +13,20 @@
 #include "XELZorCollec.h"
 #include "XELZorIterator.h"
 #include "XELZorMemory.h"
+#include "_XELZorChecked.h"
 
 class _XELZorCollec : public XELZorCollec {
 public:
     _XELZorCollec()
         : _refCount(1), _allocator(XELZorPointerAllocator()), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr),
-          _AssignOp(nullptr), _DiffOp(nullptr) {}
+          _AssignOp(nullptr), _DiffOp(nullptr) {
+        _CheckedBorn();
+    }
     explicit _XELZorCollec(const XELZorAllocator& iAllocator)
         : _refCount(1), _allocator(iAllocator), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr), _AssignOp(nullptr),
-          _DiffOp(nullptr) {}
+          _DiffOp(nullptr) {
+        _CheckedBorn();
+    }
     _XELZorCollec(const _XELZorCollec&) = delete;
     _XELZorCollec& operator=(const _XELZorCollec&) = delete;
 
@@ -31,7 +36,17 @@ public:
         _ValOp = nullptr;
         _AssignOp = nullptr;
         _DiffOp = nullptr;
+        _CheckedDied();
     }
+
+#if defined(XELZOR_CHECKED)
+    // Whether iNode is a position of this body now. Asked only of a live body; a body kind
+    // that hands out no iterators of its own keeps this answer.
+    virtual bool _IsLivePosition(const void* iNode) const {
+        (void)iNode;
+        return true;
+    }
+#endif
 
     // An iterator at iNode with all five operations; the empty iterator for a null node.
     XELZorIterator MakeIterator(void* iNode) const {
@@ -56,6 +71,16 @@ public:
     XELZorStepOp _ValOp;
     XELZorAssignOp _AssignOp;
     XELZorDiffOp _DiffOp;
+
+private:
+    // The registry of live bodies (checked build only).
+#if defined(XELZOR_CHECKED)
+    void _CheckedBorn() const { _XELZorCheckedRegister(this); }
+    void _CheckedDied() const { _XELZorCheckedUnregister(this); }
+#else
+    void _CheckedBorn() const {}
+    void _CheckedDied() const {}
+#endif
 };
 
 // Handle side: release the body a handle holds (if any) and leave the pointer null.

@@ -47,6 +47,7 @@
     }                                                                                              \
     XELZorIterator T::Erase(XELZorIterator iIt) {                                                  \
         XELZOR_CHECK(_hash._non_const);                                                            \
+        XELZOR_CHECK_ITERATOR(iIt);                                                                \
         if (_content == ReadOnly) return XELZorIterator();                                         \
         return _hash._non_const->Erase(iIt);                                                       \
     }                                                                                              \

@@ -93,6 +93,16 @@ public:
     void* _last;
     void* _end;
 
+#if defined(XELZOR_CHECKED)
+    // A position is live when it is a slot of the current storage, the spare slot included:
+    // stepping reaches every slot up to the capacity end, and each operation says what it
+    // does there.
+    bool _IsLivePosition(const void* iAt) const override {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
+        return _first && at >= reinterpret_cast<std::uintptr_t>(_first) && at <= reinterpret_cast<std::uintptr_t>(_end);
+    }
+#endif
+
 private:
     // The slot at index iIndex when it holds an element (or, with iAppend, is the append
     // position); else null. The used bytes are a whole number of elements, so a multiplication

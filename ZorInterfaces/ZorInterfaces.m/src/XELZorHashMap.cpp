@@ -27,7 +27,10 @@ XELZorHashMap::XELZorHashMap(const XELZorTraitMap& iTrait) : XELZorCollec(ReadWr
 XELZOR_HASH_HANDLE_MEMBERS(XELZorHashMap)
 XELZOR_HASH_PAIR_MEMBERS(XELZorHashMap)
 
-void* XELZorHashMap::operator[](XELZorIterator& iIt) const { return _XELZorPairWord(iIt, 1); }
+void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
+    XELZOR_CHECK_ITERATOR(iIt);
+    return _XELZorPairWord(iIt, 1);
+}
 
 void* XELZorHashMap::operator[](void* iKey) const {
     XELZOR_CHECK(_hash._const);

@@ -7,6 +7,12 @@
 XELZOR_HASH_HANDLE_MEMBERS(XELZorHashMultiMap)
 XELZOR_HASH_PAIR_MEMBERS(XELZorHashMultiMap)
 
-void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const { return _XELZorPairWord(iIt, 0); }
+void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const {
+    XELZOR_CHECK_ITERATOR(iIt);
+    return _XELZorPairWord(iIt, 0);
+}
 
-void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const { return _XELZorPairWord(iIt, 1); }
+void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const {
+    XELZOR_CHECK_ITERATOR(iIt);
+    return _XELZorPairWord(iIt, 1);
+}

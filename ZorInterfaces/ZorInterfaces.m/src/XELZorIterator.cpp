@@ -37,12 +37,14 @@ XELZorIterator::~XELZorIterator() {
 }
 
 XELZorIterator& XELZorIterator::operator++() {
+    XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));
     _node = (_collec->*_Next)(_node);
     return *this;
 }
 
 XELZorIterator& XELZorIterator::operator--() {
+    XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Prev));
     _node = (_collec->*_Prev)(_node);
     return *this;
@@ -61,11 +63,13 @@ XELZorIterator XELZorIterator::operator--(int) {
 }
 
 void* XELZorIterator::operator*() const {
+    XELZOR_CHECK_ITERATOR(*this);
     if (!_collec || !_Val) return nullptr;
     return (_collec->*_Val)(_node);
 }
 
 XELZorIterator& XELZorIterator::operator=(void* iValue) {
+    XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT(0 != this->_collec);
     // The condition is the message: its spelling stays as the message reads.
     // clang-format off
@@ -75,6 +79,8 @@ XELZorIterator& XELZorIterator::operator=(void* iValue) {
 }
 
 std::uint64_t XELZorIterator::operator-(const XELZorIterator& iIt) const {
+    XELZOR_CHECK_ITERATOR(*this);
+    XELZOR_CHECK_ITERATOR(iIt);
     XELZOR_ASSERT(this->_collec == iIt._collec);
     if (!_Diff) return 0;  // two empty iterators
     return (_collec->*_Diff)(_node, iIt._node);

@@ -11,6 +11,8 @@ XELZorList::XELZorList(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {
 }
 
 XELZorList::XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : XELZorCollec(ReadWrite) {
+    XELZOR_CHECK_ITERATOR(iFirst);
+    XELZOR_CHECK_ITERATOR(iLast);
     _list._non_const = new _XELZorList(iFirst, iLast);
 }
 
@@ -68,12 +70,14 @@ XELZorIterator XELZorList::End() const {
 
 XELZorIterator XELZorList::Insert(XELZorIterator iIt, void* iValue) {
     XELZOR_CHECK(_list._non_const);
+    XELZOR_CHECK_ITERATOR(iIt);
     if (_content == ReadOnly) return XELZorIterator();
     return _list._non_const->Insert(iIt, iValue);
 }
 
 XELZorIterator XELZorList::Erase(XELZorIterator iIt) {
     XELZOR_CHECK(_list._non_const);
+    XELZOR_CHECK_ITERATOR(iIt);
     if (_content == ReadOnly) return XELZorIterator();
     return _list._non_const->Erase(iIt);
 }

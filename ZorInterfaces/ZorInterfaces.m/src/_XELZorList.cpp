@@ -29,6 +29,7 @@ inline void EraseOne(_XELZorList& ioList, Node* iNode) {
         ioList._allocator.Free(&iNode->_value, 0);
     }
     _XELZorList::_Unlink(iNode);
+    ioList._CheckedUnlinked(iNode);
     FreeNode(ioList._nodeAllocator, iNode);
     --ioList._Size;
 }
@@ -156,6 +157,7 @@ void* _XELZorList::_InsertNode(void* iNode, void* iValue) {
         node->_value = block;
     }
     _Link(node, next);
+    _CheckedLinked(node);
     ++_Size;
     return node;
 }

@@ -1,0 +1,221 @@
+// The checked library: every stale iterator it is handed ends the process with a message that
+// says what went stale, and the iterators that stay valid keep working. Built against the
+// checked library only, through the exported headers, as a caller's module would be.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+#include "ZorTestSupport.h"
+
+namespace {
+
+const char* const kIterator = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
+const char* const kList = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
+const char* const kSet = "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp";
+const char* const kMap = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
+const char* const kMultiMap = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMultiMap.cpp";
+const char* const kStale = "AssertionFailed:iterator at a stale position";
+const char* const kDestroyed = "AssertionFailed:iterator of a destroyed collection";
+
+void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
+
+XELZorList ListOf(int iCount) {
+    XELZorList list;
+    for (int i = 1; i <= iCount; ++i) list.Insert(list.End(), P(i));
+    return list;
+}
+
+struct Misuse {
+    const char* _name;
+    std::function<void()> _run;  // ends the process in the checked library
+    const char* _msg;
+    const char* _file;
+};
+
+TEST(CheckedDeathTest, StaleIteratorsAreFatal) {
+    const Misuse cases[] = {
+        {"list element erased through another iterator",
+         [] {
+             XELZorList list = ListOf(3);
+             XELZorIterator it = list.Begin();
+             list.Erase(list.Begin());
+             (void)*it;
+         },
+         kStale, kIterator},
+        {"list erase of an erased element",
+         [] {
+             XELZorList list = ListOf(3);
+             XELZorIterator it = list.Begin();
+             XELZorIterator copy = it;
+             list.Erase(it);
+             list.Erase(copy);
+         },
+         kStale, kList},
+        {"list Clear, then a step",
+         [] {
+             XELZorList list = ListOf(2);
+             XELZorIterator it = list.Begin();
+             list.Clear(XELCollec::FreeMemory);
+             ++it;
+         },
+         kStale, kIterator},
+        {"list Clear, then a write",
+         [] {
+             XELZorList list = ListOf(2);
+             XELZorIterator it = list.Begin();
+             list.Clear(XELCollec::FreeMemory);
+             it = P(9);
+         },
+         kStale, kIterator},
+        {"list destroyed",
+         [] {
+             XELZorIterator it;
+             {
+                 XELZorList list = ListOf(2);
+                 it = list.Begin();
+             }
+             --it;
+         },
+         kDestroyed, kIterator},
+        {"list handle re-assigned by operator=",
+         [] {
+             XELZorList list = ListOf(2);
+             XELZorIterator it = list.Begin();
+             list = ListOf(1);
+             list.Insert(it, P(7));
+         },
+         kDestroyed, kList},
+        {"list range built from a stale first iterator",
+         [] {
+             XELZorList list = ListOf(3);
+             XELZorIterator first = list.Begin();
+             list.Erase(list.Begin());
+             XELZorList copy(first, list.End());
+         },
+         kStale, kList},
+        {"distance to a stale iterator",
+         [] {
+             XELZorList list = ListOf(3);
+             XELZorIterator last = --list.End();
+             list.Erase(--list.End());
+             (void)(list.Begin() - last);
+         },
+         kStale, kIterator},
+        {"set element erased through a found iterator",
+         [] {
+             XELZorHash set;
+             XELZorIterator it = set.Insert(P(1));
+             set.Erase(set.Find(P(1)));
+             set.Erase(it);
+         },
+         kStale, kSet},
+        {"set Clear",
+         [] {
+             XELZorHash set;
+             XELZorIterator it = set.Insert(P(1));
+             set.Clear(XELCollec::FreeMemory);
+             (void)*it;
+         },
+         kStale, kIterator},
+        {"set shared, then released by its last sharing handle",
+         [] {
+             XELZorIterator it;
+             {
+                 XELZorHash* owner = new XELZorHash();
+                 it = owner->Insert(P(1));
+                 XELZorHash sharer;
+                 owner->Assign(sharer, XELZorCollec::ReadWrite);
+                 delete owner;
+                 if (*it != P(1)) return;  // the body lives while the sharer holds it
+             }
+             (void)*it;
+         },
+         kDestroyed, kIterator},
+        {"multimap Clear, then a key read",
+         [] {
+             XELZorHashMultiMap map;
+             XELZorIterator it = map.Insert(P(1), P(2));
+             map.Clear(XELCollec::FreeMemory);
+             (void)map.Key(it);
+         },
+         kStale, kMultiMap},
+        {"map handle re-assigned by Assign",
+         [] {
+             XELZorHashMap map;
+             XELZorIterator it = map.Insert(P(1), P(2));
+             XELZorHashMap other;
+             other.Assign(map, XELZorCollec::ReadWrite);
+             (void)map[it];
+         },
+         kDestroyed, kMap},
+        {"vector Capacity that moved the storage",
+         [] {
+             XELZorVector vector(2, P(1));
+             XELZorIterator it = vector.Begin();
+             vector.Capacity(64);
+             (void)*it;
+         },
+         kDestroyed, kIterator},
+        {"vector assigned a larger vector, which took new storage",
+         [] {
+             XELZorVector vector(1, P(1));
+             XELZorIterator it = vector.Begin();
+             XELZorVector larger(16, P(2));
+             vector = larger;
+             it = P(3);
+         },
+         kStale, kIterator},
+    };
+    for (const Misuse& c : cases) {
+        SCOPED_TRACE(c._name);
+        ZOR_EXPECT_FATAL(c._run(), c._msg, c._file);
+    }
+}
+
+// What the checks must leave alone: positions that are still in their body, and what the
+// empty iterator does.
+TEST(Checked, LiveIteratorsKeepWorking) {
+    // Across hash growth: the element nodes stay where they are.
+    XELZorHash set(1, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+    XELZorIterator first = set.Insert(P(1));
+    for (int i = 2; i <= 100; ++i) set.Insert(P(i));
+    EXPECT_EQ(*first, P(1));
+    EXPECT_EQ(*++first, P(2));
+    EXPECT_EQ(set.Erase(first), set.Find(P(3)));
+
+    // At the other elements after an Erase.
+    XELZorList list = ListOf(3);
+    XELZorIterator a = list.Begin();
+    XELZorIterator c = --list.End();
+    list.Erase(++list.Begin());
+    EXPECT_EQ(*a, P(1));
+    EXPECT_EQ(*c, P(3));
+    EXPECT_EQ(*++a, P(3));
+    EXPECT_EQ(list.Begin() - c, 1u);
+
+    // End after Inserts, for the list and for a vector appending into its capacity.
+    XELZorList grown;
+    XELZorIterator end = grown.End();
+    for (int i = 1; i <= 3; ++i) grown.Insert(end, P(i));
+    EXPECT_EQ(*--end, P(3));
+    XELZorVector vector(4u);
+    XELZorIterator append = vector.End();
+    append = P(1);
+    vector.End() = P(2);
+    EXPECT_EQ(*append, P(1));
+    EXPECT_EQ(vector.Size(), 2u);
+
+    // The empty iterator keeps its behaviour: reads null, and stepping is the usual fatal.
+    XELZorIterator empty;
+    EXPECT_EQ(*empty, nullptr);
+    ZOR_EXPECT_FATAL(++empty, "Assertion failed: (0 != this->_collec) && (0 != this->_Next)", kIterator);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+# The checked library: the misuse table and the threaded bookkeeping test run against it (in a
+# ZOR_CHECKED build the library itself is checked; otherwise the checked drop-in beside it),
+# and a program built against the normal library is swapped onto it through the library path.
+# Not on Windows: a program there finds the DLL beside it first, whatever the path says.
+include_guard(GLOBAL)
+if(WIN32)
+  return()
+endif()
+if(ZOR_CHECKED)
+  set(zor_checked_lib ZorInterfaces)
+  set(zor_checked_env "")
+elseif(TARGET ZorInterfacesChecked)
+  set(zor_checked_lib ZorInterfacesChecked)
+  set(zor_checked_env "LD_LIBRARY_PATH=path_list_prepend:$<TARGET_FILE_DIR:ZorInterfacesChecked>")
+else()
+  return()
+endif()
+
+find_package(Threads REQUIRED)
+foreach(name misuse concurrent)
+  add_executable(zor_checked_${name} ${CMAKE_CURRENT_SOURCE_DIR}/checked/checked_${name}_test.cpp)
+  target_include_directories(zor_checked_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  target_link_libraries(zor_checked_${name} PRIVATE ${zor_checked_lib} GTest::gtest GTest::gtest_main Threads::Threads)
+  add_test(NAME checked_${name} COMMAND zor_checked_${name})
+  if(zor_checked_env)
+    set_tests_properties(checked_${name} PROPERTIES ENVIRONMENT_MODIFICATION "${zor_checked_env}")
+  endif()
+endforeach()
+
+# The drop-in exports exactly what the normal library does.
+if(TARGET ZorInterfacesChecked AND NOT APPLE AND CMAKE_NM)
+  add_test(NAME abi_exported_symbols_checked
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/abi/check_abi.sh $<TARGET_FILE:ZorInterfacesChecked>
+            ${CMAKE_SOURCE_DIR}/tests/abi/ZorInterfaces.symbols)
+  set_tests_properties(abi_exported_symbols_checked PROPERTIES ENVIRONMENT "NM=${CMAKE_NM}")
+endif()
+
+# The drop-in proof needs the two libraries apart.
+if(ZOR_CHECKED)
+  return()
+endif()
+add_executable(zor_checked_dropin ${CMAKE_CURRENT_SOURCE_DIR}/checked/checked_dropin.cpp)
+target_link_libraries(zor_checked_dropin PRIVATE ZorInterfaces)
+add_dependencies(zor_checked_dropin ZorInterfacesChecked)
+foreach(mode correct stale)
+  set(skip_normal OFF)
+  if(ZOR_SANITIZE AND mode STREQUAL "stale")
+    set(skip_normal ON)  # the sanitizer rightly stops the normal library's stale read
+  endif()
+  add_test(NAME checked_dropin_${mode}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zor_checked_dropin>
+            -DCHECKED_DIR=$<TARGET_FILE_DIR:ZorInterfacesChecked> -DMODE=${mode} -DSKIP_NORMAL=${skip_normal}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/checked/run_dropin.cmake)
+endforeach()
