@@ -29,7 +29,7 @@ ctest --test-dir "$root/build-rel-asan" --output-on-failure -j"$jobs" -E '^(cons
 phase "TSan: concurrent first calls of the diagnostics"
 cmake -S . -B "$root/build-rel-tsan" "${common[@]}" -DZOR_SANITIZE=thread >/dev/null
 cmake --build "$root/build-rel-tsan" -j"$jobs" --target zor_diag_concurrent ZorEnv XELMOK_STREAM
-ctest --test-dir "$root/build-rel-tsan" --output-on-failure --timeout 300 -R concurrent
+ctest --test-dir "$root/build-rel-tsan" --output-on-failure --timeout 300 -R '^diag_concurrent_first_calls$'
 
 phase "Allocation-failure sweep"
 # MinSizeRel, so that CI builds each standard build type once.
