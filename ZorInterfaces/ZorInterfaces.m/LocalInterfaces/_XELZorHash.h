@@ -82,7 +82,7 @@ public:
 
     XELZorIterator Insert(void* iElem);
     XELZorIterator Find(void* iElem) const;
-    XELZorIterator Erase(XELZorIterator iIt);
+    XELZorIterator Erase(const XELZorIterator& iIt);
     void Clear();
 
     // The element node equal to iElem, or null; what Find and the maps' lookups stand on.

@@ -176,19 +176,23 @@ void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
     }
 }
 
-XELZorIterator _XELZorHash::Erase(XELZorIterator iIt) {
-    // At End nothing changes. The comparison also stops an iterator of another collection.
-    XELZorIterator end = _elements.End();
-    if (iIt == end) return end;
-    ChangeGuard guard(_busy);
+// Returns iIt advanced past the erased node, as the list body's Erase does, without building
+// the End iterator or copying iIt more than once on the way.
+XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
+    // An iterator of another collection fails the iterator's collection check; at End
+    // nothing changes.
+    if (XELZOR_UNLIKELY(iIt._collec != &_elements)) (void)(iIt == _elements.End());
     Node* const node = static_cast<Node*>(iIt._node);
+    if (node == _elements._head) return _elements.End();
+    ChangeGuard guard(_busy);
     Node** link = &_buckets._Head(node->_hash);
     while (*link && *link != node) link = &(*link)->_chain;
-    const bool chained = *link != nullptr;
     Node* const next = node->_chain;
+    XELZorIterator following(iIt);
+    following._node = node->_next;
     // The element goes first: a release that throws leaves it in its chain and in the list.
-    XELZorIterator following = _elements.Erase(iIt);
-    if (chained) *link = next;
+    _elements._EraseNode(node);
+    if (*link) *link = next;  // *link still holds the freed node's address: compared, never read through
     return following;
 }
 
