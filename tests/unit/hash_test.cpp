@@ -88,6 +88,10 @@ TEST(HashBody, NodesRecordTheirHashAndSitInItsBucket) {
     EXPECT_EQ(0xC2468ACFu, node->_hash);
     EXPECT_EQ(11u, body._BucketCount());
     EXPECT_EQ(std::vector<const _XELZorHashNode*>{node}, Chain(body, 0xC2468ACFu % 11));
+    // Every iterator handed out is one of the element list.
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Find(p)._collec);
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Insert(P(77))._collec);
+    body.Erase(body.Find(P(77)));
     for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(P(i));  // 11th element: 22 buckets, placed anew
     EXPECT_EQ(22u, body._BucketCount());
     EXPECT_EQ(19u, body._buckets._divisor);
@@ -236,16 +240,22 @@ TEST(HashSet, GrowthHashesEveryElementOnceInInsertionOrder) {
     EXPECT_EQ((Log{"h13", "e13,13"}), CallLog::Calls());
 }
 
-TEST(HashSet, InsertionOrderSurvivesGrowthAndErase) {
+TEST(HashSet, InsertionOrderAndIteratorsSurviveGrowthAndErase) {
     XELZorHash set;
     std::vector<void*> expected;
-    for (std::uintptr_t i = 1; i <= 30; ++i) {
+    XELZorIterator first = set.Insert(P(1));
+    expected.push_back(P(1));
+    for (std::uintptr_t i = 2; i <= 30; ++i) {  // grows to 22, then 44 buckets
         set.Insert(P(i));
         if (i % 3) expected.push_back(P(i));
     }
+    XELZorIterator second = set.Find(P(2));
     for (std::uintptr_t i = 3; i <= 30; i += 3) set.Erase(set.Find(P(i)));
     EXPECT_EQ(expected, Elements(set));
     EXPECT_EQ(expected.size(), set.Size());
+    EXPECT_EQ(P(1), *first);
+    EXPECT_EQ(P(2), *++first);
+    EXPECT_TRUE(first == second);
 }
 
 TEST(HashSet, EraseReturnsTheFollowingElementAndEndStaysEnd) {
