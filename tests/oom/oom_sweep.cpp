@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -277,13 +278,26 @@ std::vector<KV> MapValues(const Map& iM, bool iDeep) {
     return out;
 }
 
-// The bucket table lists every element node exactly once.
+// The chains hold every element node exactly once, each in the bucket of its recorded hash,
+// in insertion order; the size stays below the bucket count.
 void CheckBuckets(const _XELZorHash& iBody) {
+    std::vector<const _XELZorListNode*> order;
+    const _XELZorListNode* head = iBody._elements._head;
+    for (const _XELZorListNode* n = head->_next; n != head; n = n->_next) order.push_back(n);
     std::size_t listed = 0;
-    auto** slots = static_cast<_XELZorList**>(iBody._buckets._first);
-    for (std::uint64_t b = 0; b < iBody._BucketCount(); ++b)
-        if (slots[b]) listed += slots[b]->_Size;
-    EXPECT_EQ(iBody._elements._Size, listed);
+    for (std::uint64_t b = 0; b < iBody._BucketCount(); ++b) {
+        std::size_t last = 0;
+        for (const _XELZorHashNode* n = iBody._buckets._heads[b]; n && listed <= order.size();
+             n = n->_chain, ++listed) {
+            EXPECT_EQ(b, iBody._buckets._Index(n->_hash));
+            const std::size_t at = std::find(order.begin(), order.end(), n) - order.begin();
+            EXPECT_LT(at, order.size()) << "a chain holds a node that is not an element";
+            EXPECT_LE(last, at) << "a chain out of insertion order";
+            last = at;
+        }
+    }
+    EXPECT_EQ(order.size(), listed);
+    EXPECT_LT(iBody._elements._Size, iBody._BucketCount());
 }
 
 struct HashPeek : XELZorHash {
@@ -539,7 +553,7 @@ TEST(OomHash, CopyAndAssignment) {
     }
 }
 
-// Insert is all-or-nothing; a growth that fails leaves the old table with the new element.
+// Insert is all-or-nothing, growth included: a failed Insert leaves the set as it was.
 TEST(OomHash, Insert) {
     struct Case {
         const char* _name;
@@ -557,12 +571,10 @@ TEST(OomHash, Insert) {
             void* const elem = c._before == 1 ? V(12) : V(100);
             const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, Index(elem))); });
             std::vector<void*> expect = Seq(1, c._before);
-            const std::vector<void*> got = SetValues(h, c._deep);
-            if (!threw || got.size() == expect.size() + 1) expect.push_back(elem);
-            EXPECT_EQ(expect, got);
-            if (threw && got.size() > c._before) {
-                EXPECT_EQ(buckets, h.Body()._BucketCount())
-                    << "a failed Insert keeps its element only with a failed growth";
+            if (!threw) expect.push_back(elem);
+            EXPECT_EQ(expect, SetValues(h, c._deep));
+            if (threw) {
+                EXPECT_EQ(buckets, h.Body()._BucketCount());
             }
             CheckBuckets(h.Body());
             // The set goes on working.
@@ -608,8 +620,8 @@ void FillMap(Map& ioM, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) 
         ioM.Insert(iDeep ? In(Index(kv._k)) : kv._k, iDeep ? In(Index(kv._v)) : kv._v);
 }
 
-// Failure while a pair, a key block or a value block is made: nothing leaks, the map is
-// unchanged (or, when only the growth after it failed, holds the new pair in its old table).
+// Failure while a pair, a key block, a value block or the grown table is made: nothing
+// leaks and the map is unchanged.
 template <class Map>
 void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_t iBefore, bool iEqualByBoth) {
     Sweep(iName, [&](long k) {
@@ -627,10 +639,10 @@ void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_
         });
         std::vector<KV> expect = Pairs(1, iBefore);
         const std::vector<KV> got = MapValues(m, iDeep);
-        if (!threw || got.size() == expect.size() + 1) expect.push_back(KV{V(77), V(78)});
+        if (!threw) expect.push_back(KV{V(77), V(78)});
         EXPECT_EQ(expect.size(), got.size());
         EXPECT_TRUE(expect == got);
-        if (threw && got.size() > iBefore) {
+        if (threw) {
             EXPECT_EQ(buckets, m.Body()._BucketCount());
         }
         CheckBuckets(m.Body());
@@ -682,6 +694,131 @@ TEST(OomMap, CopyAndAssignment) {
             EXPECT_TRUE(Pairs(1, 9) == MapValues(copy, true));
         });
     });
+}
+
+// --- The caller's hash and equality failing ------------------------------------------------
+
+// Hash and equality functions that throw std::bad_alloc (a hash that builds a key, say) at
+// the k-th call from arming on, swept like allocations.
+long gCompareCalls = 0;
+long gCompareFailAt = 0;
+void CompareCall() {
+    if (gCompareFailAt != 0 && ++gCompareCalls == gCompareFailAt) throw std::bad_alloc();
+}
+unsigned int FailingCellHash(void* iElem) {
+    CompareCall();
+    return CellHash(iElem);
+}
+bool FailingCellEqual(void* iStored, void* iProbe) {
+    CompareCall();
+    return CellEqual(iStored, iProbe);
+}
+unsigned int FailingPairHash(void* iPair) {
+    CompareCall();
+    return DeepPairHash(iPair);
+}
+bool FailingPairEqual(void* iStored, void* iProbe) {
+    CompareCall();
+    return DeepPairEqual(iStored, iProbe);
+}
+// Few hashes, so that equality is called too.
+unsigned int FailingWeakHash(void* iElem) { return FailingCellHash(iElem) & 3u; }
+
+bool CompareThrowsAt(long iK, const std::function<void()>& iOp) {
+    gCompareCalls = 0;
+    gCompareFailAt = iK;
+    bool threw = false;
+    try {
+        iOp();
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    gCompareFailAt = 0;
+    return threw;
+}
+
+// Whatever call throws, growth's included, an Insert leaves the container as it was; a copy
+// or an assignment that throws leaves the source and the target as they were.
+TEST(OomCompare, SetInsertCopyAndAssignment) {
+    for (int mode : {1, 2}) {  // deep inline, deep out of line
+        for (bool weak : {false, true}) {
+            const XELZorHashCompare cmp{weak ? FailingWeakHash : FailingCellHash, FailingCellEqual};
+            const std::string what = std::string(mode == 1 ? "inline" : "out of line") + (weak ? ", few hashes" : "");
+            Sweep(("set Insert with growth, " + what).c_str(), [&](long k) {
+                HashPeek h(ListPolicy(mode), cmp);
+                FillSet(h, 1, 10, true);
+                const bool threw = CompareThrowsAt(k, [&] { h.Insert(In(100)); });
+                std::vector<void*> expect = Seq(1, 10);
+                if (!threw) expect.push_back(V(100));
+                EXPECT_EQ(expect, SetValues(h, true));
+                EXPECT_EQ(threw ? 11u : 22u, h.Body()._BucketCount());
+                CheckBuckets(h.Body());
+                return threw;
+            });
+            Sweep(("set copy, " + what).c_str(), [&](long k) {
+                HashPeek src(ListPolicy(mode), cmp);
+                FillSet(src, 1, 25, true);
+                const bool threw = CompareThrowsAt(k, [&] { HashPeek copy(src); });
+                EXPECT_EQ(Seq(1, 25), SetValues(src, true));
+                CheckBuckets(src.Body());
+                return threw;
+            });
+            Sweep(("set =, " + what).c_str(), [&](long k) {
+                HashPeek src(ListPolicy(mode), cmp);
+                FillSet(src, 1, 12, true);
+                HashPeek dst(ListPolicy(mode), cmp);
+                FillSet(dst, 40, 3, true);
+                const bool threw = CompareThrowsAt(k, [&] { dst = src; });
+                EXPECT_EQ(threw ? Seq(40, 3) : Seq(1, 12), SetValues(dst, true));
+                CheckBuckets(dst.Body());
+                return threw;
+            });
+        }
+    }
+}
+
+TEST(OomCompare, MapInsertWithGrowth) {
+    const XELZorHashCompare cmp{FailingPairHash, FailingPairEqual};
+    Sweep("map InsertPair with growth, failing compare", [&](long k) {
+        MapPeek m(KeySide(), ValueSide(), cmp);
+        FillMap(m, 1, 10, true);
+        const bool threw = CompareThrowsAt(k, [&] { m.InsertPair(In(77), In(78)); });
+        std::vector<KV> expect = Pairs(1, 10);
+        if (!threw) expect.push_back(KV{V(77), V(78)});
+        EXPECT_TRUE(expect == MapValues(m, true));
+        CheckBuckets(m.Body());
+        return threw;
+    });
+    Sweep("multimap Insert with growth, failing compare", [&](long k) {
+        MultiPeek m(KeySide(), ValueSide(), cmp);
+        FillMap(m, 1, 10, true);
+        const bool threw = CompareThrowsAt(k, [&] { m.Insert(In(1), In(79)); });  // a second pair of key 1
+        std::vector<KV> expect = Pairs(1, 10);
+        if (!threw) expect.push_back(KV{V(1), V(79)});
+        EXPECT_TRUE(expect == MapValues(m, true));
+        CheckBuckets(m.Body());
+        return threw;
+    });
+}
+
+// An element rewritten through an iterator to a value that hashes elsewhere is erased
+// cleanly, with every allocation failure in the rewrite: nothing is left behind to be read.
+TEST(OomCompare, RewriteThenErase) {
+    for (int mode : {1, 2}) {
+        Sweep(mode == 1 ? "rewrite then Erase (inline)" : "rewrite then Erase (out of line)", [&](long k) {
+            HashPeek h(ListPolicy(mode), CellCompare());
+            FillSet(h, 1, 5, true);
+            XELZorIterator it = h.Begin();
+            ++it;
+            const bool threw = ThrowsAt(k, [&] { it = In(300); });
+            h.Erase(it);
+            EXPECT_EQ((std::vector<void*>{V(1), V(3), V(4), V(5)}), SetValues(h, true));
+            EXPECT_TRUE(h.Find(In(2))._node == nullptr);
+            EXPECT_TRUE(h.Find(In(300))._node == nullptr);
+            CheckBuckets(h.Body());
+            return threw;
+        });
+    }
 }
 
 // --- Diagnostics -------------------------------------------------------------------------------

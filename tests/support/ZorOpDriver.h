@@ -83,6 +83,38 @@ inline bool CellEqual(void* iA, void* iB) { return Deref(iA) == Deref(iB); }
 inline unsigned int WeakHash(void* iElem) { return XELZorPointerHash(iElem) & 3u; }
 inline unsigned int WeakPairHash(void* iPair) { return XELZorPairHash(iPair) & 1u; }
 
+// The caller's functions may throw anywhere: armed before an operation, the countdown makes
+// one call of a flaky hash or equality throw, and the container must be left as it was.
+struct Thrown {};
+inline long& FlakyCountdown() {
+    static long left = 0;
+    return left;
+}
+inline void FlakyCall() {
+    long& left = FlakyCountdown();
+    if (left > 0 && --left == 0) throw Thrown();
+}
+inline unsigned int FlakyHash(void* iElem) {
+    FlakyCall();
+    return WeakHash(iElem);
+}
+inline bool FlakyEqual(void* iA, void* iB) {
+    FlakyCall();
+    return iA == iB;
+}
+inline unsigned int FlakyPairHash(void* iPair) {
+    FlakyCall();
+    return WeakPairHash(iPair);
+}
+inline bool FlakyPairKeyEqual(void* iA, void* iB) {
+    FlakyCall();
+    return XELZorPairKeyEqual(iA, iB);
+}
+inline bool FlakyPairEqual(void* iA, void* iB) {
+    FlakyCall();
+    return XELZorPairEqual(iA, iB);
+}
+
 typedef void (*FailFunc)(const std::string& iWhat);
 
 struct ListModel {
@@ -128,6 +160,20 @@ private:
     unsigned Slot() { return _in.Below(kSlots); }
     std::uintptr_t Value() { return 1 + _in.Below(24); }
     void* Arg(bool iDeep, std::uintptr_t i) { return iDeep ? In(i) : V(i); }
+
+    // Runs iOp, now and then with a flaky call armed to throw; true when it threw.
+    template <class Op>
+    bool Flaky(Op iOp) {
+        FlakyCountdown() = _in.Below(3) == 0 ? 1 + _in.Below(30) : 0;
+        bool threw = false;
+        try {
+            iOp();
+        } catch (const Thrown&) {
+            threw = true;
+        }
+        FlakyCountdown() = 0;
+        return threw;
+    }
 
     // --- Vector ------------------------------------------------------------------------
     struct VecSlot {
@@ -403,9 +449,10 @@ private:
         if (!s._h || _in.Below(10) == 0) {
             auto m = std::make_shared<SetModel>();
             const unsigned buckets = _in.Below(6);
-            switch (_in.Below(4)) {
+            switch (_in.Below(5)) {
                 case 0: s._h.reset(new XELZorHash()); break;
                 case 1: s._h.reset(new XELZorHash(buckets, XELZorHashCompare{WeakHash, XELZorPointerEqual})); break;
+                case 4: s._h.reset(new XELZorHash(buckets, XELZorHashCompare{FlakyHash, FlakyEqual})); break;
                 case 2:
                     s._h.reset(new XELZorHash(buckets, DeepPolicy(), XELZorHashCompare{CellHash, CellEqual}));
                     m->_deep = true;
@@ -424,7 +471,7 @@ private:
         XELZorHash& h = *s._h;
         std::vector<void*>& items = s._m->_items;
         const bool deep = s._m->_deep;
-        const unsigned op = _in.Below(8);
+        const unsigned op = _in.Below(9);
 #ifdef ZOR_DRIVER_TRACE
         std::printf("set slot %d op %u\n", int(&s - _set), op);
 #endif
@@ -434,7 +481,8 @@ private:
             case 2: {
                 const bool null = _in.Below(16) == 0;
                 const std::uintptr_t v = Value();
-                XELZorIterator it = h.Insert(null ? nullptr : Arg(deep, v));
+                XELZorIterator it;
+                if (Flaky([&] { it = h.Insert(null ? nullptr : Arg(deep, v)); })) break;
                 const bool fresh = !null && std::find(items.begin(), items.end(), V(v)) == items.end();
                 if (s._readOnly || !fresh) {
                     Check(it._node == nullptr, "set: refused Insert gives the empty iterator");
@@ -465,8 +513,18 @@ private:
             case 5: {  // operator=: a copy of the contents; the content handling is kept
                 SetSlot& d = _set[Slot()];
                 if (!d._h) break;
-                *d._h = h;
+                if (Flaky([&] { *d._h = h; })) break;
                 if (&d != &s) d._m = std::make_shared<SetModel>(*s._m);
+                break;
+            }
+            case 8: {  // rewrite an element through an iterator to a value hashing elsewhere, then Erase it
+                if (s._readOnly || items.empty()) break;
+                const unsigned at = _in.Below(static_cast<unsigned>(items.size()));
+                XELZorIterator pos = h.Begin();
+                for (unsigned i = 0; i < at; ++i) ++pos;
+                pos = Arg(deep, 30 + _in.Below(30));
+                h.Erase(pos);
+                items.erase(items.begin() + at);
                 break;
             }
             case 6: {
@@ -481,7 +539,9 @@ private:
             default: {
                 SetSlot& d = _set[Slot()];
                 if (&d == &s) break;
-                d._h.reset(new XELZorHash(h));
+                XELZorHash* copy = nullptr;
+                if (Flaky([&] { copy = new XELZorHash(h); })) break;
+                d._h.reset(copy);
                 d._m = std::make_shared<SetModel>(*s._m);
                 d._readOnly = false;
                 break;
@@ -541,11 +601,13 @@ private:
                 const bool pairForm = _in.Below(2) == 0;
                 bool inserted;
                 if (pairForm) {
-                    XELZorPair p = h.InsertPair(k, v);
+                    XELZorPair p = {nullptr, nullptr};
+                    if (Flaky([&] { p = h.InsertPair(k, v); })) break;
                     inserted = p._key != nullptr || p._val != nullptr;
                     if (inserted) Check(p._key == k && p._val == v, "map: InsertPair words");
                 } else {
-                    XELZorIterator it = h.Insert(k, v);
+                    XELZorIterator it;
+                    if (Flaky([&] { it = h.Insert(k, v); })) break;
                     inserted = it._node != nullptr;
                     if (inserted) {
                         void** pair = static_cast<void**>(*it);
@@ -578,7 +640,7 @@ private:
                 MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
                 M* dh = HandleOf(d, &h);
                 if (!dh) break;
-                *dh = h;
+                if (Flaky([&] { *dh = h; })) break;
                 if (&d != &s) d._m = std::make_shared<MapModel>(*s._m);
                 break;
             }
@@ -595,7 +657,9 @@ private:
             default: {
                 MapSlot& d = (iMulti ? _multis : _maps)[Slot()];
                 if (&d == &s) break;
-                SetHandle(d, new M(h));
+                M* copy = nullptr;
+                if (Flaky([&] { copy = new M(h); })) break;
+                SetHandle(d, copy);
                 d._m = std::make_shared<MapModel>(*s._m);
                 d._readOnly = false;
                 break;
@@ -612,14 +676,16 @@ private:
         MapSlot& s = (iMulti ? _multis : _maps)[Slot()];
         const bool has = iMulti ? static_cast<bool>(s._multi) : static_cast<bool>(s._map);
         if (!has || _in.Below(10) == 0) {
-            const bool weak = _in.Below(2) == 0;
+            const unsigned kind = _in.Below(3);  // default, few hashes, flaky
             const unsigned buckets = _in.Below(5);
             if (iMulti) {
-                s._multi.reset(weak ? new XELZorHashMultiMap(buckets, XELZorHashCompare{WeakPairHash, XELZorPairEqual})
-                                    : new XELZorHashMultiMap());
+                const XELZorHashCompare cmp{kind == 1 ? WeakPairHash : FlakyPairHash,
+                                            kind == 1 ? XELZorPairEqual : FlakyPairEqual};
+                s._multi.reset(kind ? new XELZorHashMultiMap(buckets, cmp) : new XELZorHashMultiMap());
             } else {
-                s._map.reset(weak ? new XELZorHashMap(buckets, XELZorHashCompare{WeakPairHash, XELZorPairKeyEqual})
-                                  : new XELZorHashMap());
+                const XELZorHashCompare cmp{kind == 1 ? WeakPairHash : FlakyPairHash,
+                                            kind == 1 ? XELZorPairKeyEqual : FlakyPairKeyEqual};
+                s._map.reset(kind ? new XELZorHashMap(buckets, cmp) : new XELZorHashMap());
             }
             s._m = std::make_shared<MapModel>();
             s._readOnly = false;

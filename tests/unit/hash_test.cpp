@@ -70,34 +70,73 @@ TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
     EXPECT_EQ(2u, set.Size());
 }
 
-TEST(HashBody, BucketIndexIsTheHashModuloTheCount) {
+// The chain heads of a body, and the nodes of one chain in order.
+std::vector<const _XELZorHashNode*> Chain(const _XELZorHash& iBody, std::uint64_t iBucket) {
+    std::vector<const _XELZorHashNode*> out;
+    for (const _XELZorHashNode* n = iBody._buckets._heads[iBucket]; n; n = n->_chain) out.push_back(n);
+    return out;
+}
+
+TEST(HashBody, NodesRecordTheirHashAndSitInItsBucket) {
     void* p = reinterpret_cast<void*>(std::uintptr_t(0x7FF612345678));
     EXPECT_EQ(0xC2468ACFu, XELZorPointerHash(p));
     _XELZorHash body(XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
-    body.Insert(p);
+    const _XELZorHashNode* node = body._InsertElement(p);
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(static_cast<const _XELZorListNode*>(node), body._elements._head->_next);  // an element list node
+    EXPECT_EQ(p, node->_value);
+    EXPECT_EQ(0xC2468ACFu, node->_hash);
     EXPECT_EQ(11u, body._BucketCount());
-    EXPECT_NE(nullptr, static_cast<_XELZorList**>(body._buckets._first)[10]);
-    for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(P(i));  // 11th element: 22 buckets
+    EXPECT_EQ(std::vector<const _XELZorHashNode*>{node}, Chain(body, 0xC2468ACFu % 11));
+    // Every iterator handed out is one of the element list.
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Find(p)._collec);
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Insert(P(77))._collec);
+    body.Erase(body.Find(P(77)));
+    for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(P(i));  // 11th element: 22 buckets, placed anew
     EXPECT_EQ(22u, body._BucketCount());
-    _XELZorList* bucket = static_cast<_XELZorList**>(body._buckets._first)[21];
-    ASSERT_NE(nullptr, bucket);
-    EXPECT_EQ(p, static_cast<_XELZorListNode*>(bucket->_head->_next->_value)->_value);
+    EXPECT_EQ(19u, body._buckets._divisor);
+    EXPECT_EQ(node, Chain(body, 0xC2468ACFu % 19).front());
 }
 
-TEST(HashBody, BucketIndexMatchesTheRemainder) {
-    const std::uint64_t counts[] = {
-        1, 2, 3, 7, 11, 22, 44, 1000003, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x100000000ull, 0x200000000ull};
+// The index is the hash modulo the largest prime not above the bucket count: every bit of the
+// hash counts, and the default pointer hash of aligned addresses reaches every bucket below it.
+TEST(HashBody, BucketIndexIsTheRemainderByTheLargestPrimeInTheCount) {
+    const struct {
+        std::uint64_t count, divisor;
+    } cases[] = {{1, 1},
+                 {2, 2},
+                 {3, 3},
+                 {4, 3},
+                 {11, 11},
+                 {22, 19},
+                 {44, 43},
+                 {1441792, 1441771},
+                 {1000003, 1000003},
+                 {0xFFFFFFFFu, 4294967291u},
+                 {0x100000000ull, 4294967291u},
+                 {0x200000000ull, 4294967291u}};
     const unsigned int hashes[] = {0, 1, 2, 10, 11, 0x7FFFFFFFu, 0x80000000u, 0xC2468ACFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
     std::uint64_t x = 88172645463325252ull;  // and a stream of pseudo-random ones
-    for (std::uint64_t n : counts) {
-        _XELZorBucketIndex index;
-        index.Set(n);
-        for (unsigned int h : hashes) EXPECT_EQ(std::uint64_t(h) % n, index.Of(h)) << n << " " << h;
+    for (const auto& c : cases) {
+        _XELZorHashTable table;
+        table._Take(nullptr, c.count);
+        EXPECT_EQ(c.divisor, table._divisor) << c.count;
+        for (unsigned int h : hashes) EXPECT_EQ(std::uint64_t(h) % c.divisor, table._Index(h)) << c.count << " " << h;
         for (int i = 0; i < 2000; ++i) {
             x ^= x << 13, x ^= x >> 7, x ^= x << 17;
             const unsigned int h = static_cast<unsigned int>(x);
-            ASSERT_EQ(std::uint64_t(h) % n, index.Of(h)) << n << " " << h;
+            ASSERT_EQ(std::uint64_t(h) % c.divisor, table._Index(h)) << c.count << " " << h;
         }
+    }
+    // 1000 heap-like addresses 32 bytes apart fill every bucket of 1441792 below the prime
+    // that they can reach, one each.
+    _XELZorHashTable table;
+    table._Take(nullptr, 1441792);
+    std::vector<bool> used(1441792);
+    for (std::uintptr_t i = 0; i < 1000; ++i) {
+        const std::uint64_t b = table._Index(XELZorPointerHash(reinterpret_cast<void*>(0x55d0c0de0000 + 32 * i)));
+        EXPECT_FALSE(used[b]);
+        used[b] = true;
     }
 }
 
@@ -119,39 +158,104 @@ TEST(HashSet, GrowthDoublesWhenTheSizeReachesTheBucketCount) {
     for (std::uintptr_t i = 1; i <= 22; ++i) EXPECT_EQ(P(i), *set.Find(P(i)));
 }
 
-TEST(HashSet, LookupsHashOnceAndCompareOnlyWithinOneBucket) {
-    XELZorHash set(kCounting);
-    // 0x1000 and 0x1000 + 11*8*... land in one bucket of 11: same hash modulo 11.
-    void* a = reinterpret_cast<void*>(0x1000);
-    void* b = reinterpret_cast<void*>(0x1000 + 11 * 8);
-    void* c = reinterpret_cast<void*>(0x1008);  // another bucket
-    set.Insert(a);
-    set.Insert(b);
-    set.Insert(c);
-    Calls::Reset();
-    EXPECT_EQ(b, *set.Find(b));
-    EXPECT_EQ(1, Calls::Hash());
-    EXPECT_EQ(2, Calls::Equal());  // a, then b; never c
-    Calls::Reset();
-    EXPECT_TRUE(set.Find(reinterpret_cast<void*>(0x1000 + 22 * 8)) == XELZorIterator());
-    EXPECT_EQ(1, Calls::Hash());
-    EXPECT_EQ(2, Calls::Equal());
-    Calls::Reset();
-    set.Erase(set.Find(a));
-    EXPECT_EQ(2, Calls::Hash());   // Find, then Erase
-    EXPECT_EQ(1, Calls::Equal());  // Find's only; Erase looks nodes up by address
+// Hash and equality that log their calls; the hash of an element is its number divided by
+// iShared, so elements can share a hash, and hashes h and h + 11 share a bucket of 11.
+struct CallLog {
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static unsigned& Shared() {
+        static unsigned shared = 1;
+        return shared;
+    }
+};
+std::string Name(void* iElem) { return std::to_string(reinterpret_cast<std::uintptr_t>(iElem) / 8); }
+unsigned int LoggedHash(void* iElem) {
+    CallLog::Calls().push_back("h" + Name(iElem));
+    return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 8 / CallLog::Shared());
+}
+bool LoggedEqual(void* a, void* b) {
+    CallLog::Calls().push_back("e" + Name(a) + "," + Name(b));
+    return a == b;
+}
+typedef std::vector<std::string> Log;
+
+TEST(HashSet, EqualityOnlyForTheSameHashInInsertionOrder) {
+    CallLog::Shared() = 1;
+    CallLog::Calls().clear();
+    XELZorHash set(XELZorHashCompare{LoggedHash, LoggedEqual});
+    // Hashes 1 and 12 share the bucket of 11 with different hashes.
+    set.Insert(P(1));
+    set.Insert(P(12));
+    set.Insert(P(1));
+    EXPECT_EQ((Log{"h1", "h12", "h1", "e1,1"}), CallLog::Calls());
+    CallLog::Calls().clear();
+    EXPECT_TRUE(set.Find(P(23)) == XELZorIterator());  // same bucket again, no hash equal: no equality
+    EXPECT_EQ(P(12), *set.Find(P(12)));
+    EXPECT_EQ((Log{"h23", "h12", "e12,12"}), CallLog::Calls());
+
+    // Elements that share a hash are compared oldest first, stored element first.
+    CallLog::Shared() = 100;
+    CallLog::Calls().clear();
+    XELZorHash same(XELZorHashCompare{LoggedHash, LoggedEqual});
+    for (std::uintptr_t i : {5, 3, 7}) same.Insert(P(i));
+    EXPECT_EQ(P(7), *same.Find(P(7)));
+    EXPECT_TRUE(same.Find(P(9)) == XELZorIterator());
+    EXPECT_EQ(
+        (Log{"h5", "h3", "e5,3", "h7", "e5,7", "e3,7", "h7", "e5,7", "e3,7", "e7,7", "h9", "e5,9", "e3,9", "e7,9"}),
+        CallLog::Calls());
+    CallLog::Shared() = 1;
 }
 
-TEST(HashSet, InsertionOrderSurvivesGrowthAndErase) {
+// When several stored elements equal a probe, the one inserted first wins, across growth.
+bool SameTen(void* a, void* b) {
+    return reinterpret_cast<std::uintptr_t>(a) / 80 == reinterpret_cast<std::uintptr_t>(b) / 80;
+}
+unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 80); }
+bool NoneEqual(void*, void*) { return false; }
+
+TEST(HashSet, FirstInsertedOfEqualElementsWins) {
+    // Every element is kept, then the equality is made to see tens.
+    _XELZorHash body(XELZorHashCompare{TenHash, NoneEqual});
+    for (std::uintptr_t i = 30; i >= 1; --i) body.Insert(P(i));
+    body._compare._EqualFunc = SameTen;
+    EXPECT_EQ(P(19), body._FindNode(P(10))->_value);  // 19 was inserted before 10..18
+    EXPECT_EQ(P(9), body._FindNode(P(1))->_value);
+}
+
+TEST(HashSet, GrowthHashesEveryElementOnceInInsertionOrder) {
+    CallLog::Shared() = 1;
+    XELZorHash set(XELZorHashCompare{LoggedHash, LoggedEqual});
+    for (std::uintptr_t i = 20; i >= 11; --i) set.Insert(P(i));
+    set.Erase(set.Find(P(15)));
+    set.Insert(P(15));
+    CallLog::Calls().clear();
+    set.Insert(P(1));  // the 11th: 22 buckets
+    EXPECT_EQ((Log{"h1", "h20", "h19", "h18", "h17", "h16", "h14", "h13", "h12", "h11", "h15", "h1"}),
+              CallLog::Calls());
+    CallLog::Calls().clear();
+    set.Erase(set.Find(P(13)));  // Erase hashes nothing: the node knows its hash
+    set.Erase(set.End());
+    EXPECT_EQ((Log{"h13", "e13,13"}), CallLog::Calls());
+}
+
+TEST(HashSet, InsertionOrderAndIteratorsSurviveGrowthAndErase) {
     XELZorHash set;
     std::vector<void*> expected;
-    for (std::uintptr_t i = 1; i <= 30; ++i) {
+    XELZorIterator first = set.Insert(P(1));
+    expected.push_back(P(1));
+    for (std::uintptr_t i = 2; i <= 30; ++i) {  // grows to 22, then 44 buckets
         set.Insert(P(i));
         if (i % 3) expected.push_back(P(i));
     }
+    XELZorIterator second = set.Find(P(2));
     for (std::uintptr_t i = 3; i <= 30; i += 3) set.Erase(set.Find(P(i)));
     EXPECT_EQ(expected, Elements(set));
     EXPECT_EQ(expected.size(), set.Size());
+    EXPECT_EQ(P(1), *first);
+    EXPECT_EQ(P(2), *++first);
+    EXPECT_TRUE(first == second);
 }
 
 TEST(HashSet, EraseReturnsTheFollowingElementAndEndStaysEnd) {
@@ -330,18 +434,126 @@ TEST(HashSetDeath, EraseWithAnIteratorOfAnotherCollection) {
                      "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h");
 }
 
-TEST(HashBodyDeath, BucketPolicyChecks) {
-    void* slot = nullptr;
-    ZOR_EXPECT_FATAL(XELZorBucketStore(nullptr, &slot), "AssertionFailed:iAdr && iPtr", kBodyFile);
-    ZOR_EXPECT_FATAL(XELZorBucketStore(&slot, nullptr), "AssertionFailed:iAdr && iPtr", kBodyFile);
-    ZOR_EXPECT_FATAL(XELZorBucketRelease(nullptr), "AssertionFailed:iAdr", kBodyFile);
+// --- Hostile callers ------------------------------------------------------------------------
+
+// A string hash that throws std::bad_alloc (as one that builds a key may) on its k-th call
+// from arming on.
+struct Arm {
+    static long& Left() {
+        static long left = 0;
+        return left;
+    }
+};
+unsigned int FailingStringHash(void* iPtr) {
+    if (Arm::Left() > 0 && --Arm::Left() == 0) throw std::bad_alloc();
+    return StringHash(iPtr);
+}
+std::vector<std::string> Strings(const XELZorHash& iSet) {
+    std::vector<std::string> out;
+    for (void* e : Elements(iSet)) out.push_back(static_cast<char*>(e));
+    return out;
+}
+std::vector<std::string> Numbered(int iFrom, int iTo) {
+    std::vector<std::string> out;
+    for (int i = iFrom; i <= iTo; ++i) out.push_back("s" + std::to_string(i));
+    return out;
+}
+void InsertStrings(XELZorHash& ioSet, int iFrom, int iTo) {
+    for (const std::string& s : Numbered(iFrom, iTo)) ioSet.Insert(const_cast<char*>(s.c_str()));
 }
 
-TEST(HashBodyDeath, TableWithoutBuckets) {
-    _XELZorHash body(XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
-    body._buckets._Dispose();
-    ZOR_EXPECT_FATAL(body.Find(P(1)), "AssertionFailed:bucket", kBodyFile);
-    body._InitBuckets(11);
+// Whichever hash call throws, the probe's or one of growth's (the new element's last), the
+// set is left as it was and nothing leaks; so are copies and assignments that throw.
+TEST(HashSetFaults, ThrowingHashLeavesEverythingAsItWas) {
+    XELZorAllocator strings(PolicyLog::Alloc, PolicyLog::Free, StoreString, PolicyLog::Release, nullptr, nullptr, 32);
+    const XELZorHashCompare cmp{FailingStringHash, StringEqual};
+    for (long k : {1, 2, 6, 11, 12}) {  // the Insert of an 11th element calls the hash 1 + 11 times
+        SCOPED_TRACE(k);
+        PolicyLog::Reset();
+        {
+            XELZorHash set(strings, cmp);
+            InsertStrings(set, 1, 10);
+            Arm::Left() = k;
+            EXPECT_THROW(set.Insert(const_cast<char*>("new")), std::bad_alloc);
+            Arm::Left() = 0;
+            EXPECT_EQ(Numbered(1, 10), Strings(set));
+            EXPECT_EQ(10, PolicyLog::LiveBlocks());
+            for (const std::string& s : Numbered(1, 10)) EXPECT_NE(nullptr, *set.Find(const_cast<char*>(s.c_str())));
+            EXPECT_TRUE(set.Find(const_cast<char*>("new")) == XELZorIterator());
+            InsertStrings(set, 11, 30);  // grows on as before
+            EXPECT_EQ(Numbered(1, 30), Strings(set));
+
+            Arm::Left() = k + 11;  // copies grow from 11 as they reinsert
+            EXPECT_THROW(XELZorHash copy(set), std::bad_alloc);
+            EXPECT_EQ(30, PolicyLog::LiveBlocks());
+            XELZorHash target(strings, cmp);
+            InsertStrings(target, 40, 41);
+            Arm::Left() = k + 22;
+            EXPECT_THROW(target = set, std::bad_alloc);
+            Arm::Left() = 0;
+            EXPECT_EQ(Numbered(40, 41), Strings(target));
+            EXPECT_EQ(Numbered(1, 30), Strings(set));
+            EXPECT_EQ(32, PolicyLog::LiveBlocks());
+        }
+        EXPECT_EQ(0, PolicyLog::LiveBlocks());
+    }
+}
+
+// An element rewritten to a value that hashes elsewhere, through an iterator or by a policy
+// that stores something else, is erased from its chain by the hash it was placed by.
+unsigned int Shifted(void* iPtr) { return XELZorPointerHash(static_cast<char*>(iPtr) + 8 * 1000); }
+void StoreShifted(void* iAdr, void* iPtr) { *static_cast<void**>(iAdr) = static_cast<char*>(iPtr) + 8 * 1000; }
+bool StoredIsShifted(void* iStored, void* iProbe) { return iStored == static_cast<char*>(iProbe) + 8 * 1000; }
+
+TEST(HashSetFaults, RewrittenElementsAreErasedCleanly) {
+    XELZorHash set;
+    for (std::uintptr_t i = 1; i <= 5; ++i) set.Insert(P(i));
+    XELZorIterator w = set.Find(P(2));
+    w = set.Begin();
+    ++w;
+    w = P(700);  // P(2)'s node now holds P(700), still in P(2)'s chain
+    EXPECT_EQ(P(700), *w);
+    EXPECT_EQ(P(3), *set.Erase(w));
+    EXPECT_TRUE(set.Find(P(2)) == XELZorIterator());
+    EXPECT_TRUE(set.Find(P(700)) == XELZorIterator());
+    for (std::uintptr_t i = 6; i <= 40; ++i) set.Insert(P(i));  // growth walks every chain
+    EXPECT_EQ(39u, set.Size());
+    EXPECT_TRUE(set.Find(P(2)) == XELZorIterator());
+
+    XELZorAllocator shifting(nullptr, nullptr, StoreShifted, XELZorMemNothing, XELZorMemGet, nullptr, sizeof(void*));
+    XELZorHash other(shifting, XELZorHashCompare{XELZorPointerHash, StoredIsShifted});
+    other.Insert(P(1));
+    other.Insert(P(2));
+    XELZorIterator found = other.Find(P(1));
+    ASSERT_EQ(P(1001), *found);
+    EXPECT_NE(XELZorPointerHash(P(1)) % 11, Shifted(P(1)) % 11);  // the stored value hashes elsewhere
+    other.Erase(found);
+    EXPECT_TRUE(other.Find(P(1)) == XELZorIterator());
+    EXPECT_EQ(P(1002), *other.Find(P(2)));
+    EXPECT_EQ(1u, other.Size());
+}
+
+// A policy whose Store changes the set it stores into stops with a fatal message, whether or
+// not the nested change would grow the table.
+XELZorHash* gReentered = nullptr;
+void StoreAndInsertAgain(void* iAdr, void* iPtr) {
+    *static_cast<void**>(iAdr) = iPtr;
+    if (gReentered && iPtr != P(999)) gReentered->Insert(P(999));
+}
+
+TEST(HashSetFaultsDeath, StoreThatChangesTheSameSet) {
+    XELZorAllocator reentrant(nullptr, nullptr, StoreAndInsertAgain, XELZorMemNothing, XELZorMemGet, nullptr,
+                              sizeof(void*));
+    for (std::uintptr_t before : {0, 9}) {
+        XELZorHash set(reentrant, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+        for (std::uintptr_t i = 1; i <= before; ++i) set.Insert(P(i));
+        gReentered = &set;
+        ZOR_EXPECT_FATAL(set.Insert(P(100)), "AssertionFailed:!_busy", kBodyFile);
+        gReentered = nullptr;
+        EXPECT_EQ(before, set.Size());
+        set.Insert(P(100));  // the guard is down again
+        EXPECT_EQ(before + 1, set.Size());
+    }
 }
 
 // A handle whose body is gone: what the body checks guard against.

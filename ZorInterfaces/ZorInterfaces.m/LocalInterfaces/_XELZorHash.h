@@ -1,15 +1,20 @@
 // _XELZorHash: the body behind the hash set, map and multimap.
 //
-// The elements live in insertion order in an embedded list body (_elements); the buckets are
-// the pointer-sized slots of an embedded vector body (_buckets). A slot is null or owns a
-// small list body whose elements are the addresses of the _elements nodes that hash there.
-// Every iterator handed out is an iterator over _elements.
+// The elements live in insertion order in an embedded list body (_elements) whose nodes are
+// hash nodes: the list node's own fields, then the bucket-chain link and the 32-bit hash
+// recorded when the element was placed. The buckets are one flat array of chain heads
+// (_buckets). Every iterator handed out is an iterator over _elements, and only _elements
+// links, unlinks and counts nodes; the hash body writes only the chain links and hashes.
 //
 // Invariants between operations:
-//  - every node of _elements is listed exactly once, in the bucket of _HashFunc(v) % n, where
-//    v is its value slot when it was last placed (Insert or growth) and n the bucket count;
-//  - within a bucket the node addresses stand in insertion order;
-//  - _elements._Size < n: the table doubles when an Insert brings the size up to n.
+//  - every element node is in exactly one chain, the one of _buckets._Index(node->_hash),
+//    where _hash is what _HashFunc gave for its value when it was last placed (Insert or
+//    growth); Erase finds it there by that recorded hash, whatever its value is now;
+//  - within a chain the nodes stand in insertion order, so that lookups meet equal
+//    elements oldest first;
+//  - _elements._Size < bucket count: the table doubles when an Insert brings the size up to it;
+//  - _busy is set only inside Insert, Erase, Clear and the destructor; none of them may be
+//    entered again on the same body from the caller's functions they call.
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
@@ -17,30 +22,49 @@
 
 #include "XELZorHash.h"
 #include "_XELZorList.h"
-#include "_XELZorVector.h"
 
-// The bucket policy's entries. Store: iAdr is the destination slot, iPtr a source slot whose
-// list is copied deeply. Release: iAdr holds the slot's address; the slot's list is deleted.
-void XELZorBucketStore(void* iAdr, void* iPtr);
-void XELZorBucketRelease(void* iAdr);
+// An element node: the list node, then what the hash body keeps per element.
+struct _XELZorHashNode : _XELZorListNode {
+    _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
+    std::uint32_t _hash;      // the hash the node was placed by
+    std::uint32_t _rehash;    // growth's scratch: the hash it is about to be placed by
+};
 
-// h % n for a 32-bit hash h, by a multiplication with a reciprocal of n set when the bucket
-// count changes: the same remainder as the 64-bit division, at a fraction of its cost.
-class _XELZorBucketIndex {
+// The bucket table: a flat array of chain heads and the map from a 32-bit hash to a bucket.
+//
+// The index is the hash modulo the largest prime not above the bucket count (at most 2^32),
+// computed by a multiplication with a reciprocal. A prime divisor depends on every bit of the
+// hash and shares no factor with the strides of aligned addresses, so the default pointer
+// hash reaches every bucket below it; and neighbouring keys stay in neighbouring buckets,
+// which keeps filling a table in allocation order cache-friendly. The buckets above the
+// prime (fewer than the gap to the next prime) stay empty.
+class _XELZorHashTable {
 public:
-    void Set(std::uint64_t iCount) {
-        _count = iCount;
-        _reciprocal = iCount && iCount <= 0xFFFFFFFFu ? ~std::uint64_t(0) / iCount + 1 : 0;
-    }
-    std::uint64_t Of(unsigned int iHash) const {
-        if (XELZOR_UNLIKELY(_count > 0xFFFFFFFFu)) return iHash;  // every 32-bit hash lies below
-        __extension__ typedef unsigned __int128 Wide;
-        return static_cast<std::uint64_t>((static_cast<Wide>(_reciprocal * iHash) * _count) >> 64);
-    }
+    _XELZorHashTable() = default;
+    _XELZorHashTable(const _XELZorHashTable&) = delete;
+    _XELZorHashTable& operator=(const _XELZorHashTable&) = delete;
+    ~_XELZorHashTable() { delete[] _heads; }
 
-private:
+    // iCount empty chain heads; std::bad_alloc when they cannot be had.
+    static _XELZorHashNode** _NewHeads(std::uint64_t iCount);
+    // Frees the current heads and takes iHeads, iCount of them; cannot fail.
+    void _Take(_XELZorHashNode** iHeads, std::uint64_t iCount);
+    // Empties every chain; the count stays.
+    void _Empty();
+
+    std::uint64_t _Index(std::uint32_t iHash) const {
+        __extension__ typedef unsigned __int128 Wide;
+        return static_cast<std::uint64_t>((static_cast<Wide>(_reciprocal * iHash) * _divisor) >> 64);
+    }
+    _XELZorHashNode*& _Head(std::uint32_t iHash) const { return _heads[_Index(iHash)]; }
+
+    // The largest prime not above iCount or 2^32 - 1, whichever is smaller; 1 for 0 or 1.
+    static std::uint64_t _Divisor(std::uint64_t iCount);
+
+    _XELZorHashNode** _heads = nullptr;
     std::uint64_t _count = 0;
-    std::uint64_t _reciprocal = 0;
+    std::uint64_t _divisor = 1;
+    std::uint64_t _reciprocal = 0;  // 2^64 / _divisor, rounded up (0 for a divisor of 1)
 };
 
 class _XELZorHash : public _XELZorCollec {
@@ -53,34 +77,33 @@ public:
     _XELZorHash(const _XELZorHash& iHash);
     ~_XELZorHash() override;
 
-    // Replaces the whole bucket table by iCount empty buckets.
+    // Replaces the whole bucket table by iCount empty buckets; the elements are not placed.
     void _InitBuckets(std::uint64_t iCount);
 
     XELZorIterator Insert(void* iElem);
     XELZorIterator Find(void* iElem) const;
-    XELZorIterator Erase(XELZorIterator iIt);
+    XELZorIterator Erase(const XELZorIterator& iIt);
     void Clear();
 
     // The element node equal to iElem, or null; what Find and the maps' lookups stand on.
-    _XELZorListNode* _FindNode(void* iElem) const;
+    _XELZorHashNode* _FindNode(void* iElem) const;
     // The new element node, or null when nothing was inserted; what Insert stands on.
-    _XELZorListNode* _InsertElement(void* iElem);
-    std::uint64_t _BucketCount() const { return _buckets._Capacity(); }
-
-    // The address of one static bucket that holds nothing: the fill value of new buckets.
-    static void* _EmptyBucket();
+    _XELZorHashNode* _InsertElement(void* iElem);
+    std::uint64_t _BucketCount() const { return _buckets._count; }
 
     XELZorHashCompare _compare;
-    _XELZorVector _buckets;
+    _XELZorHashTable _buckets;
     _XELZorList _elements;
-
-    // The current bucket count's reciprocal, refreshed with the table.
-    _XELZorBucketIndex _index;
+    bool _busy;
 
 private:
-    _XELZorList** _Slot(unsigned int iHash) const;
-    _XELZorListNode* _Match(const _XELZorList* iBucket, void* iElem) const;
-    void _Grow(std::uint64_t iCount);
+    // The first node of iHash's chain whose element equals iElem (same recorded hash, then
+    // the equality, stored element first); null, with oTail at the chain's last link, if none.
+    _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const;
+    // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
+    // A hash function that throws leaves the table as it was; iHeads stay the caller's.
+    void _Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount);
+    void _Construct(std::uint64_t iCount);
 };
 
 #endif

@@ -8,9 +8,10 @@
 // stored in the node's _value slot (inline mode); without one each element gets a block from
 // the policy and _value holds the block's address (out-of-line mode).
 //
-// The hash body embeds one list as its element list and keeps small lists as buckets; it calls
-// _InsertNode and _EraseNode directly, which take any node of this body and check nothing, and
-// links bucket entries with _Link and _Unlink.
+// The list owns its ring: only its own members link and unlink nodes and count them in _Size.
+// The hash body embeds one list as its element list, built with a node size of its own (its
+// nodes carry more fields after the list node's), and calls _InsertNode and _EraseNode
+// directly, which take any node of this body and check nothing.
 #ifndef _XELZORLIST_H
 #define _XELZORLIST_H
 
@@ -30,6 +31,9 @@ public:
     _XELZorList();
     // A copy of iAllocator.
     explicit _XELZorList(const XELZorAllocator& iAllocator);
+    // A copy of iAllocator, with nodes (the sentinel too) of iNodeSize bytes, at least a
+    // _XELZorListNode: an owner keeps fields of its own after the list node's.
+    _XELZorList(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize);
     // iList's policy and a copy of its elements, in order.
     _XELZorList(const _XELZorList& iList);
     // The elements from iFirst up to, not including, iLast, with the policy of iFirst's
@@ -46,20 +50,6 @@ public:
     void* _InsertNode(void* iNode, void* iValue);
     // Releases the element, unlinks and frees the node; nothing for null or the sentinel.
     void _EraseNode(void* iNode);
-
-    // Ring links, written directly: the link policy only stores pointers and releases nothing.
-    // Links iNode into the ring before iNext.
-    static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {
-        iNode->_next = iNext;
-        iNode->_prev = iNext->_prev;
-        iNext->_prev = iNode;
-        iNode->_prev->_next = iNode;
-    }
-    // Takes iNode out of its ring.
-    static void _Unlink(_XELZorListNode* iNode) {
-        iNode->_prev->_next = iNode->_next;
-        iNode->_next->_prev = iNode->_prev;
-    }
 
     XELZorIterator Begin() { return MakeIterator(_head->_next); }
     XELZorIterator Begin() const { return MakeConstIterator(_head->_next); }
@@ -163,6 +153,23 @@ public:
 #endif
 
 private:
+    // Ring links, written directly: the link policy only stores pointers and releases nothing.
+    // Links iNode into the ring before iNext.
+    static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {
+        iNode->_next = iNext;
+        iNode->_prev = iNext->_prev;
+        iNext->_prev = iNode;
+        iNode->_prev->_next = iNode;
+    }
+    // Takes iNode out of its ring.
+    static void _Unlink(_XELZorListNode* iNode) {
+        iNode->_prev->_next = iNode->_next;
+        iNode->_next->_prev = iNode->_prev;
+    }
+    template <bool kInline>
+    void _EraseOne(_XELZorListNode* iNode);
+    template <bool kInline>
+    void _EraseEvery();
     // Erases every node, deciding the element mode once.
     void _EraseAll();
     // Clear, then free the sentinel: what the destructor does, and what a constructor that

@@ -18,33 +18,6 @@ inline void FreeNode(XELZorAllocator& ioNodeAllocator, Node* iNode) {
     ioNodeAllocator.Free(&slot, 0);
 }
 
-// Releases the element of iNode (inline: at the slot; out of line: the block, which is then
-// freed), unlinks the node and frees it.
-template <bool kInline>
-inline void EraseOne(_XELZorList& ioList, Node* iNode) {
-    if (kInline) {
-        ioList._allocator.Release(&iNode->_value);
-    } else {
-        ioList._allocator.Release(iNode->_value);
-        ioList._allocator.Free(&iNode->_value, 0);
-    }
-    _XELZorList::_Unlink(iNode);
-    ioList._CheckedUnlinked(iNode);
-    FreeNode(ioList._nodeAllocator, iNode);
-    --ioList._Size;
-}
-
-template <bool kInline>
-inline void EraseAll(_XELZorList& ioList) {
-    Node* const head = ioList._head;
-    Node* node = head->_next;
-    while (node != head) {
-        Node* const next = node->_next;
-        EraseOne<kInline>(ioList, node);
-        node = next;
-    }
-}
-
 }  // namespace
 
 _XELZorList::_XELZorList()
@@ -56,6 +29,13 @@ _XELZorList::_XELZorList()
 _XELZorList::_XELZorList(const XELZorAllocator& iAllocator)
     : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeAllocator(XELZorNodeAllocator()),
       _linkAllocator(XELZorPointerAllocator()) {
+    _Init();
+}
+
+_XELZorList::_XELZorList(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
+    : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeAllocator(XELZorNodeAllocator()),
+      _linkAllocator(XELZorPointerAllocator()) {
+    _nodeAllocator._ElemSize = iNodeSize;
     _Init();
 }
 
@@ -162,17 +142,44 @@ void* _XELZorList::_InsertNode(void* iNode, void* iValue) {
     return node;
 }
 
+// Releases the element of iNode (inline: at the slot; out of line: the block, which is then
+// freed), unlinks the node and frees it.
+template <bool kInline>
+inline void _XELZorList::_EraseOne(Node* iNode) {
+    if (kInline) {
+        _allocator.Release(&iNode->_value);
+    } else {
+        _allocator.Release(iNode->_value);
+        _allocator.Free(&iNode->_value, 0);
+    }
+    _Unlink(iNode);
+    _CheckedUnlinked(iNode);
+    FreeNode(_nodeAllocator, iNode);
+    --_Size;
+}
+
+template <bool kInline>
+inline void _XELZorList::_EraseEvery() {
+    Node* const head = _head;
+    Node* node = head->_next;
+    while (node != head) {
+        Node* const next = node->_next;
+        _EraseOne<kInline>(node);
+        node = next;
+    }
+}
+
 void _XELZorList::_EraseNode(void* iNode) {
     if (!iNode || iNode == _head) return;
     if (_allocator._Get)
-        EraseOne<true>(*this, static_cast<Node*>(iNode));
+        _EraseOne<true>(static_cast<Node*>(iNode));
     else
-        EraseOne<false>(*this, static_cast<Node*>(iNode));
+        _EraseOne<false>(static_cast<Node*>(iNode));
 }
 
 void _XELZorList::_EraseAll() {
     if (_allocator._Get)
-        EraseAll<true>(*this);
+        _EraseEvery<true>();
     else
-        EraseAll<false>(*this);
+        _EraseEvery<false>();
 }
