@@ -260,13 +260,13 @@ def _body_tag(iterator):
 
 
 def _owned_by_hash(collec):
-    """Whether a list body is the element list embedded in a hash body."""
+    """Whether a list body is the element list embedded in a hash body: its nodes are hash
+    nodes, larger than a list node (read from the list itself, never from memory around it)."""
     try:
-        hash_type = gdb.lookup_type("_XELZorHash")
-        offset = hash_type["_elements"].bitpos // 8
-        owner = gdb.Value(int(collec) - offset).cast(gdb.lookup_type("_XELZorCollec").pointer())
-        return owner.dynamic_type.target().strip_typedefs().tag == "_XELZorHash"
-    except (gdb.error, KeyError):
+        body = _complete(collec, "_XELZorList")
+        node_size = int(body["_nodeAllocator"]["_ElemSize"])
+        return node_size > gdb.lookup_type("_XELZorListNode").sizeof
+    except (_Unreadable, gdb.error, KeyError):
         return False
 
 
