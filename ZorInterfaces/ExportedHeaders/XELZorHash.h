@@ -16,9 +16,11 @@ class _XELZorHash;
 /// called with a stored element first and the probe second.
 struct XELZorHashCompare {
     /// The 32-bit hash of an element: of the probe on Insert and Find, of the stored element
-    /// (what `*it` reads) on growth and Erase, so both must hash alike.
+    /// (what `*it` reads) on growth, so both must hash alike. Erase calls it not.
     unsigned int (*_HashFunc)(void*);
-    /// Whether the stored element (first) and the probe (second) are equal.
+    /// Whether the stored element (first) and the probe (second) are equal; called only for
+    /// stored elements whose recorded hash equals the probe's, so equal elements must hash
+    /// alike.
     bool (*_EqualFunc)(void*, void*);
 };
 
@@ -46,16 +48,20 @@ struct XELZorTrait {
  * insertion order: iteration visits the elements in the order they were inserted, whatever
  * the hashing and growth. Find answers a miss with the empty iterator, not with End. The
  * table starts at 11 buckets (or the count given) and doubles when the element count reaches
- * the bucket count. Each Insert, Find and Erase calls the hash function once and the equality
- * function for the entries of one bucket only. Elements are stored through the element policy
+ * the bucket count. Each Insert and Find calls the hash function once, Erase none (it uses
+ * the hash recorded when the element was placed), and the equality function only for stored
+ * elements of the same recorded hash, oldest first. An Insert that throws (out of memory, or
+ * the caller's hash, equality or policy) leaves the set as it was. The caller's functions
+ * must not change the same set while Insert, Erase or Clear calls them (fatal,
+ * "AssertionFailed:!_busy"). Elements are stored through the element policy
  * as in a list (in place with a _Get, in a block of their own without one).
  *
  * Iterator validity: element nodes never move, growth included. Insert ends no iterator;
  * Erase ends the iterators at the erased element; Clear ends all but End(); the body's last
  * handle going ends them all. `++` at End() gives Begin(); `*End()` is null. Writing through
- * an iterator replaces the element in place without moving it to another bucket: store only
- * an element that hashes and compares as the old one. The non-const Begin() and End() give
- * writable iterators also through a ReadOnly handle.
+ * an iterator replaces the element in place without moving it to another bucket: Find by the
+ * new value may miss until the next growth places it anew; Erase works whatever the value. The non-const Begin() and
+ * End() give writable iterators also through a ReadOnly handle.
  *
  * Each member checks that the handle holds a body ("AssertionFailed:_hash._const" or
  * "AssertionFailed:_hash._non_const"), which every live handle does.

@@ -26,7 +26,7 @@ struct XELZorTraitMap {
  * equal when their keys are the same pointer: a second Insert of a key is refused and the
  * stored value stays (erase and insert again to change it). The hash and equality functions
  * get pair addresses: the probe {key, value} on Insert and Find, the stored pair block on
- * growth and Erase. Iterator validity, growth and sharing are as in XELZorHash.
+ * growth (the hash) and in the equality's first argument. Iterator validity, growth and sharing are as in XELZorHash.
  *
  * Each member checks that the handle holds a body ("AssertionFailed:_hash._const" or
  * "AssertionFailed:_hash._non_const"), which every live handle does.

@@ -93,7 +93,7 @@ public:
      * and at a list's or hash container's End(),
      * "Assertion failed: _node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue)".
      * A hash container's element is replaced in place, without moving it to another bucket:
-     * store only a value that hashes and compares equal to the old one.
+     * Find by the new value may miss until the next growth places it anew.
      */
     XELZorIterator& operator=(void* iValue);
     /** The number of steps from this iterator forward to @p iIt: `v.Begin() - v.End()` is a
