@@ -49,6 +49,7 @@ private:
 
     const void** _slots = nullptr;
     std::size_t _mask = 0;  // capacity - 1; the capacity is 0 or a power of two
+    unsigned _shift = 64;   // 64 - log2(capacity): the home slot is the product's top bits
     std::size_t _count = 0;
 };
 

@@ -13,7 +13,9 @@
 
 namespace {
 
-// Fibonacci hashing of an address: the high bits of the product are well mixed.
+// Fibonacci hashing of an address: the top bits of the product are the well mixed ones, so a
+// table of 2^k slots takes the top k (lower bits of the product cluster the addresses of
+// nodes allocated one after another into long probe runs).
 inline std::uint64_t Mix(const void* iPtr) {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iPtr)) * 0x9E3779B97F4A7C15ull;
 }
@@ -22,9 +24,7 @@ inline std::uint64_t Mix(const void* iPtr) {
 
 _XELZorPointerSet::~_XELZorPointerSet() { std::free(_slots); }
 
-std::size_t _XELZorPointerSet::_Home(const void* iPtr) const {
-    return static_cast<std::size_t>(Mix(iPtr) >> 32) & _mask;
-}
+std::size_t _XELZorPointerSet::_Home(const void* iPtr) const { return static_cast<std::size_t>(Mix(iPtr) >> _shift); }
 
 bool _XELZorPointerSet::Contains(const void* iPtr) const {
     if (!_slots) return false;
@@ -70,6 +70,7 @@ void _XELZorPointerSet::_Grow() {
     const std::size_t oldCapacity = _slots ? _mask + 1 : 0;
     _slots = checkedBookkeeping;
     _mask = capacity - 1;
+    _shift = 64 - static_cast<unsigned>(__builtin_ctzll(capacity));
     _count = 0;
     for (std::size_t i = 0; i < oldCapacity; ++i)
         if (old[i]) Insert(old[i]);
