@@ -13,7 +13,7 @@ if(NOT WIN32 AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
             manual ${PROJECT_SOURCE_DIR}/tools/gdb/zorinterfaces_printers.py)
   add_test(NAME gdb_printers_autoload
     COMMAND bash ${ZOR_GDB_RUN} $<TARGET_FILE:zor_gdb_containers> $<TARGET_FILE:ZorInterfaces>
-            autoload ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gdb-autoload)
+            autoload ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gdb-autoload)
   set_tests_properties(gdb_printers gdb_printers_autoload PROPERTIES SKIP_RETURN_CODE 77)
   # Installs the same build tree as the consumer tests: one at a time.
   set_tests_properties(gdb_printers_autoload PROPERTIES RESOURCE_LOCK zor_install_tree)
