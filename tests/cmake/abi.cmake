@@ -2,11 +2,19 @@
 # export list; other platforms are not compared), and abidiff finds each shared library's
 # ABI (functions, the types they reach, sizes and member offsets) as the committed abidw
 # description says. tools/update_abi.sh <build-dir> regenerates both after an intended change.
+# The checked drop-in, when built, exports exactly what the normal library does.
 if(NOT WIN32 AND NOT APPLE AND CMAKE_NM)
-  add_test(NAME abi_exported_symbols
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/abi/check_abi.sh $<TARGET_FILE:ZorInterfaces>
-            ${PROJECT_SOURCE_DIR}/tests/abi/ZorInterfaces.symbols)
-  set_tests_properties(abi_exported_symbols PROPERTIES ENVIRONMENT "NM=${CMAKE_NM}")
+  set(zor_abi_targets ZorInterfaces abi_exported_symbols)
+  if(TARGET ZorInterfacesChecked)
+    list(APPEND zor_abi_targets ZorInterfacesChecked abi_exported_symbols_checked)
+  endif()
+  while(zor_abi_targets)
+    list(POP_FRONT zor_abi_targets target test)
+    add_test(NAME ${test}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/abi/check_abi.sh $<TARGET_FILE:${target}>
+              ${PROJECT_SOURCE_DIR}/tests/abi/ZorInterfaces.symbols)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "NM=${CMAKE_NM}")
+  endwhile()
 endif()
 
 # The descriptions come from the default build (g++, RelWithDebInfo); abidiff.sh skips other

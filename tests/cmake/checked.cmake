@@ -27,14 +27,6 @@ foreach(name misuse concurrent)
   endif()
 endforeach()
 
-# The drop-in exports exactly what the normal library does.
-if(TARGET ZorInterfacesChecked AND NOT APPLE AND CMAKE_NM)
-  add_test(NAME abi_exported_symbols_checked
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/abi/check_abi.sh $<TARGET_FILE:ZorInterfacesChecked>
-            ${PROJECT_SOURCE_DIR}/tests/abi/ZorInterfaces.symbols)
-  set_tests_properties(abi_exported_symbols_checked PROPERTIES ENVIRONMENT "NM=${CMAKE_NM}")
-endif()
-
 # The drop-in proof needs the two libraries apart.
 if(ZOR_CHECKED)
   return()

@@ -137,9 +137,7 @@ public:
 
     // Node bookkeeping of the checked build: whatever links an element node into this ring
     // calls _CheckedLinked, whatever unlinks one calls _CheckedUnlinked. Empty otherwise.
-    // The sentinel is not recorded: it is live from _Init to _Teardown. The hash's bucket
-    // entries are linked without them (no iterator of a bucket list is ever handed out), so
-    // unlinking a node that was never recorded does nothing.
+    // The sentinel is not recorded: it is live from _Init to _Teardown.
 #if defined(XELZOR_CHECKED)
     void _CheckedLinked(void* iNode) { _checkedNodes.Insert(iNode); }
     void _CheckedUnlinked(void* iNode) { _checkedNodes.Erase(iNode); }
