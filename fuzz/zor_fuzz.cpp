@@ -32,6 +32,10 @@ void operator delete[](void* iBlock) noexcept { std::free(iBlock); }
 void operator delete(void* iBlock, std::size_t) noexcept { std::free(iBlock); }
 void operator delete[](void* iBlock, std::size_t) noexcept { std::free(iBlock); }
 
+// The fuzzer's own runtime allocates through the sanitizer's operator new and frees through
+// the one here (or the other way round): the pairing check cannot tell them apart.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
     zor_driver::AllocationHooked() = true;
     ZorChoices choices(iData, iSize);

@@ -155,6 +155,9 @@ inline void CountedFree(void** iAdr, std::size_t iCount) {
     if (*iAdr) --Live();
     XELZorMemFree(iAdr, iCount);
 }
+// Frees as XELZorMemFree does, yet is another function: a vector whose policy has it does not
+// share its storage with the storage policy's.
+inline void OtherFree(void** iAdr, std::size_t iCount) { XELZorMemFree(iAdr, iCount); }
 
 // A derived policy: copies of it are clones, reached through _inner.
 class BoxPolicy : public XELZorAllocator {
@@ -212,7 +215,7 @@ inline XELZorAllocator VectorPolicy(Kind k) {
         case kOutOfLine:
             return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, WordStore, WordRelease, nullptr, nullptr, 16);
         case kDerived: return BoxPolicy(true);
-        case kNullStore: return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, nullptr, nullptr, nullptr, nullptr, 8);
+        case kNullStore: return XELZorAllocator(XELZorMemAlloc, OtherFree, nullptr, nullptr, nullptr, nullptr, 8);
         case kNoStorage: return XELZorAllocator(nullptr, nullptr, WordStore, nullptr, XELZorMemGet, nullptr, 8);
         default: return XELZorStorageAllocator();
     }
@@ -544,7 +547,17 @@ private:
                 }
                 break;
             }
-            case 2: {  // Capacity(n): all or nothing
+            case 2: {                     // Capacity(n): all or nothing
+                if (_in.Below(8) == 0) {  // slots beyond any memory: out of memory, nothing changes
+                    bool threw = false;
+                    try {
+                        h.Capacity(std::uint64_t(1) << 62);
+                    } catch (const std::bad_alloc&) {
+                        threw = true;
+                    }
+                    Check(threw, "vector: Capacity beyond memory throws std::bad_alloc");
+                    break;
+                }
                 const std::uint64_t n = _in.Below(12);
                 if (Faulty(kNoRelease, [&] { h.Capacity(n); })) break;
                 s._cap = CanAllocate(s._kind) ? std::max<std::uint64_t>(n, size) : 0;
@@ -592,6 +605,8 @@ private:
             }
             case 6: {  // the const and non-const forms agree; past the append position: empty
                 const XELZorVector& c = h;
+                XELZorIterator none;
+                Check(*none == nullptr && (none - XELZorIterator()) == 0, "the empty iterator reads null, spans 0");
                 Check(h[size + 1 + _in.Below(3)]._collec == nullptr, "vector: index past the append position");
                 Check(c[size]._collec == nullptr, "vector: const operator[] at the size");
                 if (s._cap) {
@@ -714,6 +729,11 @@ private:
                 const unsigned at = _in.Below(size + 1);
                 const std::uintptr_t k = Value(), v = Value();
                 XELZorIterator it;
+                if (_in.Below(16) == 0) {  // before the empty iterator: nothing
+                    Check(h.Insert(XELZorIterator(), Probe(m._kind, k))._collec == nullptr,
+                          "list: Insert before the empty iterator");
+                    break;
+                }
                 if (Faulty(kAll, [&] { WithProbe(m, k, v, [&](void* p) { it = h.Insert(At(h.Begin(), at), p); }); }))
                     break;
                 if (s._readOnly) {
@@ -911,9 +931,14 @@ private:
         auto m = std::make_shared<Model>();
         m->_kind = AnyKind();
         m->_wide = _in.Below(2) == 0;
-        const Kind kind = m->_kind;
+        const Kind kind = m->_kind, other = AnyKind();
         const bool wide = m->_wide;
-        SetList(s, m, [&] { return kind == kPointer ? new XELZorList() : new XELZorList(ListPolicy(kind, wide)); });
+        SetList(s, m, [&] {
+            if (kind == kPointer) return new XELZorList();
+            XELZorAllocator policy = ListPolicy(other, !wide);  // assigned over: a copy, or a clone
+            policy = ListPolicy(kind, wide);
+            return new XELZorList(policy);
+        });
     }
 
     void CheckAllLists() {
@@ -1017,7 +1042,8 @@ private:
         m->_buckets = buckets ? buckets : 1;
         const unsigned form = _in.Below(4);
         std::unique_ptr<H> h;
-        if (form == 0 && m->_kind == kPointer && m->_valKind == kPointer) {  // the default compare
+        if (form == 0) {  // the default policies and compare
+            m->_kind = m->_valKind = kPointer;
             m->_compare = set ? XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual}
                               : XELZorHashCompare{XELZorPairHash, multi ? XELZorPairEqual : XELZorPairKeyEqual};
             m->_buckets = 11;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Grows a corpus with the fuzz harness, and measures the library's source-based coverage over
+# a corpus (clang, llvm-profdata and llvm-cov).
+#   fuzz/fuzz.sh run CORPUS [SECONDS] [WORKERS]   fuzz for a bounded time into CORPUS
+#   fuzz/fuzz.sh coverage CORPUS...               coverage of the container code over the corpora
+# Build dirs: build-fuzz (the harness) and build-fuzz-cov (the harness with coverage).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=${1:?usage: fuzz/fuzz.sh run|coverage CORPUS...}
+shift
+
+build() {  # build dir, extra cmake options
+  local dir=$1
+  shift
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DZOR_BUILD_FUZZ=ON -DZOR_WERROR=ON \
+    -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"${ZOR_FUZZ_BUILD_JOBS:-8}" --target zor_fuzz >/dev/null
+}
+
+case $mode in
+  run)
+    corpus=${1:?corpus directory}
+    seconds=${2:-600}
+    workers=${3:-4}
+    build build-fuzz
+    mkdir -p "$corpus"
+    # Inputs past a few KB choose more steps than the checks make worth.
+    build-fuzz/bin/zor_fuzz -max_total_time="$seconds" -max_len=4096 -jobs="$workers" -workers="$workers" \
+      -print_final_stats=1 "$corpus"
+    ;;
+  coverage)
+    [ $# -gt 0 ] || { echo "coverage: corpus directories needed" >&2; exit 2; }
+    build build-fuzz-cov -DZOR_FUZZ_COVERAGE=ON
+    out=$root/build-fuzz-cov/coverage
+    rm -rf "$out"
+    mkdir -p "$out"
+    # One profile per process; each input runs once.
+    LLVM_PROFILE_FILE="$out/zor-%p.profraw" build-fuzz-cov/bin/zor_fuzz -runs=0 "$@" >"$out/run.log" 2>&1
+    llvm-profdata merge -sparse "$out"/zor-*.profraw -o "$out/zor.profdata"
+    # The container code: the handles, the bodies, the iterator and the policy headers.
+    src=ZorInterfaces/ZorInterfaces.m/src
+    files=("$src"/XELZorCollec.cpp "$src"/XELZorHash.cpp "$src"/XELZorHashMap.cpp "$src"/XELZorHashMultiMap.cpp
+      "$src"/XELZorIterator.cpp "$src"/XELZorList.cpp "$src"/XELZorVector.cpp "$src"/_XELZorHash.cpp
+      "$src"/_XELZorList.cpp "$src"/_XELZorVector.cpp ZorInterfaces/ZorInterfaces.m/LocalInterfaces
+      ZorInterfaces/ProtectedInterfaces)
+    llvm-cov report build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" "${files[@]}"
+    llvm-cov show build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" -show-branches=count \
+      -show-line-counts-or-regions "${files[@]}" >"$out/show.txt"
+    echo "line and branch counts: $out/show.txt"
+    ;;
+  *)
+    echo "usage: fuzz/fuzz.sh run|coverage CORPUS..." >&2
+    exit 2
+    ;;
+esac
