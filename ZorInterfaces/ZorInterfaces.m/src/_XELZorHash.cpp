@@ -95,10 +95,13 @@ _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
 }
 
 // Members go in reverse order: _elements (every element released), then the bucket heads.
-// A policy that releases this body's last handle from inside one of its changes is stopped.
+// The chains are emptied first, as Clear does, so a Find from a release (also while a handle
+// is assigned over) meets no freed node. A policy that releases this body's last handle from
+// inside one of its changes is stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
     _busy = true;
+    _buckets._Empty();
 }
 
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
