@@ -55,11 +55,25 @@ public:
         }
     }
 
-    /// Releases the pair block @p iAdr: key word, then value word.
+    /// Releases the pair block @p iAdr: key word, then value word. When the key side throws,
+    /// the value side is still released and the key side's exception goes on; a side released
+    /// before the other threw is cleared (a block word is freed and null, a word in place is
+    /// null), so that the release a container repeats later releases nothing of it twice.
     void Release(void* iAdr) override {
         void** words = static_cast<void**>(iAdr);
-        ReleaseWord(_keyAllocator, &words[0]);
-        ReleaseWord(_valueAllocator, &words[1]);
+        try {
+            ReleaseWord(_keyAllocator, &words[0]);
+        } catch (...) {
+            ReleaseWord(_valueAllocator, &words[1]);  // should it throw too, its exception goes on
+            words[1] = nullptr;
+            throw;
+        }
+        try {
+            ReleaseWord(_valueAllocator, &words[1]);
+        } catch (...) {
+            words[0] = nullptr;
+            throw;
+        }
     }
 
     /// Destroys both sides' policies.
@@ -87,11 +101,13 @@ private:
         }
     }
 
+    // A null block word holds nothing: its block was released and freed already.
     static void ReleaseWord(XELZorAllocator& ioSide, void** ioWord) {
         if (ioSide._Get) {
             ioSide.Release(ioWord);
             return;
         }
+        if (!*ioWord) return;
         ioSide.Release(*ioWord);
         ioSide.Free(ioWord, 0);
     }
