@@ -15,10 +15,14 @@
 #ifndef _XELZORLIST_H
 #define _XELZORLIST_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "_XELZorCollec.h"
+
+// The change mark of a hash body: non-zero while one of its changes or copies from it runs.
+typedef std::atomic<std::uint32_t> _XELZorBusy;
 
 struct _XELZorListNode {
     void* _value;
@@ -102,6 +106,19 @@ public:
         if (node == _head) return nullptr;
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
         void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
+        if (_guard) {  // the element list of a hash body: a write is one of its changes
+            XELZOR_CHECK(!*_guard);
+            _guard->store(1, std::memory_order_relaxed);
+            try {
+                _allocator.Release(adr);
+                _StoreReleased(adr, iValue);
+            } catch (...) {
+                _guard->store(0, std::memory_order_relaxed);
+                throw;
+            }
+            _guard->store(0, std::memory_order_relaxed);
+            return node;
+        }
         _allocator.Release(adr);
         _StoreReleased(adr, iValue);
         return node;
@@ -135,6 +152,8 @@ public:
     _XELZorListNode* _head;
     XELZorAllocator _nodeAllocator;
     XELZorAllocator _linkAllocator;
+    // The owning hash body's change mark, set by it; null for a list of its own.
+    _XELZorBusy* _guard = nullptr;
 
     // Node bookkeeping of the checked build: whatever links an element node into this ring
     // calls _CheckedLinked, whatever unlinks one calls _CheckedUnlinked. Empty otherwise.

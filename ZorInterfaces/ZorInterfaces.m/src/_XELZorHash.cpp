@@ -21,16 +21,16 @@ typedef _XELZorHashNode Node;
 // again would pull the chain being worked on from under the outer call.
 class ChangeGuard {
 public:
-    explicit ChangeGuard(bool& ioBusy) : _busy(ioBusy) {
+    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
         XELZOR_CHECK(!_busy);
-        _busy = true;
+        _busy.store(1, std::memory_order_relaxed);
     }
-    ~ChangeGuard() { _busy = false; }
+    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
     ChangeGuard(const ChangeGuard&) = delete;
     ChangeGuard& operator=(const ChangeGuard&) = delete;
 
 private:
-    bool& _busy;
+    _XELZorBusy& _busy;
 };
 
 // A constructor's bucket count: a table has at least one bucket.
@@ -70,17 +70,17 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(false) {
+    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(0) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(false) {
+    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(0) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _compare(iCompare), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(false) {
+    : _compare(iCompare), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(0) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
@@ -88,7 +88,7 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the members release what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorCollec(), _compare(iHash._compare), _elements(iHash._elements._allocator, sizeof(Node)), _busy(false) {
+    : _XELZorCollec(), _compare(iHash._compare), _elements(iHash._elements._allocator, sizeof(Node)), _busy(0) {
     _InitBuckets(_DefaultBuckets);
     const _XELZorListNode* head = iHash._elements._head;
     for (const _XELZorListNode* node = head->_next; node != head; node = node->_next) _InsertElement(node->_value);
@@ -100,11 +100,12 @@ _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
 // inside one of its changes is stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
-    _busy = true;
+    _busy.store(1, std::memory_order_relaxed);
     _buckets._Empty();
 }
 
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
+    _elements._guard = &_busy;
     _PrevOp = _elements._PrevOp;
     _NextOp = _elements._NextOp;
     _ValOp = _elements._ValOp;
