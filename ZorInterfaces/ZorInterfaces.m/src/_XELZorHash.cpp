@@ -33,6 +33,20 @@ private:
     _XELZorBusy& _busy;
 };
 
+// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
+// run while it walks the source's nodes, and a change of the source would free them under the
+// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
+class CopyGuard {
+public:
+    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
+    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+
+private:
+    _XELZorBusy& _busy;
+};
+
 // A constructor's bucket count: a table has at least one bucket.
 unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1; }
 
@@ -90,6 +104,7 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
     : _XELZorCollec(), _compare(iHash._compare), _elements(iHash._elements._allocator, sizeof(Node)), _busy(0) {
     _InitBuckets(_DefaultBuckets);
+    CopyGuard hold(iHash._busy);
     const _XELZorListNode* head = iHash._elements._head;
     for (const _XELZorListNode* node = head->_next; node != head; node = node->_next) _InsertElement(node->_value);
 }
