@@ -87,8 +87,10 @@ public:
 private:
     // In place when the side's policy has a _Get; otherwise in a block of its own whose address
     // the word holds.
+    // A word in place starts null, as a list's slot does: a policy without a _Store leaves it so.
     static void StoreWord(XELZorAllocator& ioSide, void** ioWord, void* iValue) {
         if (ioSide._Get) {
+            *ioWord = nullptr;
             ioSide.Store(ioWord, iValue);
             return;
         }
