@@ -413,10 +413,10 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
         EXPECT_EQ(4u - throwAt, set.Size());
         for (std::uintptr_t i = 1 + throwAt; i <= 4; ++i) {
             EXPECT_EQ(P(i), *set.Find(P(i)));
-            EXPECT_TRUE(set.Insert(P(i)) == XELZorIterator()) << "accepted as a duplicate: " << i;
+            EXPECT_EQ(nullptr, *set.Insert(P(i))) << "accepted as a duplicate: " << i;
         }
         EXPECT_EQ(4u - throwAt, set.Size());
-        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_TRUE(set.Insert(P(i)) != XELZorIterator());
+        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_EQ(P(i), *set.Insert(P(i)));
         EXPECT_EQ(4u, set.Size());
     }
 }
@@ -437,10 +437,10 @@ TEST_F(Hostile, GrowthAndRollBackThatBothThrowKeepTheNewElementFindable) {
     EXPECT_EQ(11u, set.Size());
     for (std::uintptr_t i = 1; i <= 11; ++i) {
         EXPECT_EQ(P(i), *set.Find(P(i))) << i;
-        EXPECT_TRUE(set.Insert(P(i)) == XELZorIterator()) << i;
+        EXPECT_EQ(nullptr, *set.Insert(P(i))) << i;
     }
     EXPECT_EQ(11u, set.Size());
-    EXPECT_TRUE(set.Insert(P(12)) != XELZorIterator());  // the next Insert grows the table
+    EXPECT_EQ(P(12), *set.Insert(P(12)));  // the next Insert grows the table
     for (std::uintptr_t i = 1; i <= 12; ++i) EXPECT_EQ(P(i), *set.Find(P(i))) << i;
 }
 

@@ -106,6 +106,8 @@ private:
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
     void _Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount);
     void _Construct(std::uint64_t iCount);
+    // Places every element again by its recorded hash, chains in insertion order; cannot fail.
+    void _Relink();
 };
 
 #endif

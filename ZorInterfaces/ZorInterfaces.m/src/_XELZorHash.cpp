@@ -215,8 +215,25 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     return following;
 }
 
+// A release that throws stops the clearing with its element and those after it still in the
+// list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
     ChangeGuard guard(_busy);
     _buckets._Empty();
-    _elements.Clear();
+    try {
+        _elements.Clear();
+    } catch (...) {
+        _Relink();
+        throw;
+    }
+}
+
+void _XELZorHash::_Relink() {
+    _buckets._Empty();
+    Node* const head = static_cast<Node*>(_elements._head);
+    for (Node* node = static_cast<Node*>(head->_prev); node != head; node = static_cast<Node*>(node->_prev)) {
+        Node*& chain = _buckets._Head(node->_hash);
+        node->_chain = chain;
+        chain = node;
+    }
 }
