@@ -12,7 +12,8 @@
 //    growth); Erase finds it there by that recorded hash, whatever its value is now;
 //  - within a chain the nodes stand in insertion order, so that lookups meet equal
 //    elements oldest first;
-//  - _elements._Size < bucket count: the table doubles when an Insert brings the size up to it;
+//  - _elements._Size < bucket count: the table doubles when an Insert brings the size up to it
+//    (equal, until the next Insert, after an undone growth whose release threw);
 //  - _busy is set only inside Insert, Erase, Clear, a write through an iterator and the
 //    destructor, none of which may be entered again on the same body from the caller's
 //    functions they call; and while a copy is made from the body (counted, since several

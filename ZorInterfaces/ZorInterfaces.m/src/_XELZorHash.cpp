@@ -6,7 +6,7 @@
 // element, in insertion order, into scratch fields, and only then re-links the chains into a
 // new head array obtained before the Insert changed anything; so whatever throws inside an
 // Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call.
+// was before the call; only an element whose release throws while growth is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstring>
@@ -170,8 +170,16 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
+            // Taken back out. Should its release throw as well, the element stays (as a release
+            // that throws in Erase leaves it), back in its chain of the unchanged table, which
+            // is then full until the next Insert grows it; the release's exception goes on.
             *tail = nullptr;
-            _elements._EraseNode(node);
+            try {
+                _elements._EraseNode(node);
+            } catch (...) {
+                *tail = node;
+                throw;
+            }
             throw;
         }
         heads.release();
