@@ -47,6 +47,13 @@ private:
     _XELZorBusy& _busy;
 };
 
+// The compare a body takes: both functions are called on the first Insert, so a null one is
+// fatal here, where the caller handed it over, not as a jump to address 0 later.
+const XELZorHashCompare& Taken(const XELZorHashCompare& iCompare) {
+    XELZOR_CHECK(iCompare._HashFunc && iCompare._EqualFunc);
+    return iCompare;
+}
+
 // A constructor's bucket count: a table has at least one bucket.
 unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1; }
 
@@ -84,17 +91,17 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(0) {
+    : _compare(Taken(iCompare)), _elements(iAllocator, sizeof(Node)), _busy(0) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(0) {
+    : _compare(Taken(iCompare)), _elements(iAllocator, sizeof(Node)), _busy(0) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _compare(iCompare), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(0) {
+    : _compare(Taken(iCompare)), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(0) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
