@@ -130,11 +130,13 @@ inline bool XELZorPairKeyEqual(void* pair1, void* pair2) {
 }
 
 /// The multimap's default equality: equal key words and equal value words (as pointers).
-/// Fatal: a null pair, "AssertionFailed:pair1 && pair2".
+/// Fatal: a null pair, "AssertionFailed:pair1 && pair2". The value words are compared first:
+/// the multimap compares a probe only with stored pairs of the same key hash, which nearly
+/// always share the key, so the value words are the ones that tell them apart.
 inline bool XELZorPairEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
-    return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0] &&
-           static_cast<void**>(pair1)[1] == static_cast<void**>(pair2)[1];
+    return static_cast<void**>(pair1)[1] == static_cast<void**>(pair2)[1] &&
+           static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
 
 #endif
