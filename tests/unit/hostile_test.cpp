@@ -155,7 +155,8 @@ TEST_F(Hostile, FindFromAReleaseWhileTheSetGoesFindsNothingFreed) {
              ioSet = nullptr;
          }},
         {"assignment", [](XELZorHash*& ioSet) { *ioSet = XELZorHash(CopiesInPlace(), kTexts); }},
-        {"sharing", [](XELZorHash*& ioSet) { XELZorHash(CopiesInPlace(), kTexts).Assign(*ioSet, XELZorCollec::ReadWrite); }},
+        {"sharing",
+         [](XELZorHash*& ioSet) { XELZorHash(CopiesInPlace(), kTexts).Assign(*ioSet, XELZorCollec::ReadWrite); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
