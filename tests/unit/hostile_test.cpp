@@ -219,28 +219,22 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
         std::function<void(char*, char*)> run;  // fills a container with the first, writes the second
     };
     const auto failingStore = [] { Hooks::OnStore() = [] { throw std::bad_alloc(); }; };
+    // Released before the store, the element is gone: the slot (in place) or the block's word
+    // (out of line) is left holding nothing.
+    const auto writeToList = [&](const XELZorAllocator& iPolicy, char* a, char* b) {
+        XELZorList list(iPolicy);
+        list.Insert(list.End(), a);
+        XELZorIterator it = list.Begin();
+        failingStore();
+        EXPECT_THROW(it = b, std::bad_alloc);
+        Hooks::Reset();
+        EXPECT_EQ(1u, list.Size());
+        void* const held = *list.Begin();
+        EXPECT_EQ(nullptr, iPolicy._Get ? held : *static_cast<void**>(held));
+    };
     const Case cases[] = {
-        {"list",
-         [&](char* a, char* b) {
-             XELZorList list(CopiesInPlace());
-             list.Insert(list.End(), a);
-             XELZorIterator it = list.Begin();
-             failingStore();
-             EXPECT_THROW(it = b, std::bad_alloc);
-             Hooks::Reset();
-             EXPECT_EQ(1u, list.Size());
-             EXPECT_EQ(nullptr, *list.Begin());  // released before the store: the slot holds nothing
-         }},
-        {"list out of line",
-         [&](char* a, char* b) {
-             XELZorList list(CopiesInBlocks());
-             list.Insert(list.End(), a);
-             XELZorIterator it = list.Begin();
-             failingStore();
-             EXPECT_THROW(it = b, std::bad_alloc);
-             Hooks::Reset();
-             EXPECT_EQ(nullptr, *static_cast<void**>(*list.Begin()));
-         }},
+        {"list", [&](char* a, char* b) { writeToList(CopiesInPlace(), a, b); }},
+        {"list out of line", [&](char* a, char* b) { writeToList(CopiesInBlocks(), a, b); }},
         {"set",
          [&](char* a, char* b) {
              XELZorHash set(CopiesInPlace(), kTexts);
