@@ -129,15 +129,18 @@ inline void BoxStore(void* iAdr, void* iPtr) {
     ++Live();
 }
 // As the README's policies: the slot is not cleared.
+inline void ReleaseCell(Cell* iCell) {
+    if (!iCell) return;  // a slot a failed write cleared
+    delete iCell;
+    --Live();
+}
 inline void BoxRelease(void* iAdr) {  // list and hash: the slot
     FaultPoint(kReleaseFault);
-    delete *static_cast<Cell**>(iAdr);
-    --Live();
+    ReleaseCell(*static_cast<Cell**>(iAdr));
 }
 inline void VecBoxRelease(void* iAdr) {  // vector: a cursor holding the slot's address
     FaultPoint(kReleaseFault);
-    delete **static_cast<Cell***>(iAdr);
-    --Live();
+    ReleaseCell(**static_cast<Cell***>(iAdr));
 }
 // Out of line, or in a vector's wide slot: the word at the start of the block is the value.
 inline void WordStore(void* iAdr, void* iPtr) {
@@ -283,6 +286,10 @@ struct Elem {
     void* _k;
     void* _v;
     unsigned _hash;
+    // Whether the key (the element) and the value word hold an owned cell or block: a write
+    // or a release that threw may have cleared one.
+    bool _ownK = true;
+    bool _ownV = true;
 };
 inline bool SameValues(const std::vector<Elem>& iA, const std::vector<Elem>& iB) {
     if (iA.size() != iB.size()) return false;
@@ -312,7 +319,9 @@ struct Model {
     std::uint64_t _buckets = 0;
 
     long OwnedCount() const {
-        return static_cast<long>(_items.size()) * (Owned(_kind) + (_pairs ? Owned(_valKind) : 0));
+        long n = 0;
+        for (const Elem& e : _items) n += Owned(_kind) * e._ownK + (_pairs ? Owned(_valKind) * e._ownV : 0);
+        return n;
     }
     void Forget(std::uint64_t iId) {
         _kept.erase(std::remove_if(_kept.begin(), _kept.end(), [&](const Kept& k) { return k._id == iId; }),
@@ -339,6 +348,16 @@ struct Model {
             if (_items[i]._hash == hash && Equal(_items[i], iK, iV)) return static_cast<long>(i);
         return -1;
     }
+    // A write of {iK, iV} through an iterator at element iAt: new cells, the recorded hash kept.
+    void Written(std::size_t iAt, void* iK, void* iV) {
+        Elem& e = _items[iAt];
+        e._k = Stored(_kind, iK);
+        e._ownK = true;
+        if (_pairs) {
+            e._v = Stored(_valKind, iV);
+            e._ownV = true;
+        }
+    }
     long IndexOf(std::uint64_t iId) const {
         for (std::size_t i = 0; i < _items.size(); ++i)
             if (_items[i]._id == iId) return static_cast<long>(i);
@@ -347,8 +366,9 @@ struct Model {
     // A successful insertion of the probe {iK, iV}: appended, placed by the probe's hash; the
     // element that brings the size up to the bucket count doubles the table, placing every
     // element anew by the value it holds.
-    void Inserted(std::uint64_t iId, void* iK, void* iV) {
-        const bool grow = _buckets <= _items.size() + 1;
+    // An element whose release threw while a growth was undone stays, and the table does not grow.
+    void Inserted(std::uint64_t iId, void* iK, void* iV, bool iMayGrow = true) {
+        const bool grow = iMayGrow && _buckets <= _items.size() + 1;
         _items.push_back(Elem{iId, Stored(_kind, iK), _pairs ? Stored(_valKind, iV) : nullptr, HashOf(iK, iV)});
         if (grow) {
             _buckets *= 2;
@@ -417,7 +437,7 @@ private:
             // A hash or equality function that throws inside a change, and a Release that
             // throws while the change is undone. (A Release that throws while a failed Store
             // is undone can only leak what it was to release: not armed.)
-            if (false /*TEMP*/ && kind == kCompareFault && (iKinds & (1u << kReleaseFault)) && _in.Below(3) == 0)
+            if (kind == kCompareFault && (iKinds & (1u << kReleaseFault)) && _in.Below(3) == 0)
                 f._left[kReleaseFault] = 1 + _in.Below(4);
         }
         const Faults armed0 = f;
@@ -441,17 +461,15 @@ private:
     static const unsigned kAll = (1u << kFaultKinds) - 1;
     // Destroying a body releases its elements from a destructor: no Release may throw then.
     static const unsigned kNoRelease = kAll & ~(1u << kReleaseFault);
-    // A write through an iterator: releases the old element, stores the new one.
-    // An Erase or a Clear (TEMP: a pair's sides released one after the other).
-    static unsigned EraseFaults(const Model& m) { return m._pairs ? kNoRelease : kAll; }
-    static const unsigned kWrite = 1u << kCompareFault;  // TEMP until writes keep the old element on a throw
 
     // The owned cells and blocks alive are those the models hold.
     void CheckLive(long iBefore) {
         if (!_ok) return;
         long want = 0;
         for (VecSlot& s : _vec)
-            if (s._h) want += VectorOwned(s._kind) * (static_cast<long>(s._items.size()) + (s._spare ? 1 : 0));
+            if (s._h)
+                want +=
+                    VectorOwned(s._kind) * (std::count(s._owns.begin(), s._owns.end(), char(1)) + (s._spare ? 1 : 0));
         std::vector<const Model*> seen;
         auto add = [&](const std::shared_ptr<Model>& m) {
             if (!m || std::find(seen.begin(), seen.end(), m.get()) != seen.end()) return;
@@ -469,6 +487,7 @@ private:
     struct VecSlot {
         std::unique_ptr<XELZorVector> _h;
         std::vector<void*> _items;
+        std::vector<char> _owns;  // the slot holds an owned cell (a write that threw may clear it)
         std::uint64_t _cap = 0;
         bool _spare = false;  // the spare slot holds a value
         Kind _kind = kPointer;
@@ -514,6 +533,7 @@ private:
         s = VecSlot();
         s._h = std::move(h);
         s._items = std::move(items);
+        s._owns.assign(s._items.size(), 1);
         s._cap = cap;
         s._kind = kind;
         CheckVector(s);
@@ -524,27 +544,17 @@ private:
         if (!s._h || _in.Below(8) == 0) return NewVector(s);
         XELZorVector& h = *s._h;
         const unsigned size = static_cast<unsigned>(s._items.size());
-        switch (_in.Below(8)) {
+        const unsigned op = _in.Below(8);
+#ifdef ZOR_DRIVER_TRACE
+        std::printf("step %u vector op %u slot %d kind %d size %u cap %llu spare %d\n", _step, op, int(&s - _vec),
+                    s._kind, size, (unsigned long long)s._cap, s._spare);
+#endif
+        switch (op) {
             case 0:
             case 1: {  // store at an index up to the size: a write, an append, or the spare slot
                 if (s._cap == 0) break;
                 const unsigned i = _in.Below(size + 1);
-                const std::uintptr_t v = Value();
-                const bool spare = i == size && size == s._cap;
-                const bool threw = Faulty(kWrite, [&] {
-                    XELZorIterator it = h[i];
-                    it = Probe(s._kind, v);
-                });
-                if (threw) {
-                    // The old element stays; a value the spare slot held may be gone.
-                    if (spare) s._spare = *h.End() != nullptr;
-                } else if (spare) {
-                    s._spare = true;
-                } else if (i < size) {
-                    s._items[i] = Stored(s._kind, V(v));
-                } else {
-                    s._items.push_back(Stored(s._kind, V(v)));
-                }
+                VectorWrite(s, h[i], i);
                 break;
             }
             case 2: {                     // Capacity(n): all or nothing
@@ -561,6 +571,7 @@ private:
                 const std::uint64_t n = _in.Below(12);
                 if (Faulty(kNoRelease, [&] { h.Capacity(n); })) break;
                 s._cap = CanAllocate(s._kind) ? std::max<std::uint64_t>(n, size) : 0;
+                s._owns.assign(s._items.size(), 1);
                 s._spare = false;
                 s._kept.clear();
                 break;
@@ -573,6 +584,7 @@ private:
                 d = VecSlot();
                 d._h = std::move(copy);
                 d._items = s._items;
+                d._owns.assign(d._items.size(), 1);  // stored anew: a null element gets a cell
                 d._cap = s._items.size();
                 d._kind = s._kind;
                 CheckVector(d);
@@ -585,6 +597,7 @@ private:
                 if (&d != &s) {
                     d._cap = CanAllocate(s._kind) ? std::max<std::uint64_t>(d._cap, s._items.size()) : 0;
                     d._items = s._items;
+                    d._owns.assign(d._items.size(), 1);
                     d._kind = s._kind;
                     d._spare = false;
                     d._kept.clear();
@@ -617,27 +630,44 @@ private:
             }
             default: {  // a write through a kept iterator: a write, an append, a refused store
                 if (s._kept.empty()) break;
-                auto& kept = s._kept[_in.Below(static_cast<unsigned>(s._kept.size()))];
-                const std::uintptr_t v = Value();
-                const unsigned i = kept.second;
-                const bool spare = i == size && size == s._cap;
-                const bool threw = Faulty(kWrite, [&] {
-                    XELZorIterator it = kept.first;
-                    it = Probe(s._kind, v);
-                });
-                if (threw) {
-                    if (spare) s._spare = *h.End() != nullptr;
-                } else if (spare) {
-                    s._spare = true;
-                } else if (i < size) {
-                    s._items[i] = Stored(s._kind, V(v));
-                } else if (i == size) {
-                    s._items.push_back(Stored(s._kind, V(v)));
-                }
+                const auto& kept = s._kept[_in.Below(static_cast<unsigned>(s._kept.size()))];
+                VectorWrite(s, kept.first, kept.second);
                 break;
             }
         }
         CheckVector(s);
+    }
+
+    // A store through an iterator at index iIndex: a write below the size, an append at it
+    // (the spare slot when full), refused past it. A write whose Release throws leaves the old
+    // element; one whose Store throws leaves the slot cleared (a null element); an append
+    // that throws appends nothing.
+    void VectorWrite(VecSlot& s, XELZorIterator iAt, unsigned iIndex) {
+        XELZorVector& h = *s._h;
+        const std::size_t size = s._items.size();
+        const std::uintptr_t v = Value();
+        const bool spare = iIndex == size && size == s._cap;
+        // Not armed: a Release that throws at the spare slot. The vector forgets the spare value
+        // before releasing it, so the value leaks (an open fault of the vector body).
+        const unsigned faults = spare && s._spare ? kAll & ~(1u << kReleaseFault) : kAll;
+        const bool threw = Faulty(faults, [&] { iAt = Probe(s._kind, v); });
+        if (spare) {
+            s._spare = threw ? *h.End() != nullptr : true;
+        } else if (iIndex < size) {
+            void* const read = *static_cast<const XELZorVector&>(h)[iIndex];
+            void* const now = VectorRead(s._kind, read);
+            if (!threw) {
+                s._items[iIndex] = Stored(s._kind, V(v));
+                s._owns[iIndex] = 1;
+            } else if (now != s._items[iIndex] && s._kind != kNullStore) {
+                Check(now == nullptr, "vector: a write that throws leaves the old element or a null one");
+                s._items[iIndex] = nullptr;
+                s._owns[iIndex] = read != nullptr && s._kind != kOutOfLine;
+            }
+        } else if (iIndex == size && !threw) {
+            s._items.push_back(Stored(s._kind, V(v)));
+            s._owns.push_back(1);
+        }
     }
 
     void CheckVector(VecSlot& s) {
@@ -723,7 +753,12 @@ private:
         Model& m = *s._m;
         std::vector<Elem>& items = m._items;
         const unsigned size = static_cast<unsigned>(items.size());
-        switch (_in.Below(10)) {
+        const unsigned op = _in.Below(10);
+#ifdef ZOR_DRIVER_TRACE
+        std::printf("step %u list op %u slot %d kinds %d/%d pairs %d size %u\n", _step, op, int(&s - _list), m._kind,
+                    m._valKind, m._pairs, size);
+#endif
+        switch (op) {
             case 0:
             case 1: {  // Insert: all or nothing
                 const unsigned at = _in.Below(size + 1);
@@ -749,7 +784,10 @@ private:
             case 2: {                                     // Erase: a throwing Release leaves the element in place
                 const unsigned at = _in.Below(size + 1);  // size: End
                 XELZorIterator it;
-                if (Faulty(EraseFaults(m), [&] { it = h.Erase(At(h.Begin(), at)); })) break;
+                if (Faulty(kAll, [&] { it = h.Erase(At(h.Begin(), at)); })) {
+                    Reread(m, h.Begin());
+                    break;
+                }
                 if (s._readOnly) {
                     Check(it._collec == nullptr, "list: Erase through a ReadOnly handle");
                     break;
@@ -763,10 +801,11 @@ private:
                 break;
             }
             case 3: {  // Clear: front to back; a throwing Release leaves a tail
-                if (Faulty(EraseFaults(m), [&] { h.Clear(XELCollec::KeepMemory); })) {
+                if (Faulty(kAll, [&] { h.Clear(XELCollec::KeepMemory); })) {
                     const std::size_t left = std::min<std::size_t>(h.Size(), items.size());
                     for (std::size_t i = 0; i < items.size() - left; ++i) m.Forget(items[i]._id);
                     items.erase(items.begin(), items.end() - static_cast<long>(left));
+                    Reread(m, h.Begin());
                     break;
                 }
                 if (!s._readOnly) {
@@ -779,14 +818,15 @@ private:
                 if (items.empty()) break;
                 const unsigned at = _in.Below(size);
                 const std::uintptr_t k = Value(), v = Value();
-                if (Faulty(kWrite, [&] {
+                if (Faulty(kAll, [&] {
                         XELZorIterator it = At(h.Begin(), at);
                         WithProbe(m, k, v, [&](void* p) { it = p; });
-                    }))
-                    break;  // the old element stays
+                    })) {
+                    Reread(m, h.Begin());
+                    break;
+                }
                 if (!s._readOnly) {
-                    items[at]._k = Stored(m._kind, V(k));
-                    if (m._pairs) items[at]._v = Stored(m._valKind, V(v));
+                    m.Written(static_cast<std::size_t>(at), V(k), V(v));
                 }
                 break;
             }
@@ -824,19 +864,23 @@ private:
                 if (_in.Below(2)) {
                     if (s._readOnly) break;
                     XELZorIterator it;
-                    if (Faulty(EraseFaults(m), [&] { it = h.Erase(kept._it); })) break;
+                    if (Faulty(kAll, [&] { it = h.Erase(kept._it); })) {
+                        Reread(m, h.Begin());
+                        break;
+                    }
                     m.Forget(kept._id);
                     items.erase(items.begin() + at);
                 } else {
                     const std::uintptr_t k = Value(), v = Value();
-                    if (Faulty(kWrite, [&] {
+                    if (Faulty(kAll, [&] {
                             XELZorIterator it = kept._it;
                             WithProbe(m, k, v, [&](void* p) { it = p; });
-                        }))
+                        })) {
+                        Reread(m, h.Begin());
                         break;
+                    }
                     if (!kept._writable) break;  // a constant iterator ignores writes
-                    items[static_cast<std::size_t>(at)]._k = Stored(m._kind, V(k));
-                    if (m._pairs) items[static_cast<std::size_t>(at)]._v = Stored(m._valKind, V(v));
+                    m.Written(static_cast<std::size_t>(at), V(k), V(v));
                 }
                 break;
             }
@@ -854,6 +898,31 @@ private:
         CheckAllLists();
     }
 
+    // After a write, an Erase or a Clear that threw: every element the model holds still reads
+    // its value, or null where the throw cleared it (a Store that threw after the old element
+    // was released; a pair's other side, released while one side's Release threw). What the
+    // words still hold is then all the element owns.
+    void Reread(Model& m, XELZorIterator iIt) {
+        for (Elem& e : m._items) {
+            void* const raw = *iIt;
+            ++iIt;
+            if (!m._pairs) {
+                Reread(m._kind, raw, e._k, e._ownK);
+                continue;
+            }
+            void* const* words = static_cast<void* const*>(raw);
+            Reread(m._kind, words ? words[0] : nullptr, e._k, e._ownK);
+            Reread(m._valKind, words ? words[1] : nullptr, e._v, e._ownV);
+        }
+    }
+    void Reread(Kind iKind, void* iWord, void*& ioValue, bool& ioOwn) {
+        void* const now = Read(iKind, iWord);
+        if (now == ioValue) return;
+        Check(now == nullptr, "a change that throws leaves each element's value, or a null one");
+        ioValue = nullptr;
+        ioOwn = iWord != nullptr;
+    }
+
     // A model of a copy: the same policy and values, new elements, no kept iterators.
     std::shared_ptr<Model> CopyOf(const Model& iFrom) {
         auto m = std::make_shared<Model>(iFrom);
@@ -862,6 +931,7 @@ private:
             e._id = NewId();
             e._k = Stored(m->_kind, e._k);
             e._v = m->_pairs ? Stored(m->_valKind, e._v) : nullptr;
+            e._ownK = e._ownV = true;  // a copy stores every element anew, a null one included
         }
         return m;
     }
@@ -1036,7 +1106,6 @@ private:
         // A set's elements of the null kinds hold nothing, as does a map's key side: they are
         // hashed as pointers. A map's key side of them would make every key equal: left out.
         if (!set && (m->_kind == kNullStore || m->_kind == kNoStorage)) m->_kind = kBoxed;
-        if (!set && m->_valKind == kNullStore) m->_valKind = kBoxed;  // TEMP until the pair word is initialised
         const bool weak = _in.Below(2) == 0;
         const unsigned buckets = _in.Below(2) ? 11 : _in.Below(6);
         m->_buckets = buckets ? buckets : 1;
@@ -1095,7 +1164,10 @@ private:
         if (threw) {
             // All or nothing; where a growth rolled back through a throwing Release, the new
             // element may stay, placed and findable.
-            if (fresh && h.Size() == before + 1) m.Inserted(NewId(), V(iK), V(iV));
+            if (fresh && h.Size() == before + 1) {
+                m.Inserted(NewId(), V(iK), V(iV), false);
+                Reread(m, h.Begin());  // a pair's other side is released all the same
+            }
             return;
         }
         const bool inserted = pairForm ? words._key != nullptr : it._collec != nullptr;
@@ -1166,7 +1238,10 @@ private:
             case 4: {  // Erase at a position: a throwing Release leaves the element in place
                 const unsigned at = _in.Below(size + 1);
                 XELZorIterator it;
-                if (Faulty(EraseFaults(m), [&] { it = h.Erase(At(h.Begin(), at)); })) break;
+                if (Faulty(kAll, [&] { it = h.Erase(At(h.Begin(), at)); })) {
+                    Reread(m, h.Begin());
+                    break;
+                }
                 if (s._readOnly) {
                     Check(it._collec == nullptr, "hash: Erase through a ReadOnly handle");
                     break;
@@ -1180,10 +1255,11 @@ private:
                 break;
             }
             case 5: {  // Clear: a throwing Release leaves a tail, every element findable
-                if (Faulty(kNoRelease /*TEMP*/, [&] { h.Clear(XELCollec::FreeMemory); })) {
+                if (Faulty(kAll, [&] { h.Clear(XELCollec::FreeMemory); })) {
                     const std::size_t left = std::min<std::size_t>(h.Size(), items.size());
                     for (std::size_t i = 0; i < items.size() - left; ++i) m.Forget(items[i]._id);
                     items.erase(items.begin(), items.end() - static_cast<long>(left));
+                    Reread(m, h.Begin());
                     break;
                 }
                 if (!s._readOnly) {
@@ -1222,13 +1298,14 @@ private:
                 if (items.empty()) break;
                 const unsigned at = _in.Below(size);
                 const std::uintptr_t k = _in.Below(2) ? Value() : 3000 + _in.Below(100), v = 1 + _in.Below(6);
-                if (Faulty(kWrite, [&] {
+                if (Faulty(kAll, [&] {
                         XELZorIterator it = At(h.Begin(), at);
                         WithProbe(m, k, v, [&](void* p) { it = p; });
-                    }))
+                    })) {
+                    Reread(m, h.Begin());
                     break;
-                items[at]._k = Stored(m._kind, V(k));
-                if (m._pairs) items[at]._v = Stored(m._valKind, V(v));
+                }
+                m.Written(static_cast<std::size_t>(at), V(k), V(v));
                 break;
             }
             case 10: {  // keep an iterator
@@ -1244,18 +1321,22 @@ private:
                 if (at < 0) break;
                 if (_in.Below(2)) {
                     if (s._readOnly) break;
-                    if (Faulty(EraseFaults(m), [&] { h.Erase(kept._it); })) break;
+                    if (Faulty(kAll, [&] { h.Erase(kept._it); })) {
+                        Reread(m, h.Begin());
+                        break;
+                    }
                     m.Forget(kept._id);
                     items.erase(items.begin() + at);
                 } else {
                     const std::uintptr_t k = Value(), v = 1 + _in.Below(6);
-                    if (Faulty(kWrite, [&] {
+                    if (Faulty(kAll, [&] {
                             XELZorIterator it = kept._it;
                             WithProbe(m, k, v, [&](void* p) { it = p; });
-                        }))
+                        })) {
+                        Reread(m, h.Begin());
                         break;
-                    items[static_cast<std::size_t>(at)]._k = Stored(m._kind, V(k));
-                    if (m._pairs) items[static_cast<std::size_t>(at)]._v = Stored(m._valKind, V(v));
+                    }
+                    m.Written(static_cast<std::size_t>(at), V(k), V(v));
                 }
                 break;
             }
