@@ -480,6 +480,9 @@ private:
         for (HashSlot& s : _set) add(s._m);
         for (HashSlot& s : _maps) add(s._m);
         for (HashSlot& s : _multis) add(s._m);
+#ifdef ZOR_DRIVER_TRACE
+        std::printf("  live %ld want %ld\n", Live() - iBefore, want);
+#endif
         Check(Live() - iBefore == want, "owned elements alive: nothing leaked, nothing released twice");
     }
 
@@ -917,10 +920,10 @@ private:
     }
     void Reread(Kind iKind, void* iWord, void*& ioValue, bool& ioOwn) {
         void* const now = Read(iKind, iWord);
+        ioOwn = iWord != nullptr;  // an owning kind's word is its cell or block, or null
         if (now == ioValue) return;
         Check(now == nullptr, "a change that throws leaves each element's value, or a null one");
         ioValue = nullptr;
-        ioOwn = iWord != nullptr;
     }
 
     // A model of a copy: the same policy and values, new elements, no kept iterators.
