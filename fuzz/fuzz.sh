@@ -38,16 +38,19 @@ case $mode in
     # One profile per process; each input runs once.
     LLVM_PROFILE_FILE="$out/zor-%p.profraw" build-fuzz-cov/bin/zor_fuzz -runs=0 "$@" >"$out/run.log" 2>&1
     llvm-profdata merge -sparse "$out"/zor-*.profraw -o "$out/zor.profdata"
-    # The container code: the handles, the bodies, the iterator and the policy headers.
-    src=ZorInterfaces/ZorInterfaces.m/src
-    files=("$src"/XELZorCollec.cpp "$src"/XELZorHash.cpp "$src"/XELZorHashMap.cpp "$src"/XELZorHashMultiMap.cpp
-      "$src"/XELZorIterator.cpp "$src"/XELZorList.cpp "$src"/XELZorVector.cpp "$src"/_XELZorHash.cpp
-      "$src"/_XELZorList.cpp "$src"/_XELZorVector.cpp ZorInterfaces/ZorInterfaces.m/LocalInterfaces
-      ZorInterfaces/ProtectedInterfaces)
-    llvm-cov report build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" "${files[@]}"
+    # The container code's files are chosen by fuzz/coverage_summary.py.
+    llvm-cov export build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" >"$out/export.json"
+    python3 fuzz/coverage_summary.py "$out/export.json" --missed >"$out/missed.txt"
+    grep -v '^  missed' "$out/missed.txt"
+    # Sources are recorded relative to the build dir.
     llvm-cov show build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" -show-branches=count \
-      -show-line-counts-or-regions "${files[@]}" >"$out/show.txt"
-    echo "line and branch counts: $out/show.txt"
+      -path-equivalence="build-fuzz-cov,$root" ZorInterfaces >"$out/show.txt"
+    # Every catch block of the container code, with the count of its first line.
+    echo "catch blocks (file, line: times run):"
+    awk '/^[^ ].*\.(cpp|h):$/ { file = $1 }
+         /catch \(/ { at = $1; do { getline next_line; split(next_line, f, "|"); gsub(/ /, "", f[2]) } while (f[2] == "");
+                      print "  " file " " at " " f[2] }' "$out/show.txt" | grep -v 'Checked'
+    echo "missed branches: $out/missed.txt; line and branch counts: $out/show.txt"
     ;;
   *)
     echo "usage: fuzz/fuzz.sh run|coverage CORPUS..." >&2

@@ -662,10 +662,12 @@ private:
             if (!threw) {
                 s._items[iIndex] = Stored(s._kind, V(v));
                 s._owns[iIndex] = 1;
-            } else if (now != s._items[iIndex] && s._kind != kNullStore) {
-                Check(now == nullptr, "vector: a write that throws leaves the old element or a null one");
-                s._items[iIndex] = nullptr;
-                s._owns[iIndex] = read != nullptr && s._kind != kOutOfLine;
+            } else if (s._kind != kNullStore) {
+                s._owns[iIndex] = read != nullptr && s._kind != kOutOfLine;  // a cell, or a cleared slot
+                if (now != s._items[iIndex]) {
+                    Check(now == nullptr, "vector: a write that throws leaves the old element or a null one");
+                    s._items[iIndex] = nullptr;
+                }
             }
         } else if (iIndex == size && !threw) {
             s._items.push_back(Stored(s._kind, V(v)));
@@ -1448,6 +1450,9 @@ private:
         Check(end == h.End() && *end == nullptr, "hash: End reads null");
         const auto atEnd = Words(h, end);
         Check(!atEnd.first && !atEnd.second, "map: Key, Val and operator[] at End");
+        XELZorIterator none;
+        const auto atNone = Words(h, none);
+        Check(!atNone.first && !atNone.second, "map: Key, Val and operator[] of the empty iterator");
         for (Kept& k : s._m->_kept) {
             const long at = k._id ? m.IndexOf(k._id) : static_cast<long>(items.size());
             Check(at >= 0, "hash: kept iterator at a live element");
