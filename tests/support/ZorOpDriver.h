@@ -786,39 +786,8 @@ private:
                 if (_in.Below(2)) m._kept.push_back(Kept{it, e._id, true});
                 break;
             }
-            case 2: {                                     // Erase: a throwing Release leaves the element in place
-                const unsigned at = _in.Below(size + 1);  // size: End
-                XELZorIterator it;
-                if (Faulty(kAll, [&] { it = h.Erase(At(h.Begin(), at)); })) {
-                    Reread(m, h.Begin());
-                    break;
-                }
-                if (s._readOnly) {
-                    Check(it._collec == nullptr, "list: Erase through a ReadOnly handle");
-                    break;
-                }
-                if (at < size) {
-                    m.Forget(items[at]._id);
-                    items.erase(items.begin() + at);
-                }
-                Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(at, items.size()),
-                      "list: Erase result");
-                break;
-            }
-            case 3: {  // Clear: front to back; a throwing Release leaves a tail
-                if (Faulty(kAll, [&] { h.Clear(XELCollec::KeepMemory); })) {
-                    const std::size_t left = std::min<std::size_t>(h.Size(), items.size());
-                    for (std::size_t i = 0; i < items.size() - left; ++i) m.Forget(items[i]._id);
-                    items.erase(items.begin(), items.end() - static_cast<long>(left));
-                    Reread(m, h.Begin());
-                    break;
-                }
-                if (!s._readOnly) {
-                    items.clear();
-                    m.ForgetAllBut(0);
-                }
-                break;
-            }
+            case 2: EraseAt(h, m, s._readOnly, _in.Below(size + 1)); break;  // size: End
+            case 3: ClearAll(h, m, s._readOnly, XELCollec::KeepMemory); break;
             case 4: {  // a write through an iterator (silent through a ReadOnly handle)
                 if (items.empty()) break;
                 const unsigned at = _in.Below(size);
@@ -901,6 +870,37 @@ private:
             }
         }
         CheckAllLists();
+    }
+
+    // Erase at index iAt (the size: End) of a list, set, map or multimap. A Release that throws
+    // leaves the element in place.
+    template <class H>
+    void EraseAt(H& h, Model& m, bool iReadOnly, unsigned iAt) {
+        XELZorIterator it;
+        if (Faulty(kAll, [&] { it = h.Erase(At(h.Begin(), iAt)); })) return Reread(m, h.Begin());
+        if (iReadOnly) return Check(it._collec == nullptr, "Erase through a ReadOnly handle");
+        if (iAt < m._items.size()) {
+            m.Forget(m._items[iAt]._id);
+            m._items.erase(m._items.begin() + iAt);
+        }
+        Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(iAt, m._items.size()),
+              "Erase gives the position after the element");
+    }
+
+    // Clear, front to back. A Release that throws leaves the tail from its element on (in a hash
+    // container each placed again, findable).
+    template <class H>
+    void ClearAll(H& h, Model& m, bool iReadOnly, XELCollec::MemoryHandling iHow) {
+        std::vector<Elem>& items = m._items;
+        if (Faulty(kAll, [&] { h.Clear(iHow); })) {
+            const std::size_t left = std::min<std::size_t>(h.Size(), items.size());
+            for (std::size_t i = 0; i < items.size() - left; ++i) m.Forget(items[i]._id);
+            items.erase(items.begin(), items.end() - static_cast<long>(left));
+            return Reread(m, h.Begin());
+        }
+        if (iReadOnly) return;
+        items.clear();
+        m.ForgetAllBut(0);
     }
 
     // After a write, an Erase or a Clear that threw: every element the model holds still reads
@@ -1240,39 +1240,8 @@ private:
                 for (unsigned i = 0; i < n && _ok; ++i) HashInsert(s, h, base + i, 1 + i % 5, false);
                 break;
             }
-            case 4: {  // Erase at a position: a throwing Release leaves the element in place
-                const unsigned at = _in.Below(size + 1);
-                XELZorIterator it;
-                if (Faulty(kAll, [&] { it = h.Erase(At(h.Begin(), at)); })) {
-                    Reread(m, h.Begin());
-                    break;
-                }
-                if (s._readOnly) {
-                    Check(it._collec == nullptr, "hash: Erase through a ReadOnly handle");
-                    break;
-                }
-                if (at < size) {
-                    m.Forget(items[at]._id);
-                    items.erase(items.begin() + at);
-                }
-                Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(at, items.size()),
-                      "hash: Erase result");
-                break;
-            }
-            case 5: {  // Clear: a throwing Release leaves a tail, every element findable
-                if (Faulty(kAll, [&] { h.Clear(XELCollec::FreeMemory); })) {
-                    const std::size_t left = std::min<std::size_t>(h.Size(), items.size());
-                    for (std::size_t i = 0; i < items.size() - left; ++i) m.Forget(items[i]._id);
-                    items.erase(items.begin(), items.end() - static_cast<long>(left));
-                    Reread(m, h.Begin());
-                    break;
-                }
-                if (!s._readOnly) {
-                    items.clear();
-                    m.ForgetAllBut(0);
-                }
-                break;
-            }
+            case 4: EraseAt(h, m, s._readOnly, _in.Below(size + 1)); break;
+            case 5: ClearAll(h, m, s._readOnly, XELCollec::FreeMemory); break;
             case 6: {  // operator=: a deep copy; the content handling is kept; all or nothing
                 HashSlot& d = iAll[Slot()];
                 if (!Handle(d, tag)) break;
