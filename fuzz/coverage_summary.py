@@ -9,15 +9,13 @@ Usage: coverage_summary.py EXPORT.json [--missed]   (run from the source root)
 import json
 import sys
 
-CHECKS = ("XELZOR_CHECK", "XELZOR_ASSERT")
-# The container code: the handles, the bodies, the iterator, the policies and pairs.
-SOURCES = ("ZorInterfaces/ZorInterfaces.m/src/XELZorCollec.cpp", "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp",
-           "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp",
-           "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMultiMap.cpp",
-           "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp", "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp",
-           "ZorInterfaces/ZorInterfaces.m/src/XELZorVector.cpp", "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp",
-           "ZorInterfaces/ZorInterfaces.m/src/_XELZorList.cpp", "ZorInterfaces/ZorInterfaces.m/src/_XELZorVector.cpp",
-           "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/", "ZorInterfaces/ProtectedInterfaces/")
+# The fatal checks: the macros, and the iterator's collection check called for its message.
+CHECKS = ("XELZOR_CHECK", "XELZOR_ASSERT", ") (void)(")
+# The container code: the handles, the bodies, the iterator, the policies and pairs; not the
+# diagnostics (XELZor.cpp) nor the checked build's bookkeeping.
+SOURCES = ("ZorInterfaces/ZorInterfaces.m/src/", "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/",
+           "ZorInterfaces/ProtectedInterfaces/")
+EXCLUDED = ("ZorInterfaces/ZorInterfaces.m/src/XELZor.cpp", "Checked")
 
 
 def main():
@@ -29,7 +27,7 @@ def main():
         name = f["filename"]
         cut = name.find("ZorInterfaces/")
         name = name[cut:] if cut >= 0 else name
-        if not any(name.startswith(src) for src in SOURCES):
+        if not any(name.startswith(src) for src in SOURCES) or any(x in name for x in EXCLUDED):
             continue
         try:
             lines = open(name).read().split("\n")
@@ -39,13 +37,18 @@ def main():
         br = brhit = chk = chkhit = 0
         missed = []
 
+        def is_check(line):
+            text = lines[line - 1] if 0 < line <= len(lines) else ""
+            return any(c in text for c in CHECKS)
+
         def take(branches, check, where):
             nonlocal br, brhit, chk, chkhit
             for b in branches:
+                fatal = check or is_check(b[0])
                 for count in (b[4], b[5]):
                     br += 1
                     brhit += count > 0
-                    if check:
+                    if fatal:
                         chk += 1
                         chkhit += count > 0
                     elif count == 0:
@@ -54,8 +57,7 @@ def main():
         take(f.get("branches", []), False, None)
         for e in f.get("expansions", []):
             line = e["source_region"][0]
-            text = lines[line - 1] if 0 < line <= len(lines) else ""
-            take(e.get("branches", []), any(c in text for c in CHECKS), line)
+            take(e.get("branches", []), is_check(line), line)
         rows.append((name, fs["covered"], fs["count"], brhit, br, chkhit, chk))
         for k, v in zip(("fn", "fnhit", "br", "brhit", "chk", "chkhit"),
                         (fs["count"], fs["covered"], br, brhit, chk, chkhit)):

@@ -1321,6 +1321,13 @@ private:
         CheckAllHashes(iAll);
     }
 
+    // Whether `*it` at the element reads null: a set's element that holds nothing (a cell a
+    // failed write cleared, a policy that stores nothing). Out of line it reads its block.
+    static bool ReadsNull(const Model& m, const Elem& e) {
+        if (m._pairs || m._kind == kOutOfLine) return false;
+        return Deep(m._kind) ? !e._ownK : e._k == nullptr;
+    }
+
     // The model of a deep copy: the elements inserted anew in order, as the source's iterator
     // reads them, into 11 buckets. An element equal to one before it (a rewrite made it so) is
     // dropped, as is a set's element that reads null (a policy that stores nothing).
@@ -1329,8 +1336,12 @@ private:
         m->_kept.clear();
         m->_items.clear();
         m->_buckets = 11;
-        for (const Elem& e : iFrom._items)
-            if ((m->_pairs || e._k) && m->Match(e._k, e._v) < 0) m->Inserted(NewId(), e._k, e._v);
+        for (const Elem& e : iFrom._items) {
+#ifdef ZOR_DRIVER_TRACE
+            std::printf("  copy elem %p %p hash %u match %ld\n", e._k, e._v, e._hash, m->Match(e._k, e._v));
+#endif
+            if (!ReadsNull(*m, e) && m->Match(e._k, e._v) < 0) m->Inserted(NewId(), e._k, e._v);
+        }
         return m;
     }
 
@@ -1399,6 +1410,10 @@ private:
         const H& h = w;
         const Model& m = *s._m;
         const std::vector<Elem>& items = m._items;
+#ifdef ZOR_DRIVER_TRACE
+        if (h.Size() != items.size())
+            std::printf("  slot %d: size %u, model %zu\n", int(&s - _set), h.Size(), items.size());
+#endif
         Check(h.Size() == items.size(), "hash: size");
         Check(h.Shared() == static_cast<unsigned>(s._m.use_count() - 1), "hash: Shared");
         Check(h.Mutable() == (s._readOnly ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite), "hash: Mutable");
