@@ -335,7 +335,8 @@ template <class HashFn, class Q, class = void>
 struct Transparent : std::false_type {};
 /// A transparent function object.
 template <class HashFn, class Q>
-struct Transparent<HashFn, Q, std::void_t<typename HashFn::is_transparent, Q>> : std::true_type {};
+struct Transparent<HashFn, Q, std::void_t<typename HashFn::is_transparent, Q>>
+    : std::is_invocable<const HashFn&, const Q&> {};
 
 /// The default hash of an element kind: identity for borrowed pointers, DefaultHash for owned.
 template <class E>

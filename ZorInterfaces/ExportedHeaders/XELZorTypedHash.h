@@ -33,9 +33,6 @@ class Hash : public HandleOf<Hash<E, HashFn, EqualFn>, XELZorHash>,
     typedef HandleOf<Hash<E, HashFn, EqualFn>, XELZorHash> Base;
     friend Base;
 
-    template <class Q>
-    using Heterogeneous = std::enable_if_t<El::kOwned && !std::is_same<std::decay_t<Q>, E>::value &&
-                                           Transparent<HashFn, Q>::value>;
 
 public:
     /// The element type.
@@ -53,6 +50,12 @@ public:
     /// The iterator.
     typedef const_iterator iterator;
 
+private:    template <class Q>
+    using Heterogeneous = std::enable_if_t<El::kOwned && !std::is_same<std::decay_t<Q>, E>::value &&
+                                           !std::is_convertible<const Q&, const_iterator>::value &&
+                                           Transparent<HashFn, Q>::value>;
+
+public:
     /// An empty set.
     Hash() = default;
     /// A view over @p ioHandle, which must outlive it and be made with Policy() and Compare()

@@ -38,9 +38,6 @@ class HashMap : public HandleOf<HashMap<K, V, HashFn, EqualFn>, XELZorHashMap>,
     typedef HandleOf<HashMap<K, V, HashFn, EqualFn>, XELZorHashMap> Base;
     friend Base;
 
-    template <class Q>
-    using Heterogeneous = std::enable_if_t<KE::kOwned && !std::is_same<std::decay_t<Q>, K>::value &&
-                                           Transparent<HashFn, Q>::value>;
 
 public:
     /// The key type.
@@ -56,6 +53,12 @@ public:
     /// The constant iterator.
     typedef Iterator<EntryReader<K, V, true>> const_iterator;
 
+private:    template <class Q>
+    using Heterogeneous = std::enable_if_t<KE::kOwned && !std::is_same<std::decay_t<Q>, K>::value &&
+                                           !std::is_convertible<const Q&, const_iterator>::value &&
+                                           Transparent<HashFn, Q>::value>;
+
+public:
     /// An empty map.
     HashMap() = default;
     /// A view over @p ioHandle, which must outlive it and be made with KeyPolicy(),
@@ -122,6 +125,11 @@ public:
     typename VE::reference at(typename KE::key_arg iKey) { return At(iKey); }
     /// The value of @p iKey, constant.
     typename VE::const_reference at(typename KE::key_arg iKey) const { return At(iKey); }
+    /// The value of @p iKey, of another type the function objects take.
+    template <class Q, class = Heterogeneous<Q>>
+    typename VE::reference at(const Q& iKey) {
+        return At(iKey);
+    }
 
     /// The entry of @p iKey (XELZorHashMap::Find), or end(): a miss is never fatal.
     const_iterator find(typename KE::key_arg iKey) const { return const_iterator(Lookup(iKey)); }
@@ -155,6 +163,8 @@ public:
     /// Erases the entry at @p iPos (XELZorHashMap::Erase; owned sides are deleted); the
     /// position after it.
     iterator erase(const_iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
+    /// Erases the entry at @p iPos; the position after it.
+    iterator erase(iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
     /// Erases the entry of @p iKey; the number erased (0 or 1).
     size_type erase(typename KE::key_arg iKey) { return Erase(iKey); }
     /// Erases the entry of @p iKey (of another type); the number erased.

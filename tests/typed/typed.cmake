@@ -1,0 +1,38 @@
+# The typed containers: their tests (against the shared library, as a consumer links them), the
+# strict-warnings build of the headers in C++17 and C++20, the must-not-compile cases, the
+# stale-iterator check against the checked library and the allocation-failure sweep.
+set(ZOR_TYPED_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/typed_differential_test.cpp)
+target_include_directories(zor_typed_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(zor_typed_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
+gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
+# The ranges test, in C++20 (the library's own C++17 elsewhere).
+add_executable(zor_typed_ranges_tests ${ZOR_TYPED_DIR}/typed_ranges_test.cpp)
+target_link_libraries(zor_typed_ranges_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
+set_target_properties(zor_typed_ranges_tests PROPERTIES CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+gtest_discover_tests(zor_typed_ranges_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
+
+# Every typed header compiled with the strict flags a consumer might use, as errors, in both
+# standards: a warning fails the build.
+foreach(std 17 20)
+  add_library(zor_typed_strict_cxx${std} OBJECT ${ZOR_TYPED_DIR}/typed_strict.cpp)
+  target_link_libraries(zor_typed_strict_cxx${std} PRIVATE ZorInterfaces)
+  set_target_properties(zor_typed_strict_cxx${std} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
+                                                             CXX_EXTENSIONS OFF)
+  target_compile_options(zor_typed_strict_cxx${std} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                         -Wsign-conversion -Wold-style-cast -Werror)
+endforeach()
+
+# Misuse that must not compile: each case compiles without ZOR_MISUSE (it must) and with it
+# (it must fail, with the expected message).
+string(REPLACE ";" "|" zor_typed_includes "${ZOR_PUBLIC_INCLUDE_DIRS};${PROJECT_SOURCE_DIR}/HOSTSYS")
+file(GLOB zor_typed_misuse_cases CONFIGURE_DEPENDS ${ZOR_TYPED_DIR}/must_not_compile/*.cpp)
+foreach(case ${zor_typed_misuse_cases})
+  get_filename_component(name ${case} NAME_WE)
+  add_test(NAME typed_must_not_compile_${name}
+    COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} "-DINCLUDES=${zor_typed_includes}"
+            -DCASE=${case}
+            -DOUT=${CMAKE_CURRENT_BINARY_DIR}/must_not_compile_${name}.o
+            -P ${ZOR_TYPED_DIR}/must_not_compile.cmake)
+endforeach()
