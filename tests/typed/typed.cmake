@@ -7,6 +7,17 @@ add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/
 target_include_directories(zor_typed_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(zor_typed_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
+# Moves and swaps, in a program that counts every allocation.
+add_executable(zor_typed_alloc_tests ${ZOR_TYPED_DIR}/typed_alloc_test.cpp)
+target_link_libraries(zor_typed_alloc_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
+gtest_discover_tests(zor_typed_alloc_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
+# Owned elements leak-free under valgrind (the sanitizer builds check them with ASan).
+find_program(ZOR_TYPED_VALGRIND valgrind)
+if(ZOR_TYPED_VALGRIND AND NOT ZOR_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME typed_valgrind
+    COMMAND ${ZOR_TYPED_VALGRIND} -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect
+            $<TARGET_FILE:zor_typed_tests> --gtest_filter=-*Death*)
+endif()
 # The ranges test, in C++20 (the library's own C++17 elsewhere).
 add_executable(zor_typed_ranges_tests ${ZOR_TYPED_DIR}/typed_ranges_test.cpp)
 target_link_libraries(zor_typed_ranges_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)

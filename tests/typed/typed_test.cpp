@@ -1,5 +1,4 @@
-// The typed containers' own behaviour: ownership of owned elements, moves and swaps without
-// allocation, interop with the untyped handles, heterogeneous lookup, the iterator with the
+// The typed containers' own behaviour: ownership of owned elements, interop with the untyped handles, heterogeneous lookup, the iterator with the
 // standard algorithms, and the fatal checks the layer adds.
 #include <gtest/gtest.h>
 
@@ -7,7 +6,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -15,20 +13,6 @@
 
 #include "XELZorTyped.h"
 #include "ZorTestSupport.h"
-
-// Every allocation of the process is counted, so a test can tell that an operation made none.
-namespace {
-long gAllocations = 0;
-void* CountedAllocate(std::size_t iSize) {
-    ++gAllocations;
-    if (void* p = std::malloc(iSize ? iSize : 1)) return p;
-    throw std::bad_alloc();
-}
-void CountedRelease(void* iPtr) { std::free(iPtr); }
-}  // namespace
-void* operator new(std::size_t n) { return CountedAllocate(n); }
-void operator delete(void* p) noexcept { CountedRelease(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedRelease(p); }
 
 namespace {
 
@@ -138,35 +122,6 @@ TEST(TypedOwned, UniquePtrIsAdoptedOnlyWhenInserted) {
     EXPECT_FALSE(inserted);
     ASSERT_NE(second, nullptr);  // refused: the caller keeps it
     EXPECT_EQ(&*it, raw);
-}
-
-TEST(TypedMove, MoveAndSwapAllocateNothingAndKeepIterators) {
-    XELZorTyped::List<std::string> a;
-    a.push_back("x");
-    a.push_back("y");
-    XELZorTyped::List<std::string> b;
-    b.push_back("z");
-    auto itY = std::next(a.begin());
-    const long before = gAllocations;
-    a.swap(b);
-    swap(a, b);
-    XELZorTyped::List<std::string> c(std::move(a));
-    b = std::move(c);
-    EXPECT_EQ(gAllocations, before);
-    EXPECT_EQ(*itY, "y");  // the iterator went with its elements
-    EXPECT_EQ(std::vector<std::string>(b.begin(), b.end()), (std::vector<std::string>{"x", "y"}));
-    // A container moved from is empty and usable.
-    EXPECT_TRUE(a.empty());
-    EXPECT_TRUE(std::as_const(a).begin() == std::as_const(a).end());
-    EXPECT_EQ(std::as_const(a).size(), 0u);
-    a.push_back("again");
-    EXPECT_EQ(a.front(), "again");
-    XELZorTyped::HashMap<std::string, int> m;
-    m["k"] = 1;
-    XELZorTyped::HashMap<std::string, int> n(std::move(m));
-    EXPECT_FALSE(m.contains("k"));
-    EXPECT_TRUE(m.find("k") == m.end());
-    EXPECT_EQ(n.at("k"), 1);
 }
 
 TEST(TypedInterop, HandleOutAndViewOver) {
