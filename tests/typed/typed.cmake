@@ -47,3 +47,14 @@ foreach(case ${zor_typed_misuse_cases})
             -DOUT=${CMAKE_CURRENT_BINARY_DIR}/must_not_compile_${name}.o
             -P ${ZOR_TYPED_DIR}/must_not_compile.cmake)
 endforeach()
+
+# A stale typed iterator against the checked library (set up by checked.cmake).
+if(zor_checked_lib AND NOT WIN32)
+  add_executable(zor_checked_typed ${CMAKE_CURRENT_SOURCE_DIR}/checked/checked_typed_test.cpp)
+  target_include_directories(zor_checked_typed PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  target_link_libraries(zor_checked_typed PRIVATE ${zor_checked_lib} GTest::gtest GTest::gtest_main)
+  add_test(NAME checked_typed COMMAND zor_checked_typed)
+  if(zor_checked_env)
+    set_tests_properties(checked_typed PROPERTIES ENVIRONMENT_MODIFICATION "${zor_checked_env}")
+  endif()
+endif()
