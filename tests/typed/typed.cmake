@@ -58,3 +58,10 @@ if(zor_checked_lib AND NOT WIN32)
     set_tests_properties(checked_typed PROPERTIES ENVIRONMENT_MODIFICATION "${zor_checked_env}")
   endif()
 endif()
+
+# Allocation-failure sweep of the typed operations; as the untyped sweep, not on Windows.
+if(NOT WIN32)
+  add_executable(zor_oom_typed ${CMAKE_CURRENT_SOURCE_DIR}/oom/oom_typed.cpp)
+  target_link_libraries(zor_oom_typed PRIVATE ZorInterfacesStatic GTest::gtest GTest::gtest_main)
+  add_test(NAME oom_typed COMMAND zor_oom_typed)
+endif()
