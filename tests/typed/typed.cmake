@@ -65,3 +65,20 @@ if(NOT WIN32)
   target_link_libraries(zor_oom_typed PRIVATE ZorInterfacesStatic GTest::gtest GTest::gtest_main)
   add_test(NAME oom_typed COMMAND zor_oom_typed)
 endif()
+
+# The typed containers' example programs, each run and checked for what it prints.
+set(zor_typed_examples
+  "zor_typed_vector|vector \\(6, capacity 8\\): ada lovelace brian grace ken linus zzz.*copy\\[1\\] changed, names\\[1\\] brian"
+  "zor_typed_list|list \\(4\\): wake coffee mail code.*backwards: code coffee wake.*total 135 minutes"
+  "zor_typed_hash|already there: green.*set \\(3\\): blue found, cyan missing.*insertion order: green blue"
+  "zor_typed_hashmap|map \\(4\\): the=3, cat kept 2 \\(not inserted\\).*the=3 cat=2 saw=1 dog=10.*erase saw: 1, contains saw: 0"
+  "zor_typed_hashmultimap|multimap \\(4\\), ken has 3: b go utf-8.*erase ken: 3, left: dennis=c")
+foreach(entry ${zor_typed_examples})
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 expected)
+  if(TARGET ${name})
+    add_test(NAME example_${name} COMMAND ${name})
+    set_tests_properties(example_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}")
+  endif()
+endforeach()
