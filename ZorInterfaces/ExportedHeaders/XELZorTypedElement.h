@@ -218,8 +218,11 @@ struct Keys {
                   "a hash function object of a typed container must be stateless");
     static_assert(std::is_empty<Equal>::value && std::is_default_constructible<Equal>::value,
                   "an equality function object of a typed container must be stateless");
-    /// What the function objects are called with: the element, or the pointee of a borrowed pointer.
-    typedef std::remove_pointer_t<E> Object;
+    /// What the function objects are called with: the element, or the pointee of a borrowed
+    /// pointer (bytes for `void*`, which only identity can hash).
+    typedef std::conditional_t<std::is_void<std::remove_pointer_t<E>>::value, const unsigned char,
+                               std::remove_pointer_t<E>>
+        Object;
     static_assert(std::is_same<Hash, Identity>::value || std::is_invocable_r<std::size_t, const Hash&, const Object&>::value,
                   "the hash function object must take the key (a typed map's functions never see pairs)");
     static_assert(std::is_same<Equal, Identity>::value ||

@@ -222,12 +222,24 @@ private:
         }
     }
 
+    // One XELZorHashMap::FindPair. Only a borrowed entry {null, null} reads as a miss: Find
+    // tells it apart.
     template <class Q>
     typename VE::reference At(const Q& iKey) const {
-        const XELZorIterator it = Lookup(iKey);
-        void* const keyFound = *it;
-        XELZOR_CHECK(keyFound);
-        return EntryReader<K, V, false>::Read(keyFound).second;
+        XELZorPair pair{nullptr, nullptr};
+        if (this->Peek()) {
+            if constexpr (KE::kOwned) {
+                Probe probe = Ks::Lookup(iKey);
+                pair = this->Peek()->FindPair(ProbeWord(probe), nullptr);
+            } else {
+                pair = this->Peek()->FindPair(KE::Word(iKey), nullptr);
+            }
+        }
+        if (XELZOR_UNLIKELY(!pair._key && !pair._val)) {
+            const bool keyFound = *Lookup(iKey) != nullptr;
+            XELZOR_CHECK(keyFound);
+        }
+        return VE::Read(pair._val);
     }
 
     template <class Q>

@@ -28,8 +28,9 @@ namespace XELZorTyped {
  * equal_range and erase(key) go through the entries of a key oldest first, one
  * XELZorHashMultiMap::Find each. The entries of a key are not adjacent in the iteration
  * order, so equal_range gives a range of its own (a KeyRange), not two iterators of the map.
- * Borrowed keys must point to types aligned to two bytes at least. Iterator validity is
- * XELZorHashMultiMap's.
+ * Borrowed keys must point to types aligned to two bytes at least (a compile error otherwise;
+ * for `void*` keys an odd address is fatal, "AssertionFailed:!IsProbe(evenKey)"). Iterator
+ * validity is XELZorHashMultiMap's.
  */
 template <class K, class V, class HashFn = HashOf<K>, class EqualFn = EqualOf<K>>
 class HashMultiMap : public HandleOf<HashMultiMap<K, V, HashFn, EqualFn>, XELZorHashMultiMap>,
@@ -40,7 +41,7 @@ class HashMultiMap : public HandleOf<HashMultiMap<K, V, HashFn, EqualFn>, XELZor
     typedef Keys<K, HashFn, EqualFn, true> Ks;
     typedef HandleOf<HashMultiMap<K, V, HashFn, EqualFn>, XELZorHashMultiMap> Base;
     friend Base;
-    static_assert(KE::kOwned || alignof(std::remove_pointer_t<K>) >= 2,
+    static_assert(KE::kOwned || alignof(typename Ks::Object) >= 2 || std::is_void<std::remove_pointer_t<K>>::value,
                   "a borrowed multimap key must point to a type aligned to two bytes at least");
 
 public:
@@ -163,7 +164,10 @@ public:
                         const_cast<K*>(&key), 0};
             return WithValue(ProbeWord(probe), std::forward<Args>(iArgs)...);
         } else {
-            return WithValue(KE::Word(iKey), std::forward<Args>(iArgs)...);
+            // A `void*` key's alignment is not known: an odd address would read as a probe.
+            void* const evenKey = KE::Word(iKey);
+            if constexpr (std::is_void<std::remove_pointer_t<K>>::value) XELZOR_CHECK(!IsProbe(evenKey));
+            return WithValue(evenKey, std::forward<Args>(iArgs)...);
         }
     }
 
