@@ -38,6 +38,13 @@
 #include "XELZorMemory.h"
 #include "XELZorUtility.h"
 
+/// Keeps a rarely taken path out of the caller's code, so the common path needs no frame.
+#if defined(__GNUC__)
+#    define XELZOR_TYPED_COLD __attribute__((noinline, cold))
+#else
+#    define XELZOR_TYPED_COLD
+#endif
+
 /// The typed containers: thin templates over the exported handles.
 namespace XELZorTyped {
 
@@ -86,7 +93,9 @@ struct alignas(8) Probe {
 };
 
 /// The word that stands for @p ioProbe: its address with bit 0 set.
-inline void* ProbeWord(Probe& ioProbe) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&ioProbe) | 1u); }
+inline void* ProbeWord(Probe& ioProbe) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(&ioProbe) | 1u);
+}
 /// Whether @p iWord stands for a probe.
 inline bool IsProbe(const void* iWord) { return (reinterpret_cast<std::uintptr_t>(iWord) & 1u) != 0; }
 /// The probe @p iWord stands for.
@@ -223,7 +232,8 @@ struct Keys {
     typedef std::conditional_t<std::is_void<std::remove_pointer_t<E>>::value, const unsigned char,
                                std::remove_pointer_t<E>>
         Object;
-    static_assert(std::is_same<Hash, Identity>::value || std::is_invocable_r<std::size_t, const Hash&, const Object&>::value,
+    static_assert(std::is_same<Hash, Identity>::value ||
+                      std::is_invocable_r<std::size_t, const Hash&, const Object&>::value,
                   "the hash function object must take the key (a typed map's functions never see pairs)");
     static_assert(std::is_same<Equal, Identity>::value ||
                       std::is_invocable_r<bool, const Equal&, const Object&, const Object&>::value,

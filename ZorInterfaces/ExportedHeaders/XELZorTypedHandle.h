@@ -16,10 +16,15 @@ struct CopyGate {};
 /// The gate of elements that cannot be copied.
 template <>
 struct CopyGate<false> {
+    /// Nothing to set.
     CopyGate() = default;
+    /// No copy.
     CopyGate(const CopyGate&) = delete;
+    /// Moves are allowed.
     CopyGate(CopyGate&&) = default;
+    /// No copy.
     CopyGate& operator=(const CopyGate&) = delete;
+    /// Moves are allowed.
     CopyGate& operator=(CopyGate&&) = default;
 };
 

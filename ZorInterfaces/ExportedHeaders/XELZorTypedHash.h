@@ -33,7 +33,6 @@ class Hash : public HandleOf<Hash<E, HashFn, EqualFn>, XELZorHash>,
     typedef HandleOf<Hash<E, HashFn, EqualFn>, XELZorHash> Base;
     friend Base;
 
-
 public:
     /// The element type.
     typedef typename El::value_type value_type;
@@ -50,10 +49,11 @@ public:
     /// The iterator.
     typedef const_iterator iterator;
 
-private:    template <class Q>
-    using Heterogeneous = std::enable_if_t<El::kOwned && !std::is_same<std::decay_t<Q>, E>::value &&
-                                           !std::is_convertible<const Q&, const_iterator>::value &&
-                                           Transparent<HashFn, Q>::value>;
+private:
+    template <class Q>
+    using Heterogeneous =
+        std::enable_if_t<El::kOwned && !std::is_same<std::decay_t<Q>, E>::value &&
+                         !std::is_convertible<const Q&, const_iterator>::value && Transparent<HashFn, Q>::value>;
 
 public:
     /// An empty set.
@@ -130,7 +130,9 @@ public:
 
     /// Erases the element at @p iPos (XELZorHash::Erase; an owned one is deleted); the position
     /// after it.
-    iterator erase(const_iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
+    iterator erase(const_iterator iPos) {
+        return iterator::From([&] { return this->Own().Erase(iPos.base()); });
+    }
     /// Erases the element equal to @p iKey; the number erased (0 or 1).
     size_type erase(typename El::key_arg iKey) { return Erase(iKey); }
     /// Erases the element equal to @p iKey (of another type); the number erased.
@@ -142,9 +144,13 @@ public:
     void clear() { this->Own().Clear(XELCollec::KeepMemory); }
 
     /// The first element inserted (XELZorHash::Begin).
-    const_iterator begin() const { return this->Peek() ? const_iterator(this->Peek()->Begin()) : const_iterator(); }
+    const_iterator begin() const {
+        return this->Peek() ? const_iterator::From([this] { return this->Peek()->Begin(); }) : const_iterator();
+    }
     /// The end (XELZorHash::End).
-    const_iterator end() const { return this->Peek() ? const_iterator(this->Peek()->End()) : const_iterator(); }
+    const_iterator end() const {
+        return this->Peek() ? const_iterator::From([this] { return this->Peek()->End(); }) : const_iterator();
+    }
     /// The first element inserted.
     const_iterator cbegin() const { return begin(); }
     /// The end.
@@ -155,11 +161,18 @@ private:
 
     static void* MoveKey(Probe& ioProbe) { return new E(std::move(*static_cast<E*>(ioProbe._source))); }
 
+    // One XELZorHash::Insert; a Find only when it was refused.
     std::pair<iterator, bool> Insert(void* iWord) {
         XELZorHash& h = this->Own();
-        const XELZorIterator it = h.Insert(iWord);
-        if (it._collec) return {iterator(it), true};
-        return {iterator(h.Find(iWord)), false};
+        std::pair<iterator, bool> result(
+            std::piecewise_construct,
+            std::forward_as_tuple(typename iterator::FromCall(), [&] { return h.Insert(iWord); }),
+            std::forward_as_tuple(true));
+        if (!result.first.base()._collec) {
+            result.first.base() = h.Find(iWord);
+            result.second = false;
+        }
+        return result;
     }
 
     // The untyped lookup: a borrowed pointer is its own word; anything else goes in a probe.
@@ -175,18 +188,26 @@ private:
     }
     template <class Q>
     const_iterator Find(const Q& iKey) const {
-        return const_iterator(Lookup(iKey));
+        return const_iterator::From([&] { return Lookup(iKey); });
     }
     template <class Q>
     bool Contains(const Q& iKey) const {
         return *Lookup(iKey) != nullptr;
     }
+    // One XELZorHash::Erase, of the element found or (a miss) of End(), which erases nothing.
     template <class Q>
     size_type Erase(const Q& iKey) {
-        const XELZorIterator it = Lookup(iKey);
-        if (!it._collec) return 0;
-        this->Own().Erase(it);
-        return 1;
+        XELZorHash& h = this->Own();
+        bool found = false;
+        h.Erase(FoundOrEnd(h, iKey, found));
+        return found ? 1 : 0;
+    }
+    template <class Q>
+    XELZorIterator FoundOrEnd(XELZorHash& ioHandle, const Q& iKey, bool& oFound) const {
+        XELZorIterator it = Lookup(iKey);
+        oFound = it._collec != nullptr;
+        if (!oFound) it = ioHandle.End();
+        return it;
     }
 };
 

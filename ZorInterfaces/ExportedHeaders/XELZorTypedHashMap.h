@@ -38,7 +38,6 @@ class HashMap : public HandleOf<HashMap<K, V, HashFn, EqualFn>, XELZorHashMap>,
     typedef HandleOf<HashMap<K, V, HashFn, EqualFn>, XELZorHashMap> Base;
     friend Base;
 
-
 public:
     /// The key type.
     typedef typename KE::value_type key_type;
@@ -53,10 +52,11 @@ public:
     /// The constant iterator.
     typedef Iterator<EntryReader<K, V, true>> const_iterator;
 
-private:    template <class Q>
-    using Heterogeneous = std::enable_if_t<KE::kOwned && !std::is_same<std::decay_t<Q>, K>::value &&
-                                           !std::is_convertible<const Q&, const_iterator>::value &&
-                                           Transparent<HashFn, Q>::value>;
+private:
+    template <class Q>
+    using Heterogeneous =
+        std::enable_if_t<KE::kOwned && !std::is_same<std::decay_t<Q>, K>::value &&
+                         !std::is_convertible<const Q&, const_iterator>::value && Transparent<HashFn, Q>::value>;
 
 public:
     /// An empty map.
@@ -92,9 +92,12 @@ public:
         static_assert(std::is_convertible<KeyArg&&, typename KE::key_arg>::value, "the key must be a key_type");
         if constexpr (KE::kOwned) {
             const K& key = iKey;
-            Probe probe{&key, Ks::template ProbeHash<K>, Ks::template ProbeEqual<K>,
+            Probe probe{&key,
+                        Ks::template ProbeHash<K>,
+                        Ks::template ProbeEqual<K>,
                         std::is_rvalue_reference<KeyArg&&>::value ? Side<K>::Move : KE::CopyKey,
-                        const_cast<K*>(&key), 0};
+                        const_cast<K*>(&key),
+                        0};
             return WithValue(ProbeWord(probe), std::forward<Args>(iArgs)...);
         } else {
             return WithValue(KE::Word(iKey), std::forward<Args>(iArgs)...);
@@ -132,18 +135,22 @@ public:
     }
 
     /// The entry of @p iKey (XELZorHashMap::Find), or end(): a miss is never fatal.
-    const_iterator find(typename KE::key_arg iKey) const { return const_iterator(Lookup(iKey)); }
+    const_iterator find(typename KE::key_arg iKey) const {
+        return const_iterator::From([&] { return Lookup(iKey); });
+    }
     /// The entry of @p iKey, writable value.
-    iterator find(typename KE::key_arg iKey) { return iterator(Lookup(iKey)); }
+    iterator find(typename KE::key_arg iKey) {
+        return iterator::From([&] { return Lookup(iKey); });
+    }
     /// The entry of @p iKey, of another type the function objects take.
     template <class Q, class = Heterogeneous<Q>>
     iterator find(const Q& iKey) {
-        return iterator(Lookup(iKey));
+        return iterator::From([&] { return Lookup(iKey); });
     }
     /// The entry of @p iKey, of another type, constant.
     template <class Q, class = Heterogeneous<Q>>
     const_iterator find(const Q& iKey) const {
-        return const_iterator(Lookup(iKey));
+        return const_iterator::From([&] { return Lookup(iKey); });
     }
     /// Whether @p iKey is stored.
     bool contains(typename KE::key_arg iKey) const { return *Lookup(iKey) != nullptr; }
@@ -162,9 +169,13 @@ public:
 
     /// Erases the entry at @p iPos (XELZorHashMap::Erase; owned sides are deleted); the
     /// position after it.
-    iterator erase(const_iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
+    iterator erase(const_iterator iPos) {
+        return iterator::From([&] { return this->Own().Erase(iPos.base()); });
+    }
     /// Erases the entry at @p iPos; the position after it.
-    iterator erase(iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
+    iterator erase(iterator iPos) {
+        return iterator::From([&] { return this->Own().Erase(iPos.base()); });
+    }
     /// Erases the entry of @p iKey; the number erased (0 or 1).
     size_type erase(typename KE::key_arg iKey) { return Erase(iKey); }
     /// Erases the entry of @p iKey (of another type); the number erased.
@@ -176,20 +187,30 @@ public:
     void clear() { this->Own().Clear(XELCollec::KeepMemory); }
 
     /// The first entry inserted (XELZorHashMap::Begin).
-    iterator begin() { return iterator(this->Own().Begin()); }
+    iterator begin() {
+        return iterator::From([&] { return this->Own().Begin(); });
+    }
     /// The end (XELZorHashMap::End).
-    iterator end() { return iterator(this->Own().End()); }
+    iterator end() {
+        return iterator::From([&] { return this->Own().End(); });
+    }
     /// The first entry inserted, constant.
-    const_iterator begin() const { return this->Peek() ? const_iterator(this->Peek()->Begin()) : const_iterator(); }
+    const_iterator begin() const {
+        return this->Peek() ? const_iterator::From([&] { return this->Peek()->Begin(); }) : const_iterator();
+    }
     /// The end, constant.
-    const_iterator end() const { return this->Peek() ? const_iterator(this->Peek()->End()) : const_iterator(); }
+    const_iterator end() const {
+        return this->Peek() ? const_iterator::From([&] { return this->Peek()->End(); }) : const_iterator();
+    }
     /// The first entry inserted, constant.
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
     const_iterator cend() const { return end(); }
 
 private:
-    static XELZorHashMap* NewHandle() { return new XELZorHashMap(KE::NodePolicy(), VE::NodePolicy(), Ks::MapCompare()); }
+    static XELZorHashMap* NewHandle() {
+        return new XELZorHashMap(KE::NodePolicy(), VE::NodePolicy(), Ks::MapCompare());
+    }
 
     // The value word of a new entry, then the insertion.
     template <class... Args>
@@ -206,9 +227,15 @@ private:
 
     std::pair<iterator, bool> Put(void* iKeyWord, void* iValueWord) {
         XELZorHashMap& h = this->Own();
-        const XELZorIterator it = h.Insert(iKeyWord, iValueWord);
-        if (it._collec) return {iterator(it), true};
-        return {iterator(h.Find(iKeyWord, nullptr)), false};
+        std::pair<iterator, bool> result(
+            std::piecewise_construct,
+            std::forward_as_tuple(typename iterator::FromCall(), [&] { return h.Insert(iKeyWord, iValueWord); }),
+            std::forward_as_tuple(true));
+        if (!result.first.base()._collec) {
+            result.first.base() = h.Find(iKeyWord, nullptr);
+            result.second = false;
+        }
+        return result;
     }
 
     template <class Q>
@@ -222,8 +249,8 @@ private:
         }
     }
 
-    // One XELZorHashMap::FindPair. Only a borrowed entry {null, null} reads as a miss: Find
-    // tells it apart.
+    // One XELZorHashMap::FindPair. A null key word is a miss, or a borrowed null key: Find
+    // tells them apart.
     template <class Q>
     typename VE::reference At(const Q& iKey) const {
         XELZorPair pair{nullptr, nullptr};
@@ -235,19 +262,29 @@ private:
                 pair = this->Peek()->FindPair(KE::Word(iKey), nullptr);
             }
         }
-        if (XELZOR_UNLIKELY(!pair._key && !pair._val)) {
-            const bool keyFound = *Lookup(iKey) != nullptr;
-            XELZOR_CHECK(keyFound);
-        }
+        if (XELZOR_UNLIKELY(!pair._key)) CheckFound(iKey);
         return VE::Read(pair._val);
     }
+    template <class Q>
+    XELZOR_TYPED_COLD void CheckFound(const Q& iKey) const {
+        const bool keyFound = *Lookup(iKey) != nullptr;
+        XELZOR_CHECK(keyFound);
+    }
 
+    // One XELZorHashMap::Erase, of the entry found or (a miss) of End(), which erases nothing.
     template <class Q>
     size_type Erase(const Q& iKey) {
-        const XELZorIterator it = Lookup(iKey);
-        if (!it._collec) return 0;
-        this->Own().Erase(it);
-        return 1;
+        XELZorHashMap& h = this->Own();
+        bool found = false;
+        h.Erase(FoundOrEnd(h, iKey, found));
+        return found ? 1 : 0;
+    }
+    template <class Q>
+    XELZorIterator FoundOrEnd(XELZorHashMap& ioHandle, const Q& iKey, bool& oFound) const {
+        XELZorIterator it = Lookup(iKey);
+        oFound = it._collec != nullptr;
+        if (!oFound) it = ioHandle.End();
+        return it;
     }
 };
 

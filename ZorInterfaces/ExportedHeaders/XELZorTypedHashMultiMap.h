@@ -121,9 +121,12 @@ public:
 
     private:
         friend HashMultiMap;
-        KeyRange(const XELZorHashMultiMap* iHandle, const std::remove_cv_t<std::remove_reference_t<typename KE::key_arg>>& iKey)
+        KeyRange(const XELZorHashMultiMap* iHandle,
+                 const std::remove_cv_t<std::remove_reference_t<typename KE::key_arg>>& iKey)
             : _handle(iHandle), _key(iKey) {}
-        XELZorIterator Nth(unsigned int iIndex) const { return _handle ? FindNth(*_handle, _key, iIndex) : XELZorIterator(); }
+        XELZorIterator Nth(unsigned int iIndex) const {
+            return _handle ? FindNth(*_handle, _key, iIndex) : XELZorIterator();
+        }
 
         const XELZorHashMultiMap* _handle;
         std::remove_cv_t<std::remove_reference_t<typename KE::key_arg>> _key;
@@ -159,9 +162,12 @@ public:
         static_assert(std::is_convertible<KeyArg&&, typename KE::key_arg>::value, "the key must be a key_type");
         if constexpr (KE::kOwned) {
             const K& key = iKey;
-            Probe probe{&key, Ks::template ProbeHash<K>, Ks::template ProbeEqual<K>,
+            Probe probe{&key,
+                        Ks::template ProbeHash<K>,
+                        Ks::template ProbeEqual<K>,
                         std::is_rvalue_reference<KeyArg&&>::value ? Side<K>::Move : KE::CopyKey,
-                        const_cast<K*>(&key), 0};
+                        const_cast<K*>(&key),
+                        0};
             return WithValue(ProbeWord(probe), std::forward<Args>(iArgs)...);
         } else {
             // A `void*` key's alignment is not known: an odd address would read as a probe.
@@ -172,9 +178,13 @@ public:
     }
 
     /// The oldest entry of @p iKey, or end(): a miss is never fatal.
-    iterator find(typename KE::key_arg iKey) { return iterator(Nth(iKey, 0)); }
+    iterator find(typename KE::key_arg iKey) {
+        return iterator::From([&] { return Nth(iKey, 0); });
+    }
     /// The oldest entry of @p iKey, constant.
-    const_iterator find(typename KE::key_arg iKey) const { return const_iterator(Nth(iKey, 0)); }
+    const_iterator find(typename KE::key_arg iKey) const {
+        return const_iterator::From([&] { return Nth(iKey, 0); });
+    }
     /// Whether @p iKey has an entry.
     bool contains(typename KE::key_arg iKey) const { return Nth(iKey, 0)._collec != nullptr; }
     /// The number of entries of @p iKey.
@@ -188,12 +198,15 @@ public:
 
     /// Erases the entry at @p iPos (XELZorHashMultiMap::Erase; owned sides are deleted); the
     /// position after it.
-    iterator erase(const_iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
+    iterator erase(const_iterator iPos) {
+        return iterator::From([&] { return this->Own().Erase(iPos.base()); });
+    }
     /// Erases every entry of @p iKey; the number erased.
     size_type erase(typename KE::key_arg iKey) {
         size_type n = 0;
+        XELZorHashMultiMap& h = this->Own();
         for (XELZorIterator it = Nth(iKey, 0); it._collec; it = Nth(iKey, 0)) {
-            this->Own().Erase(it);
+            h.Erase(it);
             ++n;
         }
         return n;
@@ -202,13 +215,21 @@ public:
     void clear() { this->Own().Clear(XELCollec::KeepMemory); }
 
     /// The first entry inserted (XELZorHashMultiMap::Begin).
-    iterator begin() { return iterator(this->Own().Begin()); }
+    iterator begin() {
+        return iterator::From([&] { return this->Own().Begin(); });
+    }
     /// The end (XELZorHashMultiMap::End).
-    iterator end() { return iterator(this->Own().End()); }
+    iterator end() {
+        return iterator::From([&] { return this->Own().End(); });
+    }
     /// The first entry inserted, constant.
-    const_iterator begin() const { return this->Peek() ? const_iterator(this->Peek()->Begin()) : const_iterator(); }
+    const_iterator begin() const {
+        return this->Peek() ? const_iterator::From([&] { return this->Peek()->Begin(); }) : const_iterator();
+    }
     /// The end, constant.
-    const_iterator end() const { return this->Peek() ? const_iterator(this->Peek()->End()) : const_iterator(); }
+    const_iterator end() const {
+        return this->Peek() ? const_iterator::From([&] { return this->Peek()->End(); }) : const_iterator();
+    }
     /// The first entry inserted, constant.
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
@@ -235,12 +256,14 @@ private:
         if constexpr (VE::kOwned) {
             auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
             Probe probe{nullptr, nullptr, nullptr, Side<V>::template FromTuple<decltype(args)>, &args, 0};
-            const XELZorIterator it = h.Insert(iKeyWord, ProbeWord(probe));
-            return it._collec ? iterator(it) : end();
+            iterator it = iterator::From([&] { return h.Insert(iKeyWord, ProbeWord(probe)); });
+            if (!it.base()._collec) it.base() = h.End();
+            return it;
         } else {
             static_assert(sizeof...(Args) == 1, "a borrowed value is one pointer");
-            const XELZorIterator it = h.Insert(iKeyWord, VE::Word(iArgs...));
-            return it._collec ? iterator(it) : end();
+            iterator it = iterator::From([&] { return h.Insert(iKeyWord, VE::Word(iArgs...)); });
+            if (!it.base()._collec) it.base() = h.End();
+            return it;
         }
     }
 };

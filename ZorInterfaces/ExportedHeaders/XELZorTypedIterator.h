@@ -9,6 +9,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "XELZor.h"
 #include "XELZorIterator.h"
 
 namespace XELZorTyped {
@@ -51,6 +52,17 @@ public:
     Iterator() = default;
     /// The typed iterator of @p iIt.
     explicit Iterator(const XELZorIterator& iIt) : _it(iIt) {}
+    /// What selects the constructor that calls a function for the untyped iterator.
+    struct FromCall {};
+    /// The typed iterator of the untyped one @p iCall returns, made in place: no copy of the
+    /// untyped iterator (whose copy is an exported call).
+    template <class Call>
+    Iterator(FromCall, Call&& iCall) : _it(iCall()) {}
+    /// The typed iterator of the untyped one @p iCall returns, made in place.
+    template <class Call>
+    static Iterator From(Call&& iCall) {
+        return Iterator(FromCall(), iCall);
+    }
     /// A constant iterator at the position of a writable one.
     template <class Other, class = std::enable_if_t<!std::is_same<Other, Reader>::value &&
                                                     std::is_same<typename Other::ConstReader, Reader>::value>>
@@ -86,7 +98,8 @@ public:
     /// Same position. Two iterators of a container compare as XELZorIterator does (fatal for
     /// two containers); the empty iterator equals one at the end, whose element reads null.
     friend bool operator==(const Iterator& iA, const Iterator& iB) {
-        if (iA._it._collec && iB._it._collec) return iA._it == iB._it;
+        if (iA._it._collec == iB._it._collec) return iA._it._node == iB._it._node;
+        if (iA._it._collec && iB._it._collec) return iA._it == iB._it;  // fatal: two containers
         return AtEnd(iA._it) && AtEnd(iB._it);
     }
     /// Different positions.

@@ -84,15 +84,23 @@ public:
         std::unique_ptr<E> made(new E(std::forward<Args>(iArgs)...));
         return insert(iPos, std::move(made));
     }
-    /// Appends.
-    template <class Value>
-    void push_back(Value&& iValue) {
-        insert(end(), std::forward<Value>(iValue));
+    /// Appends a borrowed pointer, or a copy of an owned element (one XELZorList::Insert).
+    void push_back(const value_type& iValue) { Add(iValue, true); }
+    /// Appends a borrowed pointer, or an owned element moved from @p iValue.
+    void push_back(value_type&& iValue) { Add(std::move(iValue), true); }
+    /// Appends an owned element, adopting @p iPtr.
+    template <class U, class = std::enable_if_t<Element<U>::kOwned && std::is_same<U, E>::value>>
+    void push_back(std::unique_ptr<U>&& iPtr) {
+        Add(std::move(iPtr), true);
     }
-    /// Prepends.
-    template <class Value>
-    void push_front(Value&& iValue) {
-        insert(begin(), std::forward<Value>(iValue));
+    /// Prepends a borrowed pointer, or a copy of an owned element.
+    void push_front(const value_type& iValue) { Add(iValue, false); }
+    /// Prepends a borrowed pointer, or an owned element moved from @p iValue.
+    void push_front(value_type&& iValue) { Add(std::move(iValue), false); }
+    /// Prepends an owned element, adopting @p iPtr.
+    template <class U, class = std::enable_if_t<Element<U>::kOwned && std::is_same<U, E>::value>>
+    void push_front(std::unique_ptr<U>&& iPtr) {
+        Add(std::move(iPtr), false);
     }
     /// Appends an owned element built from @p iArgs; returns it.
     template <class... Args, class U = E, class = std::enable_if_t<Element<U>::kOwned>>
@@ -107,11 +115,20 @@ public:
 
     /// Erases the element at @p iPos (XELZorList::Erase; an owned one is deleted); the
     /// position after it.
-    iterator erase(const_iterator iPos) { return iterator(this->Own().Erase(iPos.base())); }
+    iterator erase(const_iterator iPos) {
+        return iterator::From([&] { return this->Own().Erase(iPos.base()); });
+    }
     /// Erases the first element.
-    void pop_front() { erase(begin()); }
+    void pop_front() {
+        XELZorList& h = this->Own();
+        h.Erase(h.Begin());
+    }
     /// Erases the last element.
-    void pop_back() { erase(--end()); }
+    void pop_back() {
+        XELZorList& h = this->Own();
+        XELZorIterator last = h.End();
+        h.Erase(--last);
+    }
     /// Erases every element (XELZorList::Clear).
     void clear() { this->Own().Clear(XELCollec::KeepMemory); }
 
@@ -125,13 +142,21 @@ public:
     const_reference back() const { return *--end(); }
 
     /// The first element (XELZorList::Begin).
-    iterator begin() { return iterator(this->Own().Begin()); }
+    iterator begin() {
+        return iterator::From([this] { return this->Own().Begin(); });
+    }
     /// The end (XELZorList::End).
-    iterator end() { return iterator(this->Own().End()); }
+    iterator end() {
+        return iterator::From([this] { return this->Own().End(); });
+    }
     /// The first element of a constant list.
-    const_iterator begin() const { return this->Peek() ? const_iterator(this->Peek()->Begin()) : const_iterator(); }
+    const_iterator begin() const {
+        return this->Peek() ? const_iterator::From([this] { return this->Peek()->Begin(); }) : const_iterator();
+    }
     /// The end of a constant list.
-    const_iterator end() const { return this->Peek() ? const_iterator(this->Peek()->End()) : const_iterator(); }
+    const_iterator end() const {
+        return this->Peek() ? const_iterator::From([this] { return this->Peek()->End(); }) : const_iterator();
+    }
     /// The first element, constant.
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
@@ -142,8 +167,25 @@ private:
 
     iterator Insert(const_iterator iPos, void* iWord) {
         XELZorList& h = this->Own();
-        const XELZorIterator it = h.Insert(iPos.base(), iWord);
-        return it._collec ? iterator(it) : iterator(h.End());
+        iterator it = iterator::From([&] { return h.Insert(iPos.base(), iWord); });
+        if (!it.base()._collec) it.base() = h.End();
+        return it;
+    }
+
+    // One XELZorList::Insert at the end or the front; no iterator is made for the result.
+    template <class Value>
+    void Add(Value&& iValue, bool iBack) {
+        XELZorList& h = this->Own();
+        if constexpr (!El::kOwned) {
+            h.Insert(iBack ? h.End() : h.Begin(), El::Word(iValue));
+        } else if constexpr (std::is_same<std::decay_t<Value>, std::unique_ptr<E>>::value) {
+            Probe probe{nullptr, nullptr, nullptr, El::Adopt, &iValue, 0};
+            h.Insert(iBack ? h.End() : h.Begin(), ProbeWord(probe));
+        } else {
+            std::unique_ptr<E> made(new E(std::forward<Value>(iValue)));
+            Probe probe{nullptr, nullptr, nullptr, El::Adopt, &made, 0};
+            h.Insert(iBack ? h.End() : h.Begin(), ProbeWord(probe));
+        }
     }
 };
 

@@ -116,13 +116,21 @@ public:
     void clear() { this->Own() = XELZorVector(El::VectorPolicy()); }
 
     /// The first element (XELZorVector::Begin).
-    iterator begin() { return iterator(this->Own().Begin()); }
+    iterator begin() {
+        return iterator::From([this] { return this->Own().Begin(); });
+    }
     /// The end (XELZorVector::End).
-    iterator end() { return iterator(this->Own().End()); }
+    iterator end() {
+        return iterator::From([this] { return this->Own().End(); });
+    }
     /// The first element of a constant vector.
-    const_iterator begin() const { return this->Peek() ? const_iterator(Handle().Begin()) : const_iterator(); }
+    const_iterator begin() const {
+        return this->Peek() ? const_iterator::From([this] { return Handle().Begin(); }) : const_iterator();
+    }
     /// The end of a constant vector.
-    const_iterator end() const { return this->Peek() ? const_iterator(Handle().End()) : const_iterator(); }
+    const_iterator end() const {
+        return this->Peek() ? const_iterator::From([this] { return Handle().End(); }) : const_iterator();
+    }
     /// The first element, constant.
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.

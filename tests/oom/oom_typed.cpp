@@ -106,7 +106,8 @@ TEST(TypedOom, VectorOperations) {
         for (int i = 0; i < 4; ++i) v.push_back(Long(i));
     };
     Sweep<V>("vector push_back with growth", full, [](V& v) { v.push_back(Long(9)); });
-    Sweep<V>("vector emplace_back", [](V&) {}, [](V& v) { v.emplace_back(Long(9)); });
+    Sweep<V>(
+        "vector emplace_back", [](V&) {}, [](V& v) { v.emplace_back(Long(9)); });
     Sweep<V>("vector reserve", full, [](V& v) { v.reserve(100); });
     Sweep<V>("vector copy", full, [](V& v) { V copy(v); });
     Sweep<V>("vector copy assignment", full, [](V& v) {
@@ -146,8 +147,8 @@ TEST(TypedOom, MapOperations) {
     Sweep<M>("map try_emplace", fill, [](M& m) { m.try_emplace(Long(13), 5); });
     Sweep<M>("map copy", fill, [](M& m) { M copy(m); });
     typedef XELZorTyped::HashMap<int, std::string> Values;  // the value side allocates
-    Sweep<Values>("map of owned values insert_or_assign", [](Values&) {},
-                  [](Values& m) { m.insert_or_assign(1, Long(1)); });
+    Sweep<Values>(
+        "map of owned values insert_or_assign", [](Values&) {}, [](Values& m) { m.insert_or_assign(1, Long(1)); });
 }
 
 TEST(TypedOom, MultiMapOperations) {

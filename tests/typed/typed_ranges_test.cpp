@@ -24,10 +24,8 @@ TEST(TypedRanges, ViewsAndRangeAlgorithms) {
     ages["grace"] = 85;
     ages["alan"] = 41;
     std::vector<std::string> names;
-    for (const std::string& name :
-         ages | std::views::filter([](auto e) { return e.second > 40; }) | std::views::transform([](auto e) {
-             return e.first;
-         }))
+    for (const std::string& name : ages | std::views::filter([](auto e) { return e.second > 40; }) |
+                                       std::views::transform([](auto e) { return e.first; }))
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"grace", "alan"}));
     XELZorTyped::List<std::string> list;

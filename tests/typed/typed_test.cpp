@@ -1,5 +1,5 @@
-// The typed containers' own behaviour: ownership of owned elements, interop with the untyped handles, heterogeneous lookup, the iterator with the
-// standard algorithms, and the fatal checks the layer adds.
+// The typed containers' own behaviour: ownership of owned elements, interop with the untyped handles, heterogeneous
+// lookup, the iterator with the standard algorithms, and the fatal checks the layer adds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,8 +237,8 @@ TEST(TypedDeathTest, FatalChecksOfTheLayer) {
     // Untyped code copying a handle of elements that cannot be copied.
     XELZorTyped::List<NoCopy> l;
     l.emplace_back(1);
-    ZOR_EXPECT_FATAL(XELZorList copy(l.handle()),
-                     "AssertionFailed:!\"copy of an element whose type cannot be copied\"", kElementHeader);
+    ZOR_EXPECT_FATAL(XELZorList copy(l.handle()), "AssertionFailed:!\"copy of an element whose type cannot be copied\"",
+                     kElementHeader);
     // Iterators of two containers compare as untyped ones do.
     XELZorTyped::List<std::string> one, two;
     ZOR_EXPECT_FATAL(static_cast<void>(one.begin() == two.begin() ? 1 : 0),
