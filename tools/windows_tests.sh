@@ -4,7 +4,7 @@
 #
 #   tools/windows_tests.sh [build-dir]        (default: build-win)
 #
-# Needs g++-mingw-w64-x86-64-posix and wine64 (tools/ci_windows.sh installs them). Wine keeps its
+# Needs g++-mingw-w64-x86-64-posix and wine64 (.ci/windows.sh installs them). Wine keeps its
 # state in <build-dir>/wine-prefix; WINE names another wine binary. Extra ctest arguments go in
 # ZOR_CTEST_ARGS, e.g. ZOR_CTEST_ARGS="-R diag_".
 set -euo pipefail

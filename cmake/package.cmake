@@ -4,7 +4,7 @@
 #                                         file and debugger support; needs the runtime package
 #                                         of the same version
 # Only for the top-level project: a parent's own CPack set-up stays its own.
-if(NOT PROJECT_IS_TOP_LEVEL)
+if(NOT PROJECT_IS_TOP_LEVEL OR NOT ZOR_INSTALL)
   return()
 endif()
 set(ZOR_PACKAGE_CONTACT "ZorInterfaces developers <zorinterfaces@localhost>"

@@ -2,7 +2,7 @@
 # Checked-library CI: the whole suite once more with every library of the build checked
 # (-DZOR_CHECKED=ON), then the checked library's threaded bookkeeping test under
 # ThreadSanitizer. The normal build's own ctest run covers the checked drop-in beside it.
-# Usage: tools/ci_checked.sh [build-root]   (default: the repository root)
+# Usage: .ci/checked.sh [build-root]   (default: the repository root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${1:-.}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # API reference: configures a library-only build and runs the `docs` target, which fails on
 # any Doxygen warning (an undocumented public entity among them).
-# Usage: tools/ci_docs.sh [build-dir]   (default: build-docs)
+# Usage: .ci/docs.sh [build-dir]   (default: build-docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-docs}

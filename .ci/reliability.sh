@@ -2,7 +2,7 @@
 # Reliability suite: the tests under AddressSanitizer + UndefinedBehaviorSanitizer, the
 # concurrent diagnostic test under ThreadSanitizer, the allocation-failure sweep, and valgrind
 # memcheck over the unit tests (death tests excluded: they end their child on purpose).
-# Usage: tools/ci_reliability.sh [build-root]   (default: the repository root)
+# Usage: .ci/reliability.sh [build-root]   (default: the repository root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${1:-.}

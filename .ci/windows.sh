@@ -3,7 +3,7 @@
 # README's preset line as it stands (cross build with MinGW-w64 into build-win/, the whole test
 # suite under Wine, whose prefix the first test program makes).
 #
-#   tools/ci_windows.sh
+#   .ci/windows.sh
 # For another build directory, tools/windows_tests.sh <build-dir> does the same.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
