@@ -6,12 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-docs}
 
-if ! command -v doxygen >/dev/null 2>&1; then
-  echo "installing: doxygen"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends doxygen
-fi
+source .ci/lib.sh
+ci_install_missing doxygen
 
 cmake -S . -B "$build" -G Ninja -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$build" --target docs
