@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # API reference: configures a library-only build and runs the `docs` target, which fails on
-# any Doxygen warning (an undocumented public entity among them).
+# any Doxygen warning (an undocumented public entity among them) and on a member documented
+# with another member's text (docs/check_reference.py over Doxygen's XML).
 # Usage: .ci/docs.sh [build-dir]   (default: build-docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -30,3 +30,11 @@ add_test(NAME configure_without_gtest
   COMMAND ${CMAKE_COMMAND} -DZOR_SOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${PROJECT_BINARY_DIR}/no-gtest
           -DGENERATOR=${CMAKE_GENERATOR} -DCXX=${CMAKE_CXX_COMPILER} "-DPRESET=$<$<BOOL:${ZOR_NINJA}>:default>"
           -P ${PROJECT_SOURCE_DIR}/tests/parent/run_without_gtest.cmake)
+
+# The API reference builds without a Doxygen warning and no member shows another member's text
+# (docs/check_reference.py over Doxygen's XML); the `docs` target does both.
+find_package(Doxygen QUIET)
+if(DOXYGEN_FOUND AND PROJECT_IS_TOP_LEVEL)
+  add_test(NAME api_reference COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target docs)
+  set_tests_properties(api_reference PROPERTIES TIMEOUT 300)
+endif()

@@ -24,3 +24,8 @@ endforeach()
 add_test(NAME readme_snippets_current
   COMMAND ${CMAKE_COMMAND} -DREADME=${ZOR_README} -DBUILT_DIR=${ZOR_README_SNIPPETS}
           -DCOUNT=${zor_snippet_count} -P ${PROJECT_SOURCE_DIR}/tests/snippets/check_readme.cmake)
+
+# The examples of the API reference's container pages (@snippet), built and run.
+add_executable(zor_reference_examples ${PROJECT_SOURCE_DIR}/tests/snippets/reference_examples.cpp)
+target_link_libraries(zor_reference_examples PRIVATE ZorInterfaces)
+add_test(NAME reference_examples COMMAND zor_reference_examples)
