@@ -29,3 +29,8 @@ add_test(NAME readme_snippets_current
 add_executable(zor_reference_examples ${PROJECT_SOURCE_DIR}/tests/snippets/reference_examples.cpp)
 target_link_libraries(zor_reference_examples PRIVATE ZorInterfaces)
 add_test(NAME reference_examples COMMAND zor_reference_examples)
+
+# The troubleshooting table names a cause for every message of tests/FATAL_MESSAGES.md.
+add_test(NAME readme_troubleshooting_covers_every_message
+  COMMAND ${CMAKE_COMMAND} -DREADME=${ZOR_README} -DMESSAGES=${PROJECT_SOURCE_DIR}/tests/FATAL_MESSAGES.md
+          -P ${PROJECT_SOURCE_DIR}/tests/snippets/check_troubleshooting.cmake)
