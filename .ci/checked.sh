@@ -14,8 +14,10 @@ ci_phase "checked build: the whole suite"
 cmake -S . -B "$root/build-checked" "${common[@]}" >/dev/null
 cmake --build "$root/build-checked" -j"$jobs"
 # Not the abidiff comparisons: their baseline describes the normal build, whose private bodies
-# have no checked members (the exported-symbol list holds both libraries alike).
-ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^abi_abidiff_'
+# have no checked members (the exported-symbol list holds both libraries alike); nor the
+# parent-project, package and reference tests, which build trees of their own without
+# ZOR_CHECKED (the test line runs them).
+ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^(abi_abidiff_|parent_project_|package_deb$|api_reference$)'
 
 ci_phase "checked build under ThreadSanitizer: containers on several threads"
 cmake -S . -B "$root/build-checked-tsan" "${common[@]}" -DZOR_BUILD_CHECKED_LIBRARY=OFF -DZOR_SANITIZE=thread >/dev/null
