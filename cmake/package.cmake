@@ -113,7 +113,7 @@ if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package/refuse.cmake)
   file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "if(CPACK_GENERATOR STREQUAL \"DEB\")
   message(FATAL_ERROR \"Debian packages are made from a build for /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr \"
-          \"(the libraries then land in /usr/${CMAKE_INSTALL_LIBDIR}, the multiarch directory)\")
+          \"(the libraries then land in the multiarch directory, /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})\")
 endif()
 ")
 endif()
