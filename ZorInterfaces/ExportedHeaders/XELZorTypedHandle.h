@@ -18,13 +18,13 @@ template <>
 struct CopyGate<false> {
     /// Nothing to set.
     CopyGate() = default;
-    /// No copy.
+    /// No copy construction.
     CopyGate(const CopyGate&) = delete;
-    /// Moves are allowed.
+    /// Move construction is allowed.
     CopyGate(CopyGate&&) = default;
-    /// No copy.
+    /// No copy assignment.
     CopyGate& operator=(const CopyGate&) = delete;
-    /// Moves are allowed.
+    /// Move assignment is allowed.
     CopyGate& operator=(CopyGate&&) = default;
 };
 

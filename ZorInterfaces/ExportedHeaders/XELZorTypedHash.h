@@ -36,7 +36,7 @@ class Hash : public HandleOf<Hash<E, HashFn, EqualFn>, XELZorHash>,
 public:
     /// The element type.
     typedef typename El::value_type value_type;
-    /// The element type.
+    /// What lookups compare with: the element type.
     typedef value_type key_type;
     /// What iteration yields: the element, constant.
     typedef typename El::const_reference const_reference;

@@ -67,7 +67,7 @@ public:
         public:
             /// Reads once, steps forward.
             typedef std::input_iterator_tag iterator_category;
-            /// The entry.
+            /// What the range holds: entries.
             typedef Entry<K, V, false> value_type;
             /// What `*it` yields.
             typedef Entry<K, V, false> reference;
@@ -230,9 +230,9 @@ public:
     const_iterator end() const {
         return this->Peek() ? const_iterator::From([&] { return this->Peek()->End(); }) : const_iterator();
     }
-    /// The first entry inserted, constant.
+    /// The first entry inserted, as a constant iterator also from a writable map.
     const_iterator cbegin() const { return begin(); }
-    /// The end, constant.
+    /// The end, as a constant iterator also from a writable map.
     const_iterator cend() const { return end(); }
 
 private:

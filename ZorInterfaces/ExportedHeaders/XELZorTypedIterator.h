@@ -107,7 +107,7 @@ public:
 
     /// The untyped iterator, for modules that take one.
     const XELZorIterator& base() const { return _it; }
-    /// The untyped iterator, for modules that take one.
+    /// The untyped iterator, writable: assigning it moves this iterator.
     XELZorIterator& base() { return _it; }
 
 private:

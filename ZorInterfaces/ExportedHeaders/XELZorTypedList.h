@@ -134,11 +134,11 @@ public:
 
     /// The first element.
     reference front() { return *begin(); }
-    /// The first element.
+    /// The first element of a constant container.
     const_reference front() const { return *begin(); }
     /// The last element.
     reference back() { return *--end(); }
-    /// The last element.
+    /// The last element of a constant container.
     const_reference back() const { return *--end(); }
 
     /// The first element (XELZorList::Begin).

@@ -104,11 +104,11 @@ public:
     const_reference operator[](size_type iIndex) const { return Checked(*Handle()[Index(iIndex)]); }
     /// The first element.
     reference front() { return (*this)[0]; }
-    /// The first element.
+    /// The first element of a constant container.
     const_reference front() const { return (*this)[0]; }
     /// The last element.
     reference back() { return (*this)[size() - 1]; }
-    /// The last element.
+    /// The last element of a constant container.
     const_reference back() const { return (*this)[size() - 1]; }
 
     /// Releases every element; the storage is kept (an XELZorVector assignment from an empty
