@@ -140,12 +140,14 @@ struct Element {
     /// The element behind a stored word.
     static E& Read(void* iWord) { return *static_cast<E*>(iWord); }
 
-    /// A new heap copy of the element at @p iWord; fatal for a type that cannot be copied.
+    /// A new heap copy of the element at @p iWord; fatal for a type that cannot be copied,
+    /// "AssertionFailed:elementTypeCanBeCopied" (an untyped copy of the handle).
     static void* Copy(const void* iWord) {
         if constexpr (std::is_copy_constructible<E>::value) {
             return new E(*static_cast<const E*>(iWord));
         } else {
-            XELZOR_CHECK(!"copy of an element whose type cannot be copied");
+            const bool elementTypeCanBeCopied = false;
+            XELZOR_CHECK(elementTypeCanBeCopied);
             return nullptr;
         }
     }

@@ -11,9 +11,11 @@ gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 3
 add_executable(zor_typed_alloc_tests ${ZOR_TYPED_DIR}/typed_alloc_test.cpp)
 target_link_libraries(zor_typed_alloc_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 gtest_discover_tests(zor_typed_alloc_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
-# Owned elements leak-free under valgrind (the sanitizer builds check them with ASan).
+# Owned elements leak-free under valgrind (the sanitizer builds check them with ASan). Not for
+# clang before 15, whose DWARF 5 the valgrind of this platform cannot read.
 find_program(ZOR_TYPED_VALGRIND valgrind)
-if(ZOR_TYPED_VALGRIND AND NOT ZOR_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+if(ZOR_TYPED_VALGRIND AND NOT ZOR_SANITIZE AND NOT CMAKE_CROSSCOMPILING AND
+   NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15))
   add_test(NAME typed_valgrind
     COMMAND ${ZOR_TYPED_VALGRIND} -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect
             $<TARGET_FILE:zor_typed_tests> --gtest_filter=-*Death*)
