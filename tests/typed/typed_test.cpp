@@ -237,8 +237,7 @@ TEST(TypedDeathTest, FatalChecksOfTheLayer) {
     // Untyped code copying a handle of elements that cannot be copied.
     XELZorTyped::List<NoCopy> l;
     l.emplace_back(1);
-    ZOR_EXPECT_FATAL(XELZorList copy(l.handle()), "AssertionFailed:elementTypeCanBeCopied",
-                     kElementHeader);
+    ZOR_EXPECT_FATAL(XELZorList copy(l.handle()), "AssertionFailed:elementTypeCanBeCopied", kElementHeader);
     // Iterators of two containers compare as untyped ones do.
     XELZorTyped::List<std::string> one, two;
     ZOR_EXPECT_FATAL(static_cast<void>(one.begin() == two.begin() ? 1 : 0),
