@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "XELZorIterator.h"
+
 namespace XELZorTyped {
 
 /// An empty base that lets a container be copied, or (for elements that cannot be copied)
@@ -27,6 +29,20 @@ struct CopyGate<false> {
     /// Move assignment is allowed.
     CopyGate& operator=(CopyGate&&) = default;
 };
+
+/// Erases, with one @p ioHandle.Erase, the element @p iLookup finds, or (a miss) End(), which
+/// erases nothing; whether it found one. The found iterator goes to Erase without a copy.
+template <class Handle, class Lookup>
+bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
+    bool found = false;
+    ioHandle.Erase([&] {
+        XELZorIterator it = iLookup();
+        found = it._collec != nullptr;
+        if (!found) it = ioHandle.End();
+        return it;
+    }());
+    return found;
+}
 
 /** The untyped handle of a typed container.
  *

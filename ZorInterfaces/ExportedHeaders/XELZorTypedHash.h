@@ -194,20 +194,10 @@ private:
     bool Contains(const Q& iKey) const {
         return *Lookup(iKey) != nullptr;
     }
-    // One XELZorHash::Erase, of the element found or (a miss) of End(), which erases nothing.
+    // One XELZorHash::Erase (see EraseFound).
     template <class Q>
     size_type Erase(const Q& iKey) {
-        XELZorHash& h = this->Own();
-        bool found = false;
-        h.Erase(FoundOrEnd(h, iKey, found));
-        return found ? 1 : 0;
-    }
-    template <class Q>
-    XELZorIterator FoundOrEnd(XELZorHash& ioHandle, const Q& iKey, bool& oFound) const {
-        XELZorIterator it = Lookup(iKey);
-        oFound = it._collec != nullptr;
-        if (!oFound) it = ioHandle.End();
-        return it;
+        return EraseFound(this->Own(), [&] { return Lookup(iKey); }) ? 1 : 0;
     }
 };
 

@@ -89,19 +89,10 @@ public:
     /// is built then. One XELZorHashMap::Insert.
     template <class KeyArg, class... Args>
     std::pair<iterator, bool> try_emplace(KeyArg&& iKey, Args&&... iArgs) {
-        static_assert(std::is_convertible<KeyArg&&, typename KE::key_arg>::value, "the key must be a key_type");
-        if constexpr (KE::kOwned) {
-            const K& key = iKey;
-            Probe probe{&key,
-                        Ks::template ProbeHash<K>,
-                        Ks::template ProbeEqual<K>,
-                        std::is_rvalue_reference<KeyArg&&>::value ? Side<K>::Move : KE::CopyKey,
-                        const_cast<K*>(&key),
-                        0};
-            return WithValue(ProbeWord(probe), std::forward<Args>(iArgs)...);
-        } else {
-            return WithValue(KE::Word(iKey), std::forward<Args>(iArgs)...);
-        }
+        return WithKeyWord<K, Ks>(std::forward<KeyArg>(iKey), [&](void* iKeyWord) {
+            return WithValueWord<V>([&](void* iValueWord) { return Put(iKeyWord, iValueWord); },
+                                    std::forward<Args>(iArgs)...);
+        });
     }
     /// Inserts {@p iKey, @p iValue}, or gives the stored entry of the key the value: an owned
     /// value is assigned in place; a borrowed one is replaced by erasing the entry and
@@ -212,19 +203,6 @@ private:
         return new XELZorHashMap(KE::NodePolicy(), VE::NodePolicy(), Ks::MapCompare());
     }
 
-    // The value word of a new entry, then the insertion.
-    template <class... Args>
-    std::pair<iterator, bool> WithValue(void* iKeyWord, Args&&... iArgs) {
-        if constexpr (VE::kOwned) {
-            auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
-            Probe probe{nullptr, nullptr, nullptr, Side<V>::template FromTuple<decltype(args)>, &args, 0};
-            return Put(iKeyWord, ProbeWord(probe));
-        } else {
-            static_assert(sizeof...(Args) == 1, "a borrowed value is one pointer");
-            return Put(iKeyWord, VE::Word(iArgs...));
-        }
-    }
-
     std::pair<iterator, bool> Put(void* iKeyWord, void* iValueWord) {
         XELZorHashMap& h = this->Own();
         std::pair<iterator, bool> result(
@@ -271,20 +249,10 @@ private:
         XELZOR_CHECK(keyFound);
     }
 
-    // One XELZorHashMap::Erase, of the entry found or (a miss) of End(), which erases nothing.
+    // One XELZorHashMap::Erase (see EraseFound).
     template <class Q>
     size_type Erase(const Q& iKey) {
-        XELZorHashMap& h = this->Own();
-        bool found = false;
-        h.Erase(FoundOrEnd(h, iKey, found));
-        return found ? 1 : 0;
-    }
-    template <class Q>
-    XELZorIterator FoundOrEnd(XELZorHashMap& ioHandle, const Q& iKey, bool& oFound) const {
-        XELZorIterator it = Lookup(iKey);
-        oFound = it._collec != nullptr;
-        if (!oFound) it = ioHandle.End();
-        return it;
+        return EraseFound(this->Own(), [&] { return Lookup(iKey); }) ? 1 : 0;
     }
 };
 

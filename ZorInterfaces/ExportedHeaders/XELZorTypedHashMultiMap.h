@@ -159,22 +159,15 @@ public:
     /// Inserts an entry of @p iKey whose value is built from @p iArgs.
     template <class KeyArg, class... Args>
     iterator emplace(KeyArg&& iKey, Args&&... iArgs) {
-        static_assert(std::is_convertible<KeyArg&&, typename KE::key_arg>::value, "the key must be a key_type");
-        if constexpr (KE::kOwned) {
-            const K& key = iKey;
-            Probe probe{&key,
-                        Ks::template ProbeHash<K>,
-                        Ks::template ProbeEqual<K>,
-                        std::is_rvalue_reference<KeyArg&&>::value ? Side<K>::Move : KE::CopyKey,
-                        const_cast<K*>(&key),
-                        0};
-            return WithValue(ProbeWord(probe), std::forward<Args>(iArgs)...);
-        } else {
+        if constexpr (std::is_void<std::remove_pointer_t<K>>::value) {
             // A `void*` key's alignment is not known: an odd address would read as a probe.
             void* const evenKey = KE::Word(iKey);
-            if constexpr (std::is_void<std::remove_pointer_t<K>>::value) XELZOR_CHECK(!IsProbe(evenKey));
-            return WithValue(evenKey, std::forward<Args>(iArgs)...);
+            XELZOR_CHECK(!IsProbe(evenKey));
         }
+        return WithKeyWord<K, Ks>(std::forward<KeyArg>(iKey), [&](void* iKeyWord) {
+            return WithValueWord<V>([&](void* iValueWord) { return Put(iKeyWord, iValueWord); },
+                                    std::forward<Args>(iArgs)...);
+        });
     }
 
     /// The oldest entry of @p iKey, or end(): a miss is never fatal.
@@ -250,21 +243,12 @@ private:
         return this->Peek() ? FindNth(*this->Peek(), iKey, iSkip) : XELZorIterator();
     }
 
-    template <class... Args>
-    iterator WithValue(void* iKeyWord, Args&&... iArgs) {
+    // One XELZorHashMultiMap::Insert; end() when a ReadOnly view refuses it.
+    iterator Put(void* iKeyWord, void* iValueWord) {
         XELZorHashMultiMap& h = this->Own();
-        if constexpr (VE::kOwned) {
-            auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
-            Probe probe{nullptr, nullptr, nullptr, Side<V>::template FromTuple<decltype(args)>, &args, 0};
-            iterator it = iterator::From([&] { return h.Insert(iKeyWord, ProbeWord(probe)); });
-            if (!it.base()._collec) it.base() = h.End();
-            return it;
-        } else {
-            static_assert(sizeof...(Args) == 1, "a borrowed value is one pointer");
-            iterator it = iterator::From([&] { return h.Insert(iKeyWord, VE::Word(iArgs...)); });
-            if (!it.base()._collec) it.base() = h.End();
-            return it;
-        }
+        iterator it = iterator::From([&] { return h.Insert(iKeyWord, iValueWord); });
+        if (!it.base()._collec) it.base() = h.End();
+        return it;
     }
 };
 

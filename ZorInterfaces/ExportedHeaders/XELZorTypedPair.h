@@ -57,6 +57,41 @@ struct Side {
     static void* Move(Probe& ioProbe) { return new E(std::move(*static_cast<E*>(ioProbe._source))); }
 };
 
+/// Calls @p iThen with the key word of a new entry: a borrowed pointer as it is, or a probe
+/// that copies the owned key @p iKey (moves it, from an rvalue) when the entry is stored.
+/// @p Ks hashes and compares the probe.
+template <class K, class Ks, class KeyArg, class Then>
+decltype(auto) WithKeyWord(KeyArg&& iKey, Then&& iThen) {
+    static_assert(std::is_convertible<KeyArg&&, typename Element<K>::key_arg>::value, "the key must be a key_type");
+    if constexpr (Element<K>::kOwned) {
+        const K& key = iKey;
+        Probe probe{&key,
+                    Ks::template ProbeHash<K>,
+                    Ks::template ProbeEqual<K>,
+                    std::is_rvalue_reference<KeyArg&&>::value ? Side<K>::Move : Element<K>::CopyKey,
+                    const_cast<K*>(&key),
+                    0};
+        return iThen(ProbeWord(probe));
+    } else {
+        return iThen(Element<K>::Word(iKey));
+    }
+}
+
+/// Calls @p iThen with the value word of a new entry: a borrowed pointer as it is, or a probe
+/// that builds the owned value from @p iArgs when the entry is stored (nothing is built for an
+/// entry refused).
+template <class V, class Then, class... Args>
+decltype(auto) WithValueWord(Then&& iThen, Args&&... iArgs) {
+    if constexpr (Element<V>::kOwned) {
+        auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
+        Probe probe{nullptr, nullptr, nullptr, Side<V>::template FromTuple<decltype(args)>, &args, 0};
+        return iThen(ProbeWord(probe));
+    } else {
+        static_assert(sizeof...(Args) == 1, "a borrowed value is one pointer");
+        return iThen(Element<V>::Word(iArgs...));
+    }
+}
+
 }  // namespace XELZorTyped
 
 #endif
