@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "XELZorIterator.h"
+#include "XELZorTypedElement.h"
 
 namespace XELZorTyped {
 
@@ -101,16 +102,19 @@ protected:
 
     /// The handle, made now if this container has none.
     Handle& Own() {
-        if (!_h) {
-            _h = Derived::NewHandle();
-            _owns = true;
-        }
+        if (XELZOR_UNLIKELY(!_h)) Make();
         return *_h;
     }
     /// The handle, or null for a container moved from.
     const Handle* Peek() const { return _h; }
 
 private:
+    // Out of the callers' code: the common path of every change is a test and a branch.
+    XELZOR_TYPED_COLD void Make() {
+        _h = Derived::NewHandle();
+        _owns = true;
+    }
+
     void Drop() noexcept {
         if (_owns) delete _h;
         _h = nullptr;
