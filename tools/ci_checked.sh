@@ -19,6 +19,14 @@ cmake --build "$root/build-checked" -j"$jobs"
 # have no checked members (the exported-symbol list holds both libraries alike).
 ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^abi_abidiff_'
 
+phase "checked build under valgrind: the library unloaded again and again leaves nothing behind"
+if command -v valgrind >/dev/null 2>&1; then
+  valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --quiet \
+    "$root/build-checked/bin/zor_checked_unload" "$root/build-checked/lib/libzor_checked_unload_module.so" 20
+else
+  echo "valgrind not installed: skipped (tools/ci_reliability.sh installs it)"
+fi
+
 phase "checked build under ThreadSanitizer: containers on several threads"
 cmake -S . -B "$root/build-checked-tsan" "${common[@]}" -DZOR_BUILD_CHECKED_LIBRARY=OFF -DZOR_SANITIZE=thread >/dev/null
 cmake --build "$root/build-checked-tsan" -j"$jobs" --target zor_checked_concurrent

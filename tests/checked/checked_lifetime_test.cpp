@@ -23,6 +23,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#    if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#    else
+constexpr bool kAddressSanitizer = false;
+#    endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
 
 // Makes, walks and drops containers; the sum of what it read.
@@ -46,6 +58,7 @@ TEST(CheckedLifetime, ForkWhileOtherThreadsUseContainers) {
 #if defined(_WIN32)
     GTEST_SKIP() << "no fork() on this platform";
 #else
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's own allocator lock can be held at the fork";
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
@@ -71,7 +84,7 @@ TEST(CheckedLifetime, ForkWhileOtherThreadsUseContainers) {
         ASSERT_GE(pid, 0);
         if (pid == 0) _exit(Churn(64) == expected ? 0 : 1);
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         pid_t done = 0;
         while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -48,6 +48,11 @@ add_executable(zor_checked_unload ${CMAKE_CURRENT_SOURCE_DIR}/checked/checked_un
 target_link_libraries(zor_checked_unload PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(zor_checked_unload zor_checked_unload_module)
 add_test(NAME checked_unload COMMAND zor_checked_unload $<TARGET_FILE:zor_checked_unload_module> 50)
+if(ZOR_SANITIZE)
+  # The leak sanitizer fails on the thread-local data of unloaded modules; valgrind looks for
+  # leaks here (tools/ci_checked.sh).
+  set_tests_properties(checked_unload PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+endif()
 
 # The drop-in proof needs the two libraries apart.
 if(ZOR_CHECKED)
