@@ -12,9 +12,12 @@
 //    growth); Erase finds it there by that recorded hash, whatever its value is now;
 //  - within a chain the nodes stand in insertion order, so that lookups meet equal
 //    elements oldest first;
-//  - _elements._Size < bucket count: the table doubles when an Insert brings the size up to it;
-//  - _busy is set only inside Insert, Erase, Clear and the destructor; none of them may be
-//    entered again on the same body from the caller's functions they call.
+//  - _elements._Size < bucket count: the table doubles when an Insert brings the size up to it
+//    (equal, until the next Insert, after an undone growth whose release threw);
+//  - _busy is set only inside Insert, Erase, Clear, a write through an iterator and the
+//    destructor, none of which may be entered again on the same body from the caller's
+//    functions they call; and while a copy is made from the body (counted, since several
+//    threads may copy one body at once), when no change may begin.
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
@@ -94,7 +97,7 @@ public:
     XELZorHashCompare _compare;
     _XELZorHashTable _buckets;
     _XELZorList _elements;
-    bool _busy;
+    mutable _XELZorBusy _busy;
 
 private:
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
@@ -104,6 +107,8 @@ private:
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
     void _Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount);
     void _Construct(std::uint64_t iCount);
+    // Places every element again by its recorded hash, chains in insertion order; cannot fail.
+    void _Relink();
 };
 
 #endif

@@ -15,9 +15,14 @@
 #ifndef _XELZORLIST_H
 #define _XELZORLIST_H
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "_XELZorCollec.h"
+
+// The change mark of a hash body: non-zero while one of its changes or copies from it runs.
+typedef std::atomic<std::uint32_t> _XELZorBusy;
 
 struct _XELZorListNode {
     void* _value;
@@ -101,8 +106,21 @@ public:
         if (node == _head) return nullptr;
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
         void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
+        if (_guard) {  // the element list of a hash body: a write is one of its changes
+            XELZOR_CHECK(!*_guard);
+            _guard->store(1, std::memory_order_relaxed);
+            try {
+                _allocator.Release(adr);
+                _StoreReleased(adr, iValue);
+            } catch (...) {
+                _guard->store(0, std::memory_order_relaxed);
+                throw;
+            }
+            _guard->store(0, std::memory_order_relaxed);
+            return node;
+        }
         _allocator.Release(adr);
-        _allocator.Store(adr, iValue);
+        _StoreReleased(adr, iValue);
         return node;
     }
     // Elements are numbered 0, 1, ... from the first and the sentinel gets _Size; the result
@@ -134,6 +152,8 @@ public:
     _XELZorListNode* _head;
     XELZorAllocator _nodeAllocator;
     XELZorAllocator _linkAllocator;
+    // The owning hash body's change mark, set by it; null for a list of its own.
+    _XELZorBusy* _guard = nullptr;
 
     // Node bookkeeping of the checked build: whatever links an element node into this ring
     // calls _CheckedLinked, whatever unlinks one calls _CheckedUnlinked. Empty otherwise.
@@ -151,6 +171,18 @@ public:
 #endif
 
 private:
+    // Stores iValue at adr, whose element was just released. Should the store throw, the
+    // place is cleared (the slot in place, the block's bytes out of line) before the
+    // exception goes on: it then holds a null element, never the released one, which a later
+    // release would release twice.
+    void _StoreReleased(void* adr, void* iValue) {
+        try {
+            _allocator.Store(adr, iValue);
+        } catch (...) {
+            std::memset(adr, 0, _allocator._Get ? sizeof(void*) : static_cast<std::size_t>(_allocator.ElemSize()));
+            throw;
+        }
+    }
     // Ring links, written directly: the link policy only stores pointers and releases nothing.
     // Links iNode into the ring before iNext.
     static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {

@@ -28,8 +28,9 @@ XELZOR_HASH_HANDLE_MEMBERS(XELZorHashMap)
 XELZOR_HASH_PAIR_MEMBERS(XELZorHashMap)
 
 void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
+    XELZOR_CHECK(_hash._const);
     XELZOR_CHECK_ITERATOR(iIt);
-    return _XELZorPairWord(iIt, 1);
+    return _XELZorPairWord(_hash._const, iIt, 1);
 }
 
 void* XELZorHashMap::operator[](void* iKey) const {

@@ -6,7 +6,7 @@
 // element, in insertion order, into scratch fields, and only then re-links the chains into a
 // new head array obtained before the Insert changed anything; so whatever throws inside an
 // Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call.
+// was before the call; only an element whose release throws while growth is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstring>
@@ -21,17 +21,38 @@ typedef _XELZorHashNode Node;
 // again would pull the chain being worked on from under the outer call.
 class ChangeGuard {
 public:
-    explicit ChangeGuard(bool& ioBusy) : _busy(ioBusy) {
+    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
         XELZOR_CHECK(!_busy);
-        _busy = true;
+        _busy.store(1, std::memory_order_relaxed);
     }
-    ~ChangeGuard() { _busy = false; }
+    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
     ChangeGuard(const ChangeGuard&) = delete;
     ChangeGuard& operator=(const ChangeGuard&) = delete;
 
 private:
-    bool& _busy;
+    _XELZorBusy& _busy;
 };
+
+// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
+// run while it walks the source's nodes, and a change of the source would free them under the
+// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
+class CopyGuard {
+public:
+    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
+    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+
+private:
+    _XELZorBusy& _busy;
+};
+
+// The compare a body takes: both functions are called on the first Insert, so a null one is
+// fatal here, where the caller handed it over, not as a jump to address 0 later.
+const XELZorHashCompare& Taken(const XELZorHashCompare& iCompare) {
+    XELZOR_CHECK(iCompare._HashFunc && iCompare._EqualFunc);
+    return iCompare;
+}
 
 // A constructor's bucket count: a table has at least one bucket.
 unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1; }
@@ -70,17 +91,17 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(false) {
+    : _compare(Taken(iCompare)), _elements(iAllocator, sizeof(Node)), _busy(0) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(false) {
+    : _compare(Taken(iCompare)), _elements(iAllocator, sizeof(Node)), _busy(0) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _compare(iCompare), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(false) {
+    : _compare(Taken(iCompare)), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(0) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
@@ -88,20 +109,25 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the members release what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorCollec(), _compare(iHash._compare), _elements(iHash._elements._allocator, sizeof(Node)), _busy(false) {
+    : _XELZorCollec(), _compare(iHash._compare), _elements(iHash._elements._allocator, sizeof(Node)), _busy(0) {
     _InitBuckets(_DefaultBuckets);
+    CopyGuard hold(iHash._busy);
     const _XELZorListNode* head = iHash._elements._head;
     for (const _XELZorListNode* node = head->_next; node != head; node = node->_next) _InsertElement(node->_value);
 }
 
 // Members go in reverse order: _elements (every element released), then the bucket heads.
-// A policy that releases this body's last handle from inside one of its changes is stopped.
+// The chains are emptied first, as Clear does, so a Find from a release (also while a handle
+// is assigned over) meets no freed node. A policy that releases this body's last handle from
+// inside one of its changes is stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
-    _busy = true;
+    _busy.store(1, std::memory_order_relaxed);
+    _buckets._Empty();
 }
 
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
+    _elements._guard = &_busy;
     _PrevOp = _elements._PrevOp;
     _NextOp = _elements._NextOp;
     _ValOp = _elements._ValOp;
@@ -151,8 +177,16 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
+            // Taken back out. Should its release throw as well, the element stays (as a release
+            // that throws in Erase leaves it), back in its chain of the unchanged table, which
+            // is then full until the next Insert grows it; the release's exception goes on.
             *tail = nullptr;
-            _elements._EraseNode(node);
+            try {
+                _elements._EraseNode(node);
+            } catch (...) {
+                *tail = node;
+                throw;
+            }
             throw;
         }
         heads.release();
@@ -196,8 +230,25 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     return following;
 }
 
+// A release that throws stops the clearing with its element and those after it still in the
+// list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
     ChangeGuard guard(_busy);
     _buckets._Empty();
-    _elements.Clear();
+    try {
+        _elements.Clear();
+    } catch (...) {
+        _Relink();
+        throw;
+    }
+}
+
+void _XELZorHash::_Relink() {
+    _buckets._Empty();
+    Node* const head = static_cast<Node*>(_elements._head);
+    for (Node* node = static_cast<Node*>(head->_prev); node != head; node = static_cast<Node*>(node->_prev)) {
+        Node*& chain = _buckets._Head(node->_hash);
+        node->_chain = chain;
+        chain = node;
+    }
 }
