@@ -54,20 +54,23 @@ std::string Formatted(const char* iFormat, ...) {
     return text;
 }
 
-// The text of an abend report: iHead (the message line), then the file and the line. A report
-// longer than the trace buffer holds is cut so that it fits and ends with the cut marker: the
-// message is cut where that keeps the file and the line, else the report's end.
-std::string AbendReport(std::string iHead, const char* iFile, int iLine) {
+// The text of an abend report: the message line (iHead, iMsg), then the file and the line.
+// A report longer than the trace buffer holds is cut so that it fits and ends with the cut
+// marker: the message is cut where that keeps the file and the line, else the report's end.
+// (Built with append only: an operator+ of strings would be a template instance exported
+// from the library.)
+std::string AbendReport(const char* iHead, const char* iMsg, const char* iFile, int iLine) {
+    std::string text = iHead;
+    if (iMsg) text.append(iMsg);
     const std::string tail = Formatted("\n#   file: %s\n#   line: %d\n", iFile, iLine);
     const std::size_t room = __MAX_BUFFER_SIZE__ - 1;
-    if (iHead.size() + tail.size() <= room) return iHead + tail;
-    if (tail.size() + kCutMarkerLength + 2 <= room) {
-        iHead.resize(room - tail.size() - kCutMarkerLength);
-        return iHead + kCutMarker + tail;
+    if (text.size() + tail.size() <= room) return text.append(tail);
+    if (tail.size() + kCutMarkerLength + std::strlen(iHead) <= room) {
+        text.resize(room - tail.size() - kCutMarkerLength);
+        return text.append(kCutMarker).append(tail);
     }
-    std::string text = iHead + tail;
-    text.resize(room - kCutMarkerLength - 1);
-    return text + kCutMarker + "\n";
+    text.append(tail).resize(room - kCutMarkerLength - 1);
+    return text.append(kCutMarker).append("\n");
 }
 
 }  // namespace
@@ -200,7 +203,7 @@ long XELZor::logAbend(const char* iMsg, const char* iFile, int iLine) {
         // The message may be the text of an earlier trace, which lives in the buffer this
         // trace overwrites: the report is made from a copy, owned so that it goes also when
         // the trace runs out of memory.
-        const std::string report = AbendReport(iMsg ? "\n " + std::string(iMsg) : "\n XELZorLogAbend:", iFile, iLine);
+        const std::string report = AbendReport(iMsg ? "\n " : "\n XELZorLogAbend:", iMsg, iFile, iLine);
         const char* const text = trace("%s", report.c_str());
         XELSysLogAbend(text);
     } else {
