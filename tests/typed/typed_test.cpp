@@ -232,8 +232,15 @@ TEST(TypedDeathTest, FatalChecksOfTheLayer) {
     XELZorTyped::Vector<std::string> v;
     v.push_back("one");
     ZOR_EXPECT_FATAL(v[1].size(), "AssertionFailed:element", kVectorHeader);
+    ZOR_EXPECT_FATAL(v[std::size_t{1} << 32].size(), "AssertionFailed:iIndex <= 0xFFFFFFFFu", kVectorHeader);
     XELZorTyped::HashMap<std::string, int> m;
     ZOR_EXPECT_FATAL(m.at("missing"), "AssertionFailed:keyFound", kMapHeader);
+    XELZorTyped::HashMap<int*, int*> borrowed;
+    ZOR_EXPECT_FATAL(borrowed.at(nullptr), "AssertionFailed:keyFound", kMapHeader);
+    XELZorTyped::HashMultiMap<void*, int*> byAddress;
+    alignas(2) static char bytes[4];
+    ZOR_EXPECT_FATAL(byAddress.insert(static_cast<void*>(bytes + 1), nullptr), "AssertionFailed:!IsProbe(evenKey)",
+                     "XELZorTypedHashMultiMap.h");
     // Untyped code copying a handle of elements that cannot be copied.
     XELZorTyped::List<NoCopy> l;
     l.emplace_back(1);
