@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "XELZorTyped.h"
+#include "zor_bench_workloads.h"
 
 namespace zorbench {
 
@@ -70,6 +73,23 @@ struct TypedMultiMap {
     std::optional<XELZorTyped::HashMultiMap<void*, void*>> m;
     void Create() { m.emplace(); }
     void Insert(void* k, void* v) { m->insert(k, v); }
+    void Destroy() { m.reset(); }
+};
+
+// The string map with owned std::string keys, hashed by the workloads' StringHash over the
+// characters; looked up by the probe's C string without building a std::string.
+struct TypedStringHash {
+    typedef void is_transparent;
+    std::size_t operator()(std::string_view iText) const { return StringHash(iText.data(), iText.size()); }
+    std::size_t operator()(const char* iText) const { return StringHash(iText); }
+};
+
+struct TypedStringMap {
+    static constexpr const char* kName = "typed";
+    std::optional<XELZorTyped::HashMap<std::string, void*, TypedStringHash>> m;
+    void Create() { m.emplace(); }
+    void Insert(char* k, void* v) { m->insert(std::string(k), v); }
+    void* Find(char* k) const { return m->at(static_cast<const char*>(k)); }
     void Destroy() { m.reset(); }
 };
 

@@ -811,6 +811,7 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<MapInsert, TypedMap>(r, "map", "insert", true);
     Add<MapFindPair, TypedMap>(r, "map", "find_pair", false);
     Add<MultiMapInsert, TypedMultiMap>(r, "multimap", "insert", true);
+    Add<StringMapFindHit, TypedStringMap>(r, "strmap", "find_hit", false);
     return r;
 }
 

@@ -124,6 +124,11 @@ public:
     typename VE::reference at(const Q& iKey) {
         return At(iKey);
     }
+    /// The value of @p iKey (of another type), constant.
+    template <class Q, class = Heterogeneous<Q>>
+    typename VE::const_reference at(const Q& iKey) const {
+        return At(iKey);
+    }
 
     /// The entry of @p iKey (XELZorHashMap::Find), or end(): a miss is never fatal.
     const_iterator find(typename KE::key_arg iKey) const {
