@@ -1057,6 +1057,9 @@ private:
                 Check(next == (static_cast<std::size_t>(at) + 1 == items.size() ? h.End() : At(h.Begin(), at + 1)) ||
                           (k._id == 0 && next == h.Begin()),
                       "list: a step from a kept iterator");
+                const XELZorIterator before = next;
+                const XELZorIterator stepped = next--;  // the postfix form gives the iterator as it was
+                Check(next == k._it && stepped == before, "list: a step back with the postfix form");
             }
         }
     }
@@ -1146,6 +1149,14 @@ private:
         if (iEleven) return new H(key, val, m._compare);
         if (m._kind == kPointer && m._valKind == kPointer && (iBuckets & 1)) return new H(iBuckets, m._compare);
         return new H(iBuckets, key, val, m._compare);
+    }
+    // The map alone is also built from traits holding its pair policy.
+    static XELZorHashMap* Make(XELZorHashMap*, const Model& m, bool iEleven, unsigned iBuckets) {
+        const XELZorAllocator key = ListPolicy(m._kind, m._wide), val = ListPolicy(m._valKind, !m._wide);
+        if (iEleven && (iBuckets & 1))
+            return new XELZorHashMap(XELZorTraitMap{nullptr, m._compare, XELZorPairAllocator(key, val)});
+        XELZorHashMap* tag = nullptr;
+        return Make<XELZorHashMap>(tag, m, iEleven, iBuckets);
     }
 
     // Insert (and InsertPair) of a probe; its outcome against the model.
@@ -1418,7 +1429,7 @@ private:
         Check(h.Shared() == static_cast<unsigned>(s._m.use_count() - 1), "hash: Shared");
         Check(h.Mutable() == (s._readOnly ? XELZorCollec::ReadOnly : XELZorCollec::ReadWrite), "hash: Mutable");
         std::vector<Elem> got;
-        for (XELZorIterator it = h.Begin(), end = h.End(); it != end && got.size() <= items.size(); ++it) {
+        for (XELZorIterator it = h.Begin(), end = h.End(); it != end && got.size() <= items.size(); it++) {
             const auto words = Words(h, it);
             got.push_back(Elem{0, Read(m._kind, words.first), m._pairs ? Read(m._valKind, words.second) : nullptr, 0});
         }
