@@ -75,6 +75,11 @@ def main():
                                                   tot["chkhit"], tot["chk"])]:
         print(f"{name:62} {fh:4}/{fc:<4}{pct(fh, fc)} {bh:5}/{bc:<5}{pct(bh, bc)} {ch:4}/{cc:<4} "
               f"{bh - ch:5}/{bc - cc:<5}{pct(bh - ch, bc - cc)}")
+    # A check's outcome that no run takes is its failing side (the process ends there), or the
+    # check lies in code that no run reaches.
+    fatal = tot["chk"] - tot["chkhit"]
+    print(f"branches outside the checks' untaken outcomes: {tot['brhit']}/{tot['br'] - fatal} "
+          f"{pct(tot['brhit'], tot['br'] - fatal)}")
 
 
 main()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Grows a corpus with the fuzz harness, and measures the library's source-based coverage over
 # a corpus (clang, llvm-profdata and llvm-cov).
-#   fuzz/fuzz.sh run CORPUS [SECONDS] [WORKERS]   fuzz for a bounded time into CORPUS
+#   fuzz/fuzz.sh run CORPUS [SECONDS] [WORKERS]   fuzz for a bounded time (600 s, 4 workers) into CORPUS
 #   fuzz/fuzz.sh coverage CORPUS...               coverage of the container code over the corpora
 # Build dirs: build-fuzz (the harness) and build-fuzz-cov (the harness with coverage).
 set -euo pipefail
@@ -25,8 +25,9 @@ case $mode in
     workers=${3:-4}
     build build-fuzz
     mkdir -p "$corpus"
-    # Inputs past a few KB choose more steps than the checks make worth.
-    build-fuzz/bin/zor_fuzz -max_total_time="$seconds" -max_len=4096 -jobs="$workers" -workers="$workers" \
+    # Inputs past a few KB choose more steps than the checks make worth. A failing input is
+    # written as crash-* in the current directory, and the run goes on.
+    build-fuzz/bin/zor_fuzz -fork="$workers" -ignore_crashes=1 -max_total_time="$seconds" -max_len=4096 \
       -print_final_stats=1 "$corpus"
     ;;
   coverage)
@@ -41,7 +42,7 @@ case $mode in
     # The container code's files are chosen by fuzz/coverage_summary.py.
     llvm-cov export build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" >"$out/export.json"
     python3 fuzz/coverage_summary.py "$out/export.json" --missed >"$out/missed.txt"
-    grep -v '^  missed' "$out/missed.txt"
+    grep -v "^  missed" "$out/missed.txt"
     # Sources are recorded relative to the build dir.
     llvm-cov show build-fuzz-cov/bin/zor_fuzz -instr-profile="$out/zor.profdata" -show-branches=count \
       -path-equivalence="build-fuzz-cov,$root" ZorInterfaces >"$out/show.txt"
