@@ -39,6 +39,10 @@ public:
         _CheckedDied();
     }
 
+    // Where every walk over this body's elements ends: the position no walk passes (a ring's
+    // sentinel, a vector's used end); null for a body kind without one.
+    virtual const void* _WalkEnd() const { return nullptr; }
+
 #if defined(XELZOR_CHECKED)
     // Whether iNode is a position of this body now. Asked only of a live body; a body kind
     // that hands out no iterators of its own keeps this answer.
@@ -83,6 +87,16 @@ private:
 #endif
 };
 
+// The check that iIt belongs to iBody: an iterator of another body fails the iterator's own
+// comparison, with its message and file; otherwise one compare and a branch.
+inline void _XELZorCheckSameBody(const XELZorIterator& iIt, const _XELZorCollec* iBody) {
+    if (XELZOR_UNLIKELY(iIt._collec != iBody)) {
+        XELZorIterator ofBody;
+        ofBody._collec = iBody;
+        (void)(iIt == ofBody);
+    }
+}
+
 // Handle side: release the body a handle holds (if any) and leave the pointer null.
 template <class Body>
 inline void _XELZorReleaseBody(XELZorBodyPtr<Body>& ioPtr) {
@@ -105,23 +119,6 @@ inline void _XELZorShareBody(const XELZorBodyPtr<Body>& iFrom, XELZorBodyPtr<Bod
 template <class Body>
 inline unsigned int _XELZorSharedCount(const Body* iBody) {
     return iBody->_refCount - 1;
-}
-
-// Store entry of the node policy: copies the three words of a node from iPtr into the block
-// whose address is held at iAdr.
-inline void XELZorCopyNode(void* iAdr, void* iPtr) {
-    XELZOR_CHECK(iAdr && iPtr);
-    void** to = *static_cast<void***>(iAdr);
-    void* const* from = static_cast<void* const*>(iPtr);
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-
-// Node storage of the list body: blocks of three pointer-sized words.
-inline XELZorAllocator XELZorNodeAllocator() {
-    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorCopyNode, XELZorMemNothing, nullptr, nullptr,
-                           3 * sizeof(void*));
 }
 
 #endif
