@@ -8,6 +8,7 @@
 #ifndef _XELZORCOLLEC_H
 #define _XELZORCOLLEC_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "XELZorCollec.h"
@@ -86,6 +87,22 @@ private:
     void _CheckedDied() const {}
 #endif
 };
+
+// The layout of handle T, which callers keep in their own storage: the content flag, then the
+// body pointer iBody, 16 bytes in all. Written in each handle's source. The fields are
+// protected: a derived class makes them public to offsetof, which on a class that is not
+// standard-layout is conditionally supported (g++ and clang++ support it).
+#define XELZOR_HANDLE_LAYOUT(T, iBody)                                                                        \
+    namespace {                                                                                               \
+    struct T##Layout : T {                                                                                    \
+        using T::_content;                                                                                    \
+        using T::iBody;                                                                                       \
+    };                                                                                                        \
+    }                                                                                                         \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(    \
+        sizeof(T) == 16 && alignof(T) == 8, #T " is 16 bytes");                                               \
+    static_assert(offsetof(T##Layout, _content) == 0 && offsetof(T##Layout, iBody) == 8, #T " fields moved"); \
+    _Pragma("GCC diagnostic pop")
 
 // The check that iIt belongs to iBody: an iterator of another body fails the iterator's own
 // comparison, with its message and file; otherwise one compare and a branch.

@@ -4,6 +4,8 @@
 
 #include "_XELZorHashHandle.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorHashMultiMap, _hash)
+
 XELZorHashMultiMap::XELZorHashMultiMap(const XELZorHashMultiMap& iHash) : XELZorCollec(ReadWrite) {
     XELZOR_CHECK(iHash._hash._non_const);
     _hash._non_const = new _XELZorHash(*iHash._hash._const);
