@@ -71,10 +71,14 @@ void* XELZorIterator::operator*() const {
 XELZorIterator& XELZorIterator::operator=(void* iValue) {
     XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT(0 != this->_collec);
-    // The condition is the message: its spelling stays as the message reads.
+    // The condition is the message: its spelling, the C-style cast included, stays as the
+    // message reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
     // clang-format off
     if (_Assign) XELZOR_ASSERT(_node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue));
     // clang-format on
+#pragma GCC diagnostic pop
     return *this;
 }
 
