@@ -40,10 +40,6 @@ public:
         _CheckedDied();
     }
 
-    // Where every walk over this body's elements ends: the position no walk passes (a ring's
-    // sentinel, a vector's used end); null for a body kind without one.
-    virtual const void* _WalkEnd() const { return nullptr; }
-
 #if defined(XELZOR_CHECKED)
     // Whether iNode is a position of this body now. Asked only of a live body; a body kind
     // that hands out no iterators of its own keeps this answer.

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "_XELZorCollec.h"
+#include "_XELZorBody.h"
 
 class _XELZorRing;
 class _XELZorRingAccess;
@@ -40,7 +40,7 @@ private:
     _XELZorListNode* _next;
 };
 
-class _XELZorRing : public _XELZorCollec {
+class _XELZorRing : public _XELZorBody {
 public:
     _XELZorRing(const _XELZorRing&) = delete;
     _XELZorRing& operator=(const _XELZorRing&) = delete;

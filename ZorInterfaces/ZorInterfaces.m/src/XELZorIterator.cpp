@@ -73,12 +73,12 @@ XELZorIterator& XELZorIterator::operator=(void* iValue) {
     XELZOR_ASSERT(0 != this->_collec);
     // The condition is the message: its spelling, the C-style cast included, stays as the
     // message reads.
+    // clang-format off
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
-    // clang-format off
     if (_Assign) XELZOR_ASSERT(_node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue));
-    // clang-format on
 #pragma GCC diagnostic pop
+    // clang-format on
     return *this;
 }
 

@@ -3,12 +3,12 @@
 
 typedef _XELZorListNode Node;
 
-_XELZorRing::_XELZorRing(std::uint64_t iNodeSize) : _XELZorCollec(), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
+_XELZorRing::_XELZorRing(std::uint64_t iNodeSize) : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
     _Init();
 }
 
 _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
     _Init();
 }
 

@@ -26,17 +26,17 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 }  // namespace
 
 _XELZorVector::_XELZorVector()
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorCollec(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(0);
 }
 
