@@ -25,8 +25,7 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 }  // namespace
 
-_XELZorVector::_XELZorVector()
-    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+_XELZorVector::_XELZorVector() : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(0);
 }
 
