@@ -19,6 +19,7 @@
 #define _XELZORRING_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "_XELZorBody.h"
 
@@ -78,7 +79,7 @@ public:
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
         void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
         _allocator.Release(adr);
-        _allocator.Store(adr, iValue);
+        _StoreReleased(adr, iValue);
         return node;
     }
     // Elements are numbered 0, 1, ... from the first and the sentinel gets _Size; the result
@@ -146,6 +147,19 @@ protected:
 
 private:
     friend class _XELZorRingAccess;
+
+    // Stores iValue at adr, whose element was just released. Should the store throw, the
+    // place is cleared (the slot in place, the block's bytes out of line) before the
+    // exception goes on: it then holds a null element, never the released one, which a later
+    // release would release twice.
+    void _StoreReleased(void* adr, void* iValue) {
+        try {
+            _allocator.Store(adr, iValue);
+        } catch (...) {
+            std::memset(adr, 0, _allocator._Get ? sizeof(void*) : static_cast<std::size_t>(_allocator.ElemSize()));
+            throw;
+        }
+    }
 
     // Creates the sentinel and installs the five iterator operations.
     void _Init();

@@ -6,7 +6,7 @@
 // element, in insertion order, into scratch fields, and only then re-links the chains into a
 // new head array obtained before the Insert changed anything; so whatever throws inside an
 // Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call.
+// was before the call; only an element whose release throws while growth is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstring>
@@ -21,17 +21,38 @@ typedef _XELZorHashNode Node;
 // again would pull the chain being worked on from under the outer call.
 class ChangeGuard {
 public:
-    explicit ChangeGuard(bool& ioBusy) : _busy(ioBusy) {
+    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
         XELZOR_CHECK(!_busy);
-        _busy = true;
+        _busy.store(1, std::memory_order_relaxed);
     }
-    ~ChangeGuard() { _busy = false; }
+    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
     ChangeGuard(const ChangeGuard&) = delete;
     ChangeGuard& operator=(const ChangeGuard&) = delete;
 
 private:
-    bool& _busy;
+    _XELZorBusy& _busy;
 };
+
+// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
+// run while it walks the source's nodes, and a change of the source would free them under the
+// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
+class CopyGuard {
+public:
+    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
+    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+
+private:
+    _XELZorBusy& _busy;
+};
+
+// The compare a body takes: both functions are called on the first Insert, so a null one is
+// fatal here, where the caller handed it over, not as a jump to address 0 later.
+const XELZorHashCompare& Taken(const XELZorHashCompare& iCompare) {
+    XELZOR_CHECK(iCompare._HashFunc && iCompare._EqualFunc);
+    return iCompare;
+}
 
 // A constructor's bucket count: a table has at least one bucket.
 unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1; }
@@ -70,35 +91,51 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(iCompare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(_DefaultBuckets), _DefaultBuckets);
+    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(iCompare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(AtLeastOne(iBuckets)), AtLeastOne(iBuckets));
+    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _XELZorRing(sizeof(Node)), _compare(iCompare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(AtLeastOne(iBuckets)), AtLeastOne(iBuckets));
+    : _XELZorRing(sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    _InitBuckets(AtLeastOne(iBuckets));
 }
 
 // A copy starts again from the default bucket count and reinserts the source's elements in
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(_DefaultBuckets), _DefaultBuckets);
+    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(0) {
+    _InitBuckets(_DefaultBuckets);
+    CopyGuard hold(iHash._busy);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
-// The elements go first (every element released), then the bucket heads. A policy that
-// releases this body's last handle from inside one of its changes is stopped.
+// The chains are emptied first, as Clear does, so a Find from a release (also while a handle
+// is assigned over) meets no freed node; then every element is released, then the bucket
+// heads go. A policy that releases this body's last handle from inside one of its changes is
+// stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
-    _busy = true;
+    _busy.store(1, std::memory_order_relaxed);
+    _buckets._Empty();
     _EraseAll();
+}
+
+// The ring's operations, with the hash body's own write: a write through an iterator is one
+// of the body's changes.
+void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
+    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
+}
+
+void* _XELZorHash::_Assign(void* iNode, void* iValue) {
+    ChangeGuard guard(_busy);
+    return _XELZorRing::_Assign(iNode, iValue);
 }
 
 inline _XELZorHashNode* _XELZorHash::_Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const {
@@ -142,8 +179,16 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
+            // Taken back out. Should its release throw as well, the element stays (as a release
+            // that throws in Erase leaves it), back in its chain of the unchanged table, which
+            // is then full until the next Insert grows it; the release's exception goes on.
             *tail = nullptr;
-            _EraseNode(node);
+            try {
+                _EraseNode(node);
+            } catch (...) {
+                *tail = node;
+                throw;
+            }
             throw;
         }
         heads.release();
@@ -185,8 +230,24 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     return following;
 }
 
+// A release that throws stops the clearing with its element and those after it still in the
+// list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
     ChangeGuard guard(_busy);
     _buckets._Empty();
-    _Clear();
+    try {
+        _Clear();
+    } catch (...) {
+        _Relink();
+        throw;
+    }
+}
+
+void _XELZorHash::_Relink() {
+    _buckets._Empty();
+    _ForEachBackward<Node>([this](Node* iNode) {
+        Node*& chain = _buckets._Head(iNode->_hash);
+        iNode->_chain = chain;
+        chain = iNode;
+    });
 }

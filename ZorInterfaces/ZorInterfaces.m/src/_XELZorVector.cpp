@@ -1,6 +1,7 @@
 // _XELZorVector: reservation, filling, copies, whole-body assignment and the store operation.
 #include "_XELZorVector.h"
 
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -140,7 +141,13 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
         void* slot = iAt;
         _allocator.Release(&slot);
         iAt = slot;
-        _allocator.Store(iAt, iValue);
+        try {
+            _allocator.Store(iAt, iValue);
+        } catch (...) {
+            // The slot's element is released: it is cleared, so that nothing releases it twice.
+            std::memset(iAt, 0, static_cast<std::size_t>(_allocator.ElemSize()));
+            throw;
+        }
     } else {
         // The append position; in a full vector the value lands in the spare slot at _end.
         // The spare slot never counts as an element, so what it holds is released before it
