@@ -4,6 +4,7 @@
 #define ZORCONTAINERKINDS_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "XELZorHash.h"
@@ -48,6 +49,7 @@ inline const _XELZorHash* ZorBodyOf(const XELZorHashMultiMap& iHandle) { return 
 // operator= also makes the handle ReadWrite (the list) or leaves its content handling (the hash handles).
 struct ZorListKind {
     typedef XELZorList Container;
+    static const char* Name() { return "List"; }
     static const bool kCopyAssignSetsReadWrite = true;
     static Container* MakeCounted() { return new XELZorList(CountingOutOfLinePolicy()); }
     static XELZorIterator Add(Container& ioC, void* iKey) { return ioC.Insert(ioC.End(), iKey); }
@@ -55,6 +57,7 @@ struct ZorListKind {
 };
 struct ZorSetKind {
     typedef XELZorHash Container;
+    static const char* Name() { return "Hash"; }
     static const bool kCopyAssignSetsReadWrite = false;
     static Container* MakeCounted() {
         return new XELZorHash(CountingOutOfLinePolicy(), XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
@@ -75,8 +78,20 @@ struct ZorMapKindOf {
     }
     static void* Key(void* iPair) { return static_cast<XELZorPair*>(iPair)->_key; }
 };
-typedef ZorMapKindOf<XELZorHashMap> ZorMapKind;
-typedef ZorMapKindOf<XELZorHashMultiMap> ZorMultiMapKind;
+struct ZorMapKind : ZorMapKindOf<XELZorHashMap> {
+    static const char* Name() { return "HashMap"; }
+};
+struct ZorMultiMapKind : ZorMapKindOf<XELZorHashMultiMap> {
+    static const char* Name() { return "HashMultiMap"; }
+};
+
+// The names of a typed suite's kinds.
+struct ZorKindNames {
+    template <class Kind>
+    static std::string GetName(int) {
+        return Kind::Name();
+    }
+};
 
 // The keys of iContainer in iteration order.
 template <class Kind>

@@ -27,7 +27,7 @@ protected:
 };
 
 typedef ::testing::Types<ZorListKind, ZorSetKind, ZorMapKind, ZorMultiMapKind> SharingKinds;
-TYPED_TEST_SUITE(SharingRules, SharingKinds);
+TYPED_TEST_SUITE(SharingRules, SharingKinds, ZorKindNames);
 
 TYPED_TEST(SharingRules, AssignReadWriteSharesOneBody) {
     typedef typename TestFixture::Container Container;
