@@ -116,21 +116,21 @@ private:
 };
 
 /// The map's default hash: the key word of @p pair shifted right by three bits, low 32 bits
-/// kept. Fatal: a null @p pair, "AssertionFailed:pair".
+/// kept. Fatal: a null @p pair (@ref fatal_messages).
 inline unsigned int XELZorPairHash(void* pair) {
     XELZOR_CHECK(pair);
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(*static_cast<void**>(pair)) >> 3);
 }
 
-/// The map's default equality: equal key words (as pointers). Fatal: a null pair,
-/// "AssertionFailed:pair1 && pair2".
+/// The map's default equality: equal key words (as pointers). Fatal: a null pair
+/// (@ref fatal_messages).
 inline bool XELZorPairKeyEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
     return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
 
 /// The multimap's default equality: equal key words and equal value words (as pointers).
-/// Fatal: a null pair, "AssertionFailed:pair1 && pair2". The value words are compared first:
+/// Fatal: a null pair (@ref fatal_messages). The value words are compared first:
 /// the multimap compares a probe only with stored pairs of the same key hash, which nearly
 /// always share the key, so the value words are the ones that tell them apart.
 inline bool XELZorPairEqual(void* pair1, void* pair2) {
