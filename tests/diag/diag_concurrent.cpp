@@ -87,7 +87,8 @@ struct StopTracersAtExit {
         if (!_armed) return;
         long seen[kExitThreads];
         for (int t = 0; t < kExitThreads; ++t) seen[t] = gCalls[t].load();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Generous: under valgrind on a loaded machine a thread may wait seconds for its turn.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (int t = 0; t < kExitThreads; ++t)
             while (gCalls[t].load() < seen[t] + 2 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
