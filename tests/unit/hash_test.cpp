@@ -10,6 +10,7 @@
 #include "XELZorHash.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
+#include "_XELZorRingAccess.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
 // The chain heads of a body, and the nodes of one chain in order.
 std::vector<const _XELZorHashNode*> Chain(const _XELZorHash& iBody, std::uint64_t iBucket) {
     std::vector<const _XELZorHashNode*> out;
-    for (const _XELZorHashNode* n = iBody._buckets._heads[iBucket]; n; n = n->_chain) out.push_back(n);
+    for (const _XELZorHashNode* n = iBody._Buckets()._heads[iBucket]; n; n = n->_chain) out.push_back(n);
     return out;
 }
 
@@ -83,18 +84,19 @@ TEST(HashBody, NodesRecordTheirHashAndSitInItsBucket) {
     _XELZorHash body(XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
     const _XELZorHashNode* node = body._InsertElement(p);
     ASSERT_NE(nullptr, node);
-    EXPECT_EQ(static_cast<const _XELZorListNode*>(node), body._elements._head->_next);  // an element list node
-    EXPECT_EQ(p, node->_value);
+    EXPECT_EQ(static_cast<const _XELZorListNode*>(node),
+              _XELZorRingAccess::Head(body)->_Next());  // a node of the body's ring
+    EXPECT_EQ(p, node->_Value());
     EXPECT_EQ(0xC2468ACFu, node->_hash);
     EXPECT_EQ(11u, body._BucketCount());
     EXPECT_EQ(std::vector<const _XELZorHashNode*>{node}, Chain(body, 0xC2468ACFu % 11));
-    // Every iterator handed out is one of the element list.
-    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Find(p)._collec);
-    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Insert(P(77))._collec);
+    // Every iterator handed out is one of the body itself.
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Find(p)._collec);
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Insert(P(77))._collec);
     body.Erase(body.Find(P(77)));
     for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(P(i));  // 11th element: 22 buckets, placed anew
     EXPECT_EQ(22u, body._BucketCount());
-    EXPECT_EQ(19u, body._buckets._divisor);
+    EXPECT_EQ(19u, body._Buckets()._divisor);
     EXPECT_EQ(node, Chain(body, 0xC2468ACFu % 19).front());
 }
 
@@ -213,15 +215,18 @@ bool SameTen(void* a, void* b) {
     return reinterpret_cast<std::uintptr_t>(a) / 80 == reinterpret_cast<std::uintptr_t>(b) / 80;
 }
 unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 80); }
-bool NoneEqual(void*, void*) { return false; }
+// Equal to nothing until the tens are to be seen.
+bool gSeeTens = false;
+bool NoneEqualThenTens(void* a, void* b) { return gSeeTens && SameTen(a, b); }
 
 TEST(HashSet, FirstInsertedOfEqualElementsWins) {
     // Every element is kept, then the equality is made to see tens.
-    _XELZorHash body(XELZorHashCompare{TenHash, NoneEqual});
+    gSeeTens = false;
+    _XELZorHash body(XELZorHashCompare{TenHash, NoneEqualThenTens});
     for (std::uintptr_t i = 30; i >= 1; --i) body.Insert(P(i));
-    body._compare._EqualFunc = SameTen;
-    EXPECT_EQ(P(19), body._FindNode(P(10))->_value);  // 19 was inserted before 10..18
-    EXPECT_EQ(P(9), body._FindNode(P(1))->_value);
+    gSeeTens = true;
+    EXPECT_EQ(P(19), body._FindNode(P(10))->_Value());  // 19 was inserted before 10..18
+    EXPECT_EQ(P(9), body._FindNode(P(1))->_Value());
 }
 
 TEST(HashSet, GrowthHashesEveryElementOnceInInsertionOrder) {
@@ -310,54 +315,7 @@ TEST(HashSet, CopyIsDeepAndStartsAgainFromElevenBuckets) {
     EXPECT_TRUE(a.Find(P(6)) == XELZorIterator());
 }
 
-TEST(HashSet, AssignReadOnlySharesAndRefusesChanges) {
-    XELZorHash a, b;
-    b.Insert(P(7));
-    a.Assign(b, XELZorCollec::ReadOnly);  // b's old body is deleted
-    EXPECT_EQ(XELZorCollec::ReadOnly, b.Mutable());
-    EXPECT_EQ(XELZorCollec::ReadWrite, a.Mutable());
-    EXPECT_EQ(1u, a.Shared());
-    EXPECT_EQ(1u, b.Shared());
-    EXPECT_TRUE(b.Insert(P(1)) == XELZorIterator());
-    EXPECT_EQ(0u, a.Size());
-    a.Insert(P(1));
-    EXPECT_EQ(P(1), *b.Find(P(1)));
-    EXPECT_TRUE(b.Erase(b.Begin()) == XELZorIterator());
-    b.Clear(XELCollec::FreeMemory);
-    EXPECT_EQ(1u, a.Size());
-    XELZorIterator w = b.Begin();  // still carries the write operation
-    EXPECT_NE(nullptr, w._Assign);
-
-    b = a;  // a deep copy of its own, still ReadOnly
-    EXPECT_EQ(XELZorCollec::ReadOnly, b.Mutable());
-    EXPECT_EQ(0u, a.Shared());
-    EXPECT_EQ(0u, b.Shared());
-    EXPECT_EQ(P(1), *b.Find(P(1)));
-}
-
-TEST(HashSet, AssignToItselfOnlySetsTheContentHandling) {
-    XELZorHash a;
-    a.Insert(P(1));
-    a.Assign(a, XELZorCollec::ReadOnly);
-    EXPECT_EQ(XELZorCollec::ReadOnly, a.Mutable());
-    EXPECT_EQ(0u, a.Shared());
-    EXPECT_EQ(P(1), *a.Find(P(1)));
-    XELZorHash& same = a;
-    a = same;
-    EXPECT_EQ(1u, a.Size());
-    EXPECT_EQ(XELZorCollec::ReadOnly, a.Mutable());
-}
-
-TEST(HashSet, DestroyingOneSharerKeepsTheContents) {
-    XELZorHash b;
-    {
-        XELZorHash a;
-        a.Insert(P(3));
-        a.Assign(b, XELZorCollec::ReadWrite);
-    }
-    EXPECT_EQ(0u, b.Shared());
-    EXPECT_EQ(P(3), *b.Find(P(3)));
-}
+// The sharing rules (Assign, ReadOnly, release, copies) are in sharing_rules_test.cpp.
 
 TEST(HashSet, WritingThroughAnIteratorReplacesInPlace) {
     XELZorHash set;

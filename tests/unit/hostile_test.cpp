@@ -22,7 +22,6 @@
 namespace {
 
 const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
-const char* const kListHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorList.h";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 
 void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }  // distinct, 8-aligned
@@ -287,7 +286,7 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
             Hooks::OnHash() = [&] { it = P(3); };
             set.Insert(P(2));
         },
-        ZorFatalPattern("AssertionFailed:!*_guard", kListHeader));
+        ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
 }
 
 TEST_F(Hostile, WriteAfterAThrowingReleaseLeavesTheSetWritable) {

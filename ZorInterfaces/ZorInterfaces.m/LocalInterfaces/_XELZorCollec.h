@@ -8,6 +8,7 @@
 #ifndef _XELZORCOLLEC_H
 #define _XELZORCOLLEC_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "XELZorCollec.h"
@@ -83,6 +84,32 @@ private:
 #endif
 };
 
+// The layout of handle T, which callers keep in their own storage: the content flag, then the
+// body pointer iBody, 16 bytes in all. Written in each handle's source. The fields are
+// protected: a derived class makes them public to offsetof, which on a class that is not
+// standard-layout is conditionally supported (g++ and clang++ support it).
+#define XELZOR_HANDLE_LAYOUT(T, iBody)                                                                        \
+    namespace {                                                                                               \
+    struct T##Layout : T {                                                                                    \
+        using T::_content;                                                                                    \
+        using T::iBody;                                                                                       \
+    };                                                                                                        \
+    }                                                                                                         \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(    \
+        sizeof(T) == 16 && alignof(T) == 8, #T " is 16 bytes");                                               \
+    static_assert(offsetof(T##Layout, _content) == 0 && offsetof(T##Layout, iBody) == 8, #T " fields moved"); \
+    _Pragma("GCC diagnostic pop")
+
+// The check that iIt belongs to iBody: an iterator of another body fails the iterator's own
+// comparison, with its message and file; otherwise one compare and a branch.
+inline void _XELZorCheckSameBody(const XELZorIterator& iIt, const _XELZorCollec* iBody) {
+    if (XELZOR_UNLIKELY(iIt._collec != iBody)) {
+        XELZorIterator ofBody;
+        ofBody._collec = iBody;
+        (void)(iIt == ofBody);
+    }
+}
+
 // Handle side: release the body a handle holds (if any) and leave the pointer null.
 template <class Body>
 inline void _XELZorReleaseBody(XELZorBodyPtr<Body>& ioPtr) {
@@ -105,23 +132,6 @@ inline void _XELZorShareBody(const XELZorBodyPtr<Body>& iFrom, XELZorBodyPtr<Bod
 template <class Body>
 inline unsigned int _XELZorSharedCount(const Body* iBody) {
     return iBody->_refCount - 1;
-}
-
-// Store entry of the node policy: copies the three words of a node from iPtr into the block
-// whose address is held at iAdr.
-inline void XELZorCopyNode(void* iAdr, void* iPtr) {
-    XELZOR_CHECK(iAdr && iPtr);
-    void** to = *static_cast<void***>(iAdr);
-    void* const* from = static_cast<void* const*>(iPtr);
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-
-// Node storage of the list body: blocks of three pointer-sized words.
-inline XELZorAllocator XELZorNodeAllocator() {
-    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorCopyNode, XELZorMemNothing, nullptr, nullptr,
-                           3 * sizeof(void*));
 }
 
 #endif

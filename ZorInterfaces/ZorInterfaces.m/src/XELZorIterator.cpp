@@ -71,9 +71,13 @@ void* XELZorIterator::operator*() const {
 XELZorIterator& XELZorIterator::operator=(void* iValue) {
     XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT(0 != this->_collec);
-    // The condition is the message: its spelling stays as the message reads.
+    // The condition is the message: its spelling, the C-style cast included, stays as the
+    // message reads.
     // clang-format off
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
     if (_Assign) XELZOR_ASSERT(_node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue));
+#pragma GCC diagnostic pop
     // clang-format on
     return *this;
 }

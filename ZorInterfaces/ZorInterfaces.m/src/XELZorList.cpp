@@ -4,6 +4,8 @@
 
 #include "_XELZorList.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorList, _list)
+
 XELZorList::XELZorList() : XELZorCollec(ReadWrite) { _list._non_const = new _XELZorList(); }
 
 XELZorList::XELZorList(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {
@@ -90,7 +92,7 @@ void XELZorList::Clear(XELCollec::MemoryHandling /*iHandling*/) {
 
 unsigned int XELZorList::Size() const {
     XELZOR_CHECK(_list._const);
-    return _list._const->_Size;
+    return _list._const->Size();
 }
 
 unsigned int XELZorList::Shared() const {

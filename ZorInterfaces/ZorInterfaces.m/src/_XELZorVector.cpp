@@ -26,18 +26,17 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 }  // namespace
 
-_XELZorVector::_XELZorVector()
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+_XELZorVector::_XELZorVector() : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorCollec(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
     _Reserve(0);
 }
 
@@ -62,15 +61,6 @@ void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
     // Each slot is counted only once its store has returned.
     while (_last != _end) {
         _allocator.Store(_last, iValue);
-        _last = _ElementAt(_last, 1);
-    }
-}
-
-void _XELZorVector::_Copy(std::uint64_t iCount, XELZorIterator iFirst, XELZorIterator iLast) {
-    if (!_Reserve(iCount)) return;
-    for (; iFirst != iLast; ++iFirst) {
-        if (_last == _end) return;
-        _allocator.Store(_last, *iFirst);
         _last = _ElementAt(_last, 1);
     }
 }
@@ -131,15 +121,6 @@ void _XELZorVector::_Dispose() {
     _first = nullptr;
     _last = nullptr;
     _end = nullptr;
-}
-
-void _XELZorVector::_AssignFirst(std::uint64_t iCount, void* iValue) {
-    const std::uint64_t capacity = _Capacity();
-    const std::uint64_t count = iCount < capacity ? iCount : capacity;
-    // Positions holding an element are replaced, the append position appends: the store
-    // operation does both.
-    void* at = _first;
-    for (std::uint64_t i = 0; i < count; ++i, at = _ElementAt(at, 1)) _Assign(at, iValue);
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
