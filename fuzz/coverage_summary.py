@@ -9,8 +9,9 @@ Usage: coverage_summary.py EXPORT.json [--missed]   (run from the source root)
 import json
 import sys
 
-# The fatal checks: the macros, and the iterator's collection check called for its message.
-CHECKS = ("XELZOR_CHECK", "XELZOR_ASSERT", ") (void)(")
+# The fatal checks: the macros, and the iterator's collection check called for its message
+# (in place, or in the function that makes it for a body).
+CHECKS = ("XELZOR_CHECK", "XELZOR_ASSERT", ") (void)(", "if (XELZOR_UNLIKELY(iIt._collec != iBody))")
 # The container code: the handles, the bodies, the iterator, the policies and pairs; not the
 # diagnostics (XELZor.cpp) nor the checked build's bookkeeping.
 SOURCES = ("ZorInterfaces/ZorInterfaces.m/src/", "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/",
