@@ -11,9 +11,11 @@
 // own, and with a harness that hooks operator new, the library's). After an operation that
 // threw, the model checks what the contract promises: an Insert leaves the container as it
 // was (or, where growth rolled back through a throwing Release, holding the new element), an
-// Erase or a write leaves the element in place, a Clear leaves a tail of the elements, copies
-// leave their target as it was. After every step, the owned elements alive are exactly those
-// the models hold: nothing leaks, nothing is released twice.
+// Erase leaves the element in place (a pair's other side released and null), a write leaves
+// the old element when its Release threw and a null one when its Store threw, a Clear leaves
+// a tail of the elements, copies leave their target as it was. After every step, the owned
+// elements alive are exactly those the models hold: nothing leaks, nothing is released twice.
+// Built with ZOR_DRIVER_TRACE, the driver prints each operation and what it threw.
 #ifndef ZOROPDRIVER_H
 #define ZOROPDRIVER_H
 
