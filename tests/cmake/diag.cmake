@@ -103,12 +103,12 @@ zor_diag_case(fatal_broken_stdout zor_diag_scenarios Diag.FatalMessageWhenStdout
 zor_diag_case(log_abend_fifo_reader_gone zor_diag_scenarios Diag.AbendLogOnAFifoWhoseReaderGoes)
 zor_diag_case(log_abend_fifo_full zor_diag_scenarios Diag.AbendLogOnAFullFifo)
 
-# Threads inside trace and logAbend while the process exits and the library tears down.
-set(zor_diag_null_device /dev/null)
-if(WIN32)
-  set(zor_diag_null_device NUL)
+# Threads inside trace and logAbend while the process exits and the library tears down. Not on
+# Windows: there the other threads are ended before a library's own exit teardown runs, so the
+# case cannot arise, and no memory checker would watch it.
+if(NOT WIN32)
+  zor_diag_case(exit_while_tracing zor_diag_concurrent DiagExit.* ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1
+    XEL_ABEND_LOG=set:/dev/null)
+  set_tests_properties(diag_exit_while_tracing PROPERTIES
+    PASS_REGULAR_EXPRESSION "tracers stopped after the teardown: 4" FAIL_REGULAR_EXPRESSION "FAILED|Sanitizer")
 endif()
-zor_diag_case(exit_while_tracing zor_diag_concurrent DiagExit.* ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1
-  XEL_ABEND_LOG=set:${zor_diag_null_device})
-set_tests_properties(diag_exit_while_tracing PROPERTIES
-  PASS_REGULAR_EXPRESSION "tracers stopped after the teardown: 4" FAIL_REGULAR_EXPRESSION "FAILED|Sanitizer")
