@@ -158,8 +158,6 @@ long Sweep(const char* iName, const std::function<bool(long)>& iRun) {
 
 // --- Element values and allocating policies ------------------------------------------------
 
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
-
 // A one-word cell holding a value. Deep elements are given as cells, and every deep policy
 // keeps its own copy of the cell: a box of its own (inline) or the element's block (out of
 // line). What an iterator reads points at such a cell in both modes.
@@ -219,8 +217,6 @@ bool DeepPairEqual(void* iStored, void* iProbe) {
 
 // --- Consistency checks --------------------------------------------------------------------
 
-std::uintptr_t Index(void* iValue) { return reinterpret_cast<std::uintptr_t>(iValue) / 8; }
-
 // The vector's values, read through its iterators; its size and capacity as expected.
 std::vector<void*> VectorValues(const XELZorVector& iV, bool iDeep) {
     std::vector<void*> out;
@@ -247,7 +243,7 @@ std::vector<void*> SetValues(const XELZorHash& iH, bool iDeep) {
     for (XELZorIterator it = iH.Begin(), end = iH.End(); it != end; ++it) {
         void* stored = *it;
         out.push_back(iDeep ? Deref(stored) : stored);
-        XELZorIterator found = iH.Find(iDeep ? In(Index(out.back())) : out.back());
+        XELZorIterator found = iH.Find(iDeep ? In(ZorIndexOf(out.back())) : out.back());
         EXPECT_TRUE(found._node == it._node) << "element not findable";
     }
     EXPECT_EQ(iH.Size(), out.size());
@@ -267,7 +263,7 @@ std::vector<KV> MapValues(const Map& iM, bool iDeep) {
         void** pair = static_cast<void**>(*it);
         KV kv{iDeep ? Deref(pair[0]) : pair[0], iDeep ? Deref(pair[1]) : pair[1]};
         out.push_back(kv);
-        XELZorIterator found = iDeep ? iM.Find(In(Index(kv._k)), In(Index(kv._v))) : iM.Find(kv._k, kv._v);
+        XELZorIterator found = iDeep ? iM.Find(In(ZorIndexOf(kv._k)), In(ZorIndexOf(kv._v))) : iM.Find(kv._k, kv._v);
         EXPECT_TRUE(found._node == it._node) << "pair not findable";
     }
     EXPECT_EQ(iM.Size(), out.size());
@@ -565,7 +561,7 @@ TEST(OomHash, Insert) {
             const std::uint64_t buckets = h.Body()._BucketCount();
             // V(1 + 11) hashes to the bucket of V(1).
             void* const elem = c._before == 1 ? V(12) : V(100);
-            const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, Index(elem))); });
+            const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, ZorIndexOf(elem))); });
             std::vector<void*> expect = Seq(1, c._before);
             if (!threw) expect.push_back(elem);
             EXPECT_EQ(expect, SetValues(h, c._deep));
@@ -613,7 +609,7 @@ std::vector<KV> Pairs(std::uintptr_t iFrom, std::uintptr_t iCount) {
 template <class Map>
 void FillMap(Map& ioM, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) {
     for (const KV& kv : Pairs(iFrom, iCount))
-        ioM.Insert(iDeep ? In(Index(kv._k)) : kv._k, iDeep ? In(Index(kv._v)) : kv._v);
+        ioM.Insert(iDeep ? In(ZorIndexOf(kv._k)) : kv._k, iDeep ? In(ZorIndexOf(kv._v)) : kv._v);
 }
 
 // Failure while a pair, a key block, a value block or the grown table is made: nothing

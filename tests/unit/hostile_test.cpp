@@ -24,8 +24,6 @@ namespace {
 const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 
-void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }  // distinct, 8-aligned
-
 // What the hostile callbacks below do when they run; reset by every test's fixture.
 struct Hooks {
     static std::function<void()>& OnRelease() {
@@ -282,20 +280,20 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
     EXPECT_DEATH(
         {
             XELZorHash set(XELZorPointerAllocator(), kHookedPointers);
-            XELZorIterator it = set.Insert(P(1));
-            Hooks::OnHash() = [&] { it = P(3); };
-            set.Insert(P(2));
+            XELZorIterator it = set.Insert(V(1));
+            Hooks::OnHash() = [&] { it = V(3); };
+            set.Insert(V(2));
         },
         ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
 }
 
 TEST_F(Hostile, WriteAfterAThrowingReleaseLeavesTheSetWritable) {
     XELZorHash set(HookedPointers(), kHookedPointers);
-    XELZorIterator it = set.Insert(P(1));
+    XELZorIterator it = set.Insert(V(1));
     Hooks::OnRelease() = ThrowOnce();
-    EXPECT_THROW(it = P(1), std::runtime_error);
-    it = P(1);  // the guard was let go on the throw
-    EXPECT_TRUE(*set.Insert(P(2)));
+    EXPECT_THROW(it = V(1), std::runtime_error);
+    it = V(1);  // the guard was let go on the throw
+    EXPECT_TRUE(*set.Insert(V(2)));
 }
 
 // --- A callback that changes the source while a set is copied from it ------------------------
@@ -352,11 +350,11 @@ TEST_F(HostileDeath, PairReadsCheckTheIteratorsCollection) {
     XELZorHashMap map, otherMap;
     XELZorHashMultiMap multi, otherMulti;
     XELZorList list;
-    map.Insert(P(1), P(2));
-    otherMap.Insert(P(3), P(4));
-    multi.Insert(P(1), P(2));
-    otherMulti.Insert(P(3), P(4));
-    list.Insert(list.End(), P(5));
+    map.Insert(V(1), V(2));
+    otherMap.Insert(V(3), V(4));
+    multi.Insert(V(1), V(2));
+    otherMulti.Insert(V(3), V(4));
+    list.Insert(list.End(), V(5));
     const char* const msg = "Assertion failed: this->_collec == iIt._collec";
     XELZorIterator foreignMap = otherMap.Begin(), foreignMulti = otherMulti.Begin(), foreignList = list.Begin();
     ZOR_EXPECT_FATAL((void)map[foreignMap], msg, kIteratorHeader);
@@ -366,7 +364,7 @@ TEST_F(HostileDeath, PairReadsCheckTheIteratorsCollection) {
     ZOR_EXPECT_FATAL((void)multi.Key(foreignList), msg, kIteratorHeader);
     // Their own iterators, End and the empty iterator still read.
     XELZorIterator own = map.Begin(), end = map.End(), empty;
-    EXPECT_EQ(P(2), map[own]);
+    EXPECT_EQ(V(2), map[own]);
     EXPECT_EQ(nullptr, map[end]);
     EXPECT_EQ(nullptr, map[empty]);
 }
@@ -381,13 +379,13 @@ TEST_F(Hostile, SideWithAGetAndNoStoreHoldsNull) {
         delete[] static_cast<char*>(std::memset(new char[16], 0xFF, 16));
         XELZorHashMultiMap multi(side ? XELZorPointerAllocator() : noStore, side ? noStore : XELZorPointerAllocator(),
                                  XELZorHashCompare{XELZorPairHash, XELZorPairEqual});
-        const XELZorPair pair = multi.InsertPair(P(1), P(2));
-        EXPECT_EQ(side ? P(1) : nullptr, pair._key);
-        EXPECT_EQ(side ? nullptr : P(2), pair._val);
+        const XELZorPair pair = multi.InsertPair(V(1), V(2));
+        EXPECT_EQ(side ? V(1) : nullptr, pair._key);
+        EXPECT_EQ(side ? nullptr : V(2), pair._val);
         EXPECT_EQ(1u, multi.Size());
     }
     XELZorList list(noStore);
-    list.Insert(list.End(), P(1));
+    list.Insert(list.End(), V(1));
     EXPECT_EQ(nullptr, *list.Begin());  // the list's rule: the word the policy did not fill is null
 }
 
@@ -397,7 +395,7 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
     for (unsigned int throwAt = 0; throwAt < 4; ++throwAt) {
         SCOPED_TRACE(throwAt);
         XELZorHash set(HookedPointers(), kHookedPointers);
-        for (std::uintptr_t i = 1; i <= 4; ++i) set.Insert(P(i));
+        for (std::uintptr_t i = 1; i <= 4; ++i) set.Insert(V(i));
         unsigned int releases = 0;
         Hooks::OnRelease() = [&] {
             if (releases++ == throwAt) throw std::runtime_error("hostile release");
@@ -406,11 +404,11 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
         Hooks::Reset();
         EXPECT_EQ(4u - throwAt, set.Size());
         for (std::uintptr_t i = 1 + throwAt; i <= 4; ++i) {
-            EXPECT_EQ(P(i), *set.Find(P(i)));
-            EXPECT_EQ(nullptr, *set.Insert(P(i))) << "accepted as a duplicate: " << i;
+            EXPECT_EQ(V(i), *set.Find(V(i)));
+            EXPECT_EQ(nullptr, *set.Insert(V(i))) << "accepted as a duplicate: " << i;
         }
         EXPECT_EQ(4u - throwAt, set.Size());
-        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_EQ(P(i), *set.Insert(P(i)));
+        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_EQ(V(i), *set.Insert(V(i)));
         EXPECT_EQ(4u, set.Size());
     }
 }
@@ -419,23 +417,23 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
 
 TEST_F(Hostile, GrowthAndRollBackThatBothThrowKeepTheNewElementFindable) {
     XELZorHash set(11, HookedPointers(), kHookedPointers);
-    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(P(i));
+    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(V(i));
     int hashes = 0;
     Hooks::OnHash() = [&] {
         if (++hashes == 2) throw std::bad_alloc();  // the first hash of the growth
     };
     Hooks::OnRelease() = [] { throw std::runtime_error("hostile release"); };
-    EXPECT_THROW(set.Insert(P(11)), std::runtime_error);  // the roll-back's exception comes out
+    EXPECT_THROW(set.Insert(V(11)), std::runtime_error);  // the roll-back's exception comes out
     Hooks::Reset();
     // The element that could not be taken back stays, findable, once.
     EXPECT_EQ(11u, set.Size());
     for (std::uintptr_t i = 1; i <= 11; ++i) {
-        EXPECT_EQ(P(i), *set.Find(P(i))) << i;
-        EXPECT_EQ(nullptr, *set.Insert(P(i))) << i;
+        EXPECT_EQ(V(i), *set.Find(V(i))) << i;
+        EXPECT_EQ(nullptr, *set.Insert(V(i))) << i;
     }
     EXPECT_EQ(11u, set.Size());
-    EXPECT_EQ(P(12), *set.Insert(P(12)));  // the next Insert grows the table
-    for (std::uintptr_t i = 1; i <= 12; ++i) EXPECT_EQ(P(i), *set.Find(P(i))) << i;
+    EXPECT_EQ(V(12), *set.Insert(V(12)));  // the next Insert grows the table
+    for (std::uintptr_t i = 1; i <= 12; ++i) EXPECT_EQ(V(i), *set.Find(V(i))) << i;
 }
 
 // --- A null hash or equality function --------------------------------------------------------

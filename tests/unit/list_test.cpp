@@ -11,6 +11,7 @@
 #include "XELZorHashMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorContainerKinds.h"
 #include "ZorTestSupport.h"
 #include "_XELZorList.h"
 #include "_XELZorRingAccess.h"
@@ -24,9 +25,6 @@ const char* const kHandleSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 const char* const kIteratorSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
 const char* const kCollecMessage = "Assertion failed: this->_collec == iIt._collec";
-
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
-std::string S(const void* p) { return std::to_string(reinterpret_cast<std::uintptr_t>(p)); }
 
 // The values met walking a body from the first node to the sentinel, after checking that
 // every link is mirrored, the sentinel is 0 and _Size counts the nodes.
@@ -351,7 +349,7 @@ TEST(ListBody, InlineModeStoresInTheNodeSlot) {
         EXPECT_EQ(V(5), static_cast<_XELZorListNode*>(node)->_Value());
         list.Begin() = V(6);
         list._EraseNode(node);
-        EXPECT_EQ((std::vector<std::string>{"store 5", "release", "store 6", "release"}), PolicyLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"store V5", "release", "store V6", "release"}), PolicyLog::Calls());
     }
     EXPECT_EQ(0, PolicyLog::LiveBlocks());
 }
@@ -361,7 +359,7 @@ TEST(ListBody, OutOfLineModeGivesEachElementABlock) {
     {
         _XELZorList list(CountingOutOfLinePolicy(16));
         void* node = list._InsertNode(_XELZorRingAccess::Head(list), V(5));
-        EXPECT_EQ((std::vector<std::string>{"alloc 1x16", "store 5"}), PolicyLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"alloc 1x16", "store V5"}), PolicyLog::Calls());
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
 
         // Reading gives the block's address; the block holds the element.
@@ -372,7 +370,7 @@ TEST(ListBody, OutOfLineModeGivesEachElementABlock) {
         // Assigning releases and refills that same block.
         PolicyLog::Calls().clear();
         list.Begin() = V(6);
-        EXPECT_EQ((std::vector<std::string>{"release", "store 6"}), PolicyLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"release", "store V6"}), PolicyLog::Calls());
         EXPECT_EQ(block, *list.Begin());
         EXPECT_EQ(V(6), *static_cast<void**>(block));
 
@@ -412,7 +410,8 @@ TEST(ListBody, CopyOutOfLineFillsNewBlocksFromTheSourceBlocks) {
         PolicyLog::Calls().clear();
         _XELZorList copy(source);
         // Each Store receives the source element's block address as the value.
-        EXPECT_EQ((std::vector<std::string>{"alloc 1x8", "store " + S(b1), "alloc 1x8", "store " + S(b2)}),
+        EXPECT_EQ((std::vector<std::string>{"alloc 1x8", "store " + ZorWordName(b1), "alloc 1x8",
+                                            "store " + ZorWordName(b2)}),
                   PolicyLog::Calls());
         EXPECT_EQ(4, PolicyLog::LiveBlocks());
         EXPECT_NE(b1, *copy.Begin());
@@ -499,12 +498,6 @@ TEST(ListBody, CopyAndRangeThatFailHalfWayFreeWhatTheyMade) {
 
 // ---------------------------------------------------------------------------------------------
 // Handle
-
-// Reaches the protected body pointer of any handle.
-struct ListAccess : XELZorList {
-    static XELZorBodyPtr<_XELZorList> XELZorList::*Member() { return &ListAccess::_list; }
-};
-XELZorBodyPtr<_XELZorList>& BodyOf(XELZorList& ioList) { return ioList.*ListAccess::Member(); }
 
 TEST(ListHandle, NewListIsEmpty) {
     XELZorList list;
@@ -668,7 +661,7 @@ TEST(ListHandleDeathTest, MissingBody) {
         XELZorList list;
         ZOR_EXPECT_FATAL(
             {
-                BodyOf(list)._non_const = nullptr;
+                ZorBodyPtrOf(list)._non_const = nullptr;
                 c.call(list);
             },
             c.message, kHandleSource);
@@ -691,7 +684,7 @@ TEST(ListHandleDeathTest, MissingBodyOfAReadOnlyHandle) {
         owner.Assign(list, XELZorCollec::ReadOnly);
         ZOR_EXPECT_FATAL(
             {
-                BodyOf(list)._non_const = nullptr;
+                ZorBodyPtrOf(list)._non_const = nullptr;
                 c.first(list);
             },
             c.second, kHandleSource);

@@ -12,13 +12,6 @@
 
 namespace {
 
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
-std::vector<void*> Vs(std::initializer_list<std::uintptr_t> iKeys) {
-    std::vector<void*> out;
-    for (std::uintptr_t k : iKeys) out.push_back(V(k));
-    return out;
-}
-
 template <class Kind>
 class SharingRules : public ::testing::Test {
 protected:

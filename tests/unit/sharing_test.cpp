@@ -13,8 +13,6 @@
 
 namespace {
 
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
-
 std::vector<void*> Walk(const XELZorList& iList) {
     std::vector<void*> out;
     for (XELZorIterator it = iList.Begin(); it != iList.End(); ++it) out.push_back(*it);
