@@ -9,6 +9,7 @@
 
 #include "XELZorHash.h"
 #include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
 #include "_XELZorRingAccess.h"
@@ -393,16 +394,9 @@ TEST(HashSetDeath, EraseWithAnIteratorOfAnotherCollection) {
 
 // --- Hostile callers ------------------------------------------------------------------------
 
-// A string hash that throws std::bad_alloc (as one that builds a key may) on its k-th call
-// from arming on.
-struct Arm {
-    static long& Left() {
-        static long left = 0;
-        return left;
-    }
-};
+// A string hash that can be made to throw std::bad_alloc, as one that builds a key may.
 unsigned int FailingStringHash(void* iPtr) {
-    if (Arm::Left() > 0 && --Arm::Left() == 0) throw std::bad_alloc();
+    ZorFaults::Call(ZorHook::Compare);
     return StringHash(iPtr);
 }
 std::vector<std::string> Strings(const XELZorHash& iSet) {
@@ -430,9 +424,9 @@ TEST(HashSetFaults, ThrowingHashLeavesEverythingAsItWas) {
         {
             XELZorHash set(strings, cmp);
             InsertStrings(set, 1, 10);
-            Arm::Left() = k;
+            ZorFaults::FailAt(ZorHook::Compare, k);
             EXPECT_THROW(set.Insert(const_cast<char*>("new")), std::bad_alloc);
-            Arm::Left() = 0;
+            ZorFaults::Reset();
             EXPECT_EQ(Numbered(1, 10), Strings(set));
             EXPECT_EQ(10, PolicyLog::LiveBlocks());
             for (const std::string& s : Numbered(1, 10)) EXPECT_NE(nullptr, *set.Find(const_cast<char*>(s.c_str())));
@@ -440,14 +434,14 @@ TEST(HashSetFaults, ThrowingHashLeavesEverythingAsItWas) {
             InsertStrings(set, 11, 30);  // grows on as before
             EXPECT_EQ(Numbered(1, 30), Strings(set));
 
-            Arm::Left() = k + 11;  // copies grow from 11 as they reinsert
+            ZorFaults::FailAt(ZorHook::Compare, k + 11);  // copies grow from 11 as they reinsert
             EXPECT_THROW(XELZorHash copy(set), std::bad_alloc);
             EXPECT_EQ(30, PolicyLog::LiveBlocks());
             XELZorHash target(strings, cmp);
             InsertStrings(target, 40, 41);
-            Arm::Left() = k + 22;
+            ZorFaults::FailAt(ZorHook::Compare, k + 22);
             EXPECT_THROW(target = set, std::bad_alloc);
-            Arm::Left() = 0;
+            ZorFaults::Reset();
             EXPECT_EQ(Numbered(40, 41), Strings(target));
             EXPECT_EQ(Numbered(1, 30), Strings(set));
             EXPECT_EQ(32, PolicyLog::LiveBlocks());

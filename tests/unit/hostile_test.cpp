@@ -17,6 +17,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 
 namespace {
@@ -24,39 +25,15 @@ namespace {
 const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 
-// What the hostile callbacks below do when they run; reset by every test's fixture.
-struct Hooks {
-    static std::function<void()>& OnRelease() {
-        static std::function<void()> f;
-        return f;
-    }
-    static std::function<void()>& OnStore() {
-        static std::function<void()> f;
-        return f;
-    }
-    static std::function<void()>& OnHash() {
-        static std::function<void()> f;
-        return f;
-    }
-    static void Reset() {
-        OnRelease() = nullptr;
-        OnStore() = nullptr;
-        OnHash() = nullptr;
-    }
-};
-
-void Run(const std::function<void()>& iHook) {
-    if (iHook) iHook();
-}
-
-// The README's copying policies, with a count of live copies and a hook before each store
-// and release (a store hook may throw std::bad_alloc, as CopyOf itself may).
+// The README's copying policies, with a count of live copies; each store and release is a
+// call of its ZorFaults hook first (a failing store throws std::bad_alloc, as CopyOf itself
+// may).
 int& LiveCopies() {
     static int n = 0;
     return n;
 }
 char* CopyOf(const void* iText) {
-    Run(Hooks::OnStore());
+    ZorFaults::Call(ZorHook::Store);
     const char* text = static_cast<const char*>(iText);
     char* copy = std::strcpy(new char[std::strlen(text) + 1], text);
     ++LiveCopies();
@@ -69,11 +46,11 @@ void DeleteCopy(char* iCopy) {
 }
 void StoreCopy(void* iSlot, void* iText) { *static_cast<char**>(iSlot) = CopyOf(iText); }
 void ReleaseCopy(void* iSlot) {  // the slot itself (list, set, map sides)
-    Run(Hooks::OnRelease());
+    ZorFaults::Call(ZorHook::Release);
     DeleteCopy(*static_cast<char**>(iSlot));
 }
 void ReleaseVectorCopy(void* iHolder) {  // the vector hands a variable holding the slot's address
-    Run(Hooks::OnRelease());
+    ZorFaults::Call(ZorHook::Release);
     DeleteCopy(**static_cast<char***>(iHolder));
 }
 void* ReadCopy(void* iSlot) { return *static_cast<void**>(iSlot); }
@@ -91,7 +68,7 @@ XELZorAllocator CopiesInBlocks() {
 }
 
 unsigned int TextHash(void* iText) {
-    Run(Hooks::OnHash());
+    ZorFaults::Call(ZorHook::Compare);
     unsigned int h = 2166136261u;
     for (const char* c = static_cast<const char*>(iText); *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
     return h;
@@ -103,36 +80,25 @@ const XELZorHashCompare kTexts{TextHash, TextEqual};
 
 // A pointer hash that runs the hash hook.
 unsigned int HookedHash(void* iPtr) {
-    Run(Hooks::OnHash());
+    ZorFaults::Call(ZorHook::Compare);
     return XELZorPointerHash(iPtr);
 }
 const XELZorHashCompare kHookedPointers{HookedHash, XELZorPointerEqual};
 
 // Pointer elements whose release runs the hook: for tests where a release must throw.
-void ReleasePointer(void*) { Run(Hooks::OnRelease()); }
+void ReleasePointer(void*) { ZorFaults::Call(ZorHook::Release); }
 XELZorAllocator HookedPointers() {
     return XELZorAllocator(nullptr, nullptr, XELZorMemStore, ReleasePointer, XELZorMemGet, nullptr, sizeof(void*));
-}
-
-// Throws the first time it runs, then does nothing.
-std::function<void()> ThrowOnce() {
-    auto armed = std::make_shared<bool>(true);
-    return [armed] {
-        if (*armed) {
-            *armed = false;
-            throw std::runtime_error("hostile release");
-        }
-    };
 }
 
 class Hostile : public ::testing::Test {
 protected:
     void SetUp() override {
-        Hooks::Reset();
+        ZorFaults::Reset();
         LiveCopies() = 0;
     }
     void TearDown() override {
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(0, LiveCopies()) << "a copy leaked or was released twice";
     }
 };
@@ -162,11 +128,11 @@ TEST_F(Hostile, FindFromAReleaseWhileTheSetGoesFindsNothingFreed) {
         for (char* name : names) set->Insert(name);
         XELZorHash* const handle = set;
         int hits = 0;
-        Hooks::OnRelease() = [&] {
+        ZorFaults::Action(ZorHook::Release) = [&] {
             for (char* name : names) hits += *handle->Find(name) != nullptr;
         };
         c.drop(set);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(0, hits);  // every element is out of the buckets before the first release
         delete set;
     }
@@ -194,15 +160,12 @@ TEST_F(Hostile, PairReleaseThatThrowsReleasesTheOtherSideAndNothingTwice) {
                 char key[] = "grace", value[] = "1906";
                 ASSERT_NE(nullptr, *map.Insert(key, value));
                 EXPECT_EQ(2, LiveCopies());
-                int releases = 0;
-                Hooks::OnRelease() = [&releases, throwing] {
-                    if (releases++ == throwing) throw std::runtime_error("hostile release");
-                };
+                ZorFaults::FailAt(ZorHook::Release, throwing + 1);
                 EXPECT_THROW(map.Erase(map.Begin()), std::runtime_error);
-                EXPECT_EQ(2, releases);  // both sides were released despite the throw
+                EXPECT_EQ(2, ZorFaults::Calls(ZorHook::Release));  // both sides were released despite the throw
                 EXPECT_EQ(1u, map.Size());
                 EXPECT_EQ(1, LiveCopies());  // the side that threw still holds its copy
-                Hooks::Reset();
+                ZorFaults::Reset();
             }  // the destruction releases what is left, once
         }
     }
@@ -215,7 +178,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
         const char* name;
         std::function<void(char*, char*)> run;  // fills a container with the first, writes the second
     };
-    const auto failingStore = [] { Hooks::OnStore() = [] { throw std::bad_alloc(); }; };
+    const auto failingStore = [] { ZorFaults::FailFrom(ZorHook::Store, 1); };
     // Released before the store, the element is gone: the slot (in place) or the block's word
     // (out of line) is left holding nothing.
     const auto writeToList = [&](const XELZorAllocator& iPolicy, char* a, char* b) {
@@ -224,7 +187,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
         XELZorIterator it = list.Begin();
         failingStore();
         EXPECT_THROW(it = b, std::bad_alloc);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(1u, list.Size());
         void* const held = *list.Begin();
         EXPECT_EQ(nullptr, iPolicy._Get ? held : *static_cast<void**>(held));
@@ -238,7 +201,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
              XELZorIterator it = set.Insert(a);
              failingStore();
              EXPECT_THROW(it = b, std::bad_alloc);
-             Hooks::Reset();
+             ZorFaults::Reset();
              EXPECT_EQ(1u, set.Size());
          }},
         {"vector",
@@ -248,7 +211,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
              v[1] = a;
              failingStore();
              EXPECT_THROW(v[0] = b, std::bad_alloc);
-             Hooks::Reset();
+             ZorFaults::Reset();
              EXPECT_EQ(2u, v.Size());
              EXPECT_EQ(nullptr, *v.Begin());
              EXPECT_STREQ("ada", static_cast<char*>(*++v.Begin()));
@@ -272,7 +235,7 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
             XELZorHash set(CopiesInPlace(), kTexts);
             XELZorIterator it = set.Insert(a);
             set.Insert(b);
-            Hooks::OnRelease() = [&] { set.Erase(set.Find(b)); };
+            ZorFaults::Action(ZorHook::Release) = [&] { set.Erase(set.Find(b)); };
             it = c;
         },
         ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
@@ -281,7 +244,7 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
         {
             XELZorHash set(XELZorPointerAllocator(), kHookedPointers);
             XELZorIterator it = set.Insert(V(1));
-            Hooks::OnHash() = [&] { it = V(3); };
+            ZorFaults::Action(ZorHook::Compare) = [&] { it = V(3); };
             set.Insert(V(2));
         },
         ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
@@ -290,7 +253,7 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
 TEST_F(Hostile, WriteAfterAThrowingReleaseLeavesTheSetWritable) {
     XELZorHash set(HookedPointers(), kHookedPointers);
     XELZorIterator it = set.Insert(V(1));
-    Hooks::OnRelease() = ThrowOnce();
+    ZorFaults::FailAt(ZorHook::Release, 1);
     EXPECT_THROW(it = V(1), std::runtime_error);
     it = V(1);  // the guard was let go on the throw
     EXPECT_TRUE(*set.Insert(V(2)));
@@ -313,7 +276,7 @@ TEST_F(HostileDeath, ChangingTheSourceDuringACopyIsFatal) {
             char a[] = "ada", b[] = "brian";
             source.Insert(a);
             source.Insert(b);
-            Hooks::OnStore() = [&] { change(source); };
+            ZorFaults::Action(ZorHook::Store) = [&] { change(source); };
             XELZorHash copy(source);
         };
         ZOR_EXPECT_FATAL(copyWhileChanging(), "AssertionFailed:!_busy", kBodyFile);
@@ -325,17 +288,17 @@ TEST_F(Hostile, ReadingTheSourceDuringACopyAndCopyingInsideItsInsertStayAllowed)
     char a[] = "ada", b[] = "brian";
     source.Insert(a);
     int found = 0;
-    Hooks::OnStore() = [&] { found += *source.Find(a) != nullptr; };
+    ZorFaults::Action(ZorHook::Store) = [&] { found += *source.Find(a) != nullptr; };
     {
         XELZorHash copy(source);
         EXPECT_EQ(1u, copy.Size());
     }
     EXPECT_EQ(1, found);
     // A copy taken from the hash function of the source's own Insert.
-    Hooks::Reset();
+    ZorFaults::Reset();
     unsigned int copied = 0;
-    Hooks::OnHash() = [&] {
-        Hooks::OnHash() = nullptr;
+    ZorFaults::Action(ZorHook::Compare) = [&] {
+        ZorFaults::Action(ZorHook::Compare) = nullptr;
         XELZorHash inner(source);
         copied = inner.Size();
     };
@@ -396,12 +359,9 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
         SCOPED_TRACE(throwAt);
         XELZorHash set(HookedPointers(), kHookedPointers);
         for (std::uintptr_t i = 1; i <= 4; ++i) set.Insert(V(i));
-        unsigned int releases = 0;
-        Hooks::OnRelease() = [&] {
-            if (releases++ == throwAt) throw std::runtime_error("hostile release");
-        };
+        ZorFaults::FailAt(ZorHook::Release, throwAt + 1);
         EXPECT_THROW(set.Clear(XELCollec::KeepMemory), std::runtime_error);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(4u - throwAt, set.Size());
         for (std::uintptr_t i = 1 + throwAt; i <= 4; ++i) {
             EXPECT_EQ(V(i), *set.Find(V(i)));
@@ -418,13 +378,10 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
 TEST_F(Hostile, GrowthAndRollBackThatBothThrowKeepTheNewElementFindable) {
     XELZorHash set(11, HookedPointers(), kHookedPointers);
     for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(V(i));
-    int hashes = 0;
-    Hooks::OnHash() = [&] {
-        if (++hashes == 2) throw std::bad_alloc();  // the first hash of the growth
-    };
-    Hooks::OnRelease() = [] { throw std::runtime_error("hostile release"); };
+    ZorFaults::FailAt(ZorHook::Compare, 2);  // the first hash of the growth
+    ZorFaults::FailFrom(ZorHook::Release, 1);
     EXPECT_THROW(set.Insert(V(11)), std::runtime_error);  // the roll-back's exception comes out
-    Hooks::Reset();
+    ZorFaults::Reset();
     // The element that could not be taken back stays, findable, once.
     EXPECT_EQ(11u, set.Size());
     for (std::uintptr_t i = 1; i <= 11; ++i) {

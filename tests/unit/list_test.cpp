@@ -12,6 +12,7 @@
 #include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorList.h"
 #include "_XELZorRingAccess.h"
@@ -63,31 +64,6 @@ struct ReleaseOrder {
     static void Release(void* iAdr) { Released().push_back(*static_cast<void**>(iAdr)); }
     static XELZorAllocator Policy() {
         return XELZorAllocator(nullptr, nullptr, XELZorMemStore, Release, XELZorMemGet, nullptr, sizeof(void*));
-    }
-};
-
-// Out-of-line policy whose allocations or stores fail once a budget is used up.
-struct Failing {
-    static int& Allocs() {
-        static int n = 0;
-        return n;
-    }
-    static int& Stores() {
-        static int n = 0;
-        return n;
-    }
-    static void* Alloc(std::size_t iCount, std::size_t iSize) {
-        if (Allocs()-- <= 0) throw std::bad_alloc();
-        return PolicyLog::Alloc(iCount, iSize);
-    }
-    static void Store(void* iAdr, void* iPtr) {
-        if (Stores()-- <= 0) throw std::bad_alloc();
-        PolicyLog::Store(iAdr, iPtr);
-    }
-    static XELZorAllocator Policy(int iAllocs, int iStores) {
-        Allocs() = iAllocs;
-        Stores() = iStores;
-        return XELZorAllocator(Alloc, PolicyLog::Free, Store, PolicyLog::Release, nullptr, nullptr, sizeof(void*));
     }
 };
 
@@ -460,7 +436,9 @@ TEST(ListBody, RangeFromTwoEmptyIteratorsIsEmptyWithThePointerPolicy) {
 TEST(ListBody, InsertWhoseBlockCannotBeHadChangesNothing) {
     PolicyLog::Reset();
     {
-        _XELZorList list(Failing::Policy(1, 100));
+        ZorFaults::Reset();
+        ZorFaults::FailFrom(ZorHook::Alloc, 2);
+        _XELZorList list(ZorFaults::OutOfLinePolicy());
         Append(list, {1});
         EXPECT_THROW(list._InsertNode(_XELZorRingAccess::Head(list), V(2)), std::bad_alloc);
         EXPECT_EQ((std::vector<void*>{*list.Begin()}), Ring(list));
@@ -468,32 +446,35 @@ TEST(ListBody, InsertWhoseBlockCannotBeHadChangesNothing) {
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
 
         // A failing Store frees the block it was given.
-        Failing::Allocs() = 100;
-        Failing::Stores() = 0;
+        ZorFaults::Disarm(ZorHook::Alloc);
+        ZorFaults::FailFrom(ZorHook::Store, 1);
         EXPECT_THROW(list.Insert(list.Begin(), V(3)), std::bad_alloc);
         EXPECT_EQ(1u, _XELZorRingAccess::Size(list));
         EXPECT_EQ(1u, Ring(list).size());
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
+        ZorFaults::Reset();
     }
     EXPECT_EQ(0, PolicyLog::LiveBlocks());
 }
 
 TEST(ListBody, CopyAndRangeThatFailHalfWayFreeWhatTheyMade) {
     PolicyLog::Reset();
-    _XELZorList source(Failing::Policy(100, 100));
+    ZorFaults::Reset();
+    _XELZorList source(ZorFaults::OutOfLinePolicy());
     Append(source, {1, 2, 3});
     ASSERT_EQ(3, PolicyLog::LiveBlocks());
 
-    Failing::Allocs() = 2;  // the third element's block fails
+    ZorFaults::FailFrom(ZorHook::Alloc, 3);  // the third element's block fails
     PolicyLog::Calls().clear();
     EXPECT_THROW(_XELZorList copy(source), std::bad_alloc);
     EXPECT_EQ(3, PolicyLog::LiveBlocks());
     EXPECT_EQ(2u, PolicyLog::Count("release"));  // the two copied elements were released
 
-    Failing::Allocs() = 1;
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);
     EXPECT_THROW(_XELZorList range(source.Begin(), source.End()), std::bad_alloc);
     EXPECT_EQ(3, PolicyLog::LiveBlocks());
     EXPECT_EQ(3u, Ring(source).size());
+    ZorFaults::Reset();
 }
 
 // ---------------------------------------------------------------------------------------------

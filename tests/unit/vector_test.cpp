@@ -12,6 +12,7 @@
 #include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorVector.h"
 
@@ -43,23 +44,6 @@ void Build(_XELZorVector& ioBody, std::uint64_t iCapacity, std::initializer_list
 }
 
 using Calls = std::vector<std::string>;
-
-// Inline policy whose allocation fails once a budget is used up.
-struct Failing {
-    static int& Allocs() {
-        static int n = 0;
-        return n;
-    }
-    static void* Alloc(std::size_t iCount, std::size_t iSize) {
-        if (Allocs()-- <= 0) throw std::bad_alloc();
-        return PolicyLog::Alloc(iCount, iSize);
-    }
-    static XELZorAllocator Policy(int iAllocs) {
-        Allocs() = iAllocs;
-        return XELZorAllocator(Alloc, PolicyLog::Free, PolicyLog::Store, PolicyLog::Release, XELZorMemGet, nullptr,
-                               sizeof(void*));
-    }
-};
 
 // Inline policy whose Release records the element it lets go of.
 struct Released {
@@ -367,22 +351,24 @@ TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
 }
 
 TEST_F(VectorBody, OutOfMemoryLeavesTheBodyAsItWas) {
-    _XELZorVector dest(Failing::Policy(1));
+    ZorFaults::Reset();
+    _XELZorVector dest(ZorFaults::InlinePolicy());
     Build(dest, 2, {1, 2});
     void* const block = dest._first;
-    _XELZorVector bigger(Failing::Policy(1));
+    _XELZorVector bigger(ZorFaults::InlinePolicy());
     Build(bigger, 3, {5, 6, 7});
     // Growing needs a block from the source's policy, which cannot be had.
-    Failing::Allocs() = 0;
+    ZorFaults::FailFrom(ZorHook::Alloc, 1);
     PolicyLog::Calls().clear();
     EXPECT_THROW(dest = bigger, std::bad_alloc);
     EXPECT_EQ(Calls{}, PolicyLog::Calls());
     EXPECT_EQ(block, dest._first);
     EXPECT_EQ((std::vector<void*>{V(1), V(2)}), Values(dest));
-    EXPECT_EQ(reinterpret_cast<void*>(Failing::Alloc), reinterpret_cast<void*>(dest._allocator._Alloc));
-    _XELZorVector failing(Failing::Policy(0));
+    EXPECT_EQ(reinterpret_cast<void*>(ZorFaults::Alloc), reinterpret_cast<void*>(dest._allocator._Alloc));
+    _XELZorVector failing(ZorFaults::InlinePolicy());
     EXPECT_THROW(failing._Fill(2, V(1)), std::bad_alloc);
     EXPECT_EQ(nullptr, failing._first);
+    ZorFaults::Reset();
 }
 
 TEST_F(VectorBody, ABlockTooLargeFor64BitsIsAnAllocationFailure) {
@@ -622,16 +608,18 @@ TEST_F(VectorHandle, CapacityKeepsThePolicy) {
 }
 
 TEST_F(VectorHandle, OutOfMemoryLeavesTheVectorAsItWas) {
-    XELZorVector v(2u, Failing::Policy(1), V(5));
+    ZorFaults::Reset();
+    XELZorVector v(2u, ZorFaults::InlinePolicy(), V(5));
     const _XELZorVector* const body = ZorBodyOf(v);
-    Failing::Allocs() = 0;
+    ZorFaults::FailFrom(ZorHook::Alloc, 1);
     EXPECT_THROW(v.Capacity(8), std::bad_alloc);
     EXPECT_EQ(body, ZorBodyOf(v));
     EXPECT_EQ(2u, v.Capacity());
     EXPECT_THROW(XELZorVector copy(v), std::bad_alloc);
-    EXPECT_THROW(XELZorVector filled(3u, Failing::Policy(0), V(1)), std::bad_alloc);
+    EXPECT_THROW(XELZorVector filled(3u, ZorFaults::InlinePolicy(), V(1)), std::bad_alloc);
     EXPECT_THROW(v.Capacity(std::numeric_limits<std::uint64_t>::max()), std::bad_alloc);
     EXPECT_EQ((std::vector<void*>{V(5), V(5)}), Walk(v));
+    ZorFaults::Reset();
 }
 
 TEST(VectorHandleDeathTest, MissingBody) {
