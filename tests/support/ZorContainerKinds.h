@@ -76,6 +76,8 @@ struct ZorAddingKind {
 // The containers whose handles share bodies through Assign. Each kind makes a container with
 // an out-of-line PolicyLog policy that gives every element (a map: every value) a block
 // (MakeCounted: only its blocks are counted, its keys not read back) and adds key iKey.
+// kPairs: the container holds pairs and has InsertPair; kIndexed: it reads values with
+// operator[] (the map).
 // kCopyAssignSetsReadWrite: whether operator= also makes the handle ReadWrite (the list) or
 // leaves its content handling (the hash handles). kReadOnlyIteratorsConstant: whether the
 // non-const Begin of a ReadOnly handle gives a constant iterator (the list) or one that still
@@ -83,6 +85,8 @@ struct ZorAddingKind {
 struct ZorListKind : ZorAddingKind<ZorListKind> {
     typedef XELZorList Container;
     static const char* Name() { return "List"; }
+    static constexpr bool kPairs = false;
+    static constexpr bool kIndexed = false;
     static constexpr bool kCopyAssignSetsReadWrite = true;
     static constexpr bool kReadOnlyIteratorsConstant = true;
     static Container* MakeCounted() { return new XELZorList(CountingOutOfLinePolicy()); }
@@ -92,6 +96,8 @@ struct ZorListKind : ZorAddingKind<ZorListKind> {
 struct ZorSetKind : ZorAddingKind<ZorSetKind> {
     typedef XELZorHash Container;
     static const char* Name() { return "Hash"; }
+    static constexpr bool kPairs = false;
+    static constexpr bool kIndexed = false;
     static constexpr bool kCopyAssignSetsReadWrite = false;
     static constexpr bool kReadOnlyIteratorsConstant = false;
     static Container* MakeCounted() {
@@ -103,6 +109,7 @@ struct ZorSetKind : ZorAddingKind<ZorSetKind> {
 template <class Map>
 struct ZorMapKindOf : ZorAddingKind<ZorMapKindOf<Map>> {
     typedef Map Container;
+    static constexpr bool kPairs = true;
     static constexpr bool kCopyAssignSetsReadWrite = false;
     static constexpr bool kReadOnlyIteratorsConstant = false;
     static Container* MakeCounted() {
@@ -114,9 +121,11 @@ struct ZorMapKindOf : ZorAddingKind<ZorMapKindOf<Map>> {
 };
 struct ZorMapKind : ZorMapKindOf<XELZorHashMap> {
     static const char* Name() { return "HashMap"; }
+    static constexpr bool kIndexed = true;
 };
 struct ZorMultiMapKind : ZorMapKindOf<XELZorHashMultiMap> {
     static const char* Name() { return "HashMultiMap"; }
+    static constexpr bool kIndexed = false;
 };
 
 // The names of a typed suite's kinds.

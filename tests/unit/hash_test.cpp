@@ -172,10 +172,10 @@ struct CallLog {
         return shared;
     }
 };
-std::string Name(void* iElem) { return std::to_string(reinterpret_cast<std::uintptr_t>(iElem) / 8); }
+std::string Name(void* iElem) { return std::to_string(ZorIndexOf(iElem)); }
 unsigned int LoggedHash(void* iElem) {
     CallLog::Calls().push_back("h" + Name(iElem));
-    return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 8 / CallLog::Shared());
+    return static_cast<unsigned int>(ZorIndexOf(iElem) / CallLog::Shared());
 }
 bool LoggedEqual(void* a, void* b) {
     CallLog::Calls().push_back("e" + Name(a) + "," + Name(b));
@@ -211,10 +211,8 @@ TEST(HashSet, EqualityOnlyForTheSameHashInInsertionOrder) {
 }
 
 // When several stored elements equal a probe, the one inserted first wins, across growth.
-bool SameTen(void* a, void* b) {
-    return reinterpret_cast<std::uintptr_t>(a) / 80 == reinterpret_cast<std::uintptr_t>(b) / 80;
-}
-unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 80); }
+bool SameTen(void* a, void* b) { return ZorIndexOf(a) / 10 == ZorIndexOf(b) / 10; }
+unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(ZorIndexOf(iElem) / 10); }
 // Equal to nothing until the tens are to be seen.
 bool gSeeTens = false;
 bool NoneEqualThenTens(void* a, void* b) { return gSeeTens && SameTen(a, b); }

@@ -187,19 +187,6 @@ TEST(HashMaps, TheCompareDecidesNotTheClass) {
     EXPECT_EQ(nullptr, byBoth[V(1)]);  // the probe {key, null} equals neither pair
 }
 
-TEST(HashMaps, ReadOnlyHandlesRefuseChanges) {
-    XELZorHashMap a, b;
-    a.Insert(V(1), V(2));
-    a.Assign(b, XELZorCollec::ReadOnly);
-    EXPECT_TRUE(b.Insert(V(3), V(4)) == XELZorIterator());
-    EXPECT_EQ(nullptr, b.InsertPair(V(3), V(4))._key);
-    EXPECT_TRUE(b.Erase(b.Begin()) == XELZorIterator());
-    b.Clear(XELCollec::FreeMemory);
-    EXPECT_EQ(1u, a.Size());
-    EXPECT_EQ(V(2), b[V(1)]);
-    EXPECT_EQ(1u, a.Shared());
-}
-
 // Keys and values copied into 16-byte blocks of their own; the counting policy records every
 // block, store and release.
 TEST(HashMaps, DeepPoliciesOwnOneBlockPerSide) {

@@ -68,9 +68,15 @@ TYPED_TEST(SharingRules, AssignReadOnlyRefusesChangesSilently) {
     XELZorIterator inserted = TypeParam::Add(b, V(3));
     EXPECT_EQ(nullptr, inserted._collec);
     EXPECT_EQ(nullptr, inserted._node);
+    if constexpr (TypeParam::kPairs) {
+        EXPECT_EQ(nullptr, b.InsertPair(V(3), V(4))._key);
+    }
     XELZorIterator erased = b.Erase(b.Begin());
     EXPECT_EQ(nullptr, erased._collec);
     b.Clear(XELCollec::FreeMemory);
+    if constexpr (TypeParam::kIndexed) {
+        EXPECT_EQ(ZorMapValueOf(V(1)), b[V(1)]);  // reads still work
+    }
     EXPECT_EQ(Vs({1, 2}), this->Keys(a));
     EXPECT_EQ(TypeParam::kReadOnlyIteratorsConstant, b.Begin()._Assign == nullptr);
 
