@@ -77,6 +77,7 @@ TYPED_TEST(SharingRules, AssignReadOnlyRefusesChangesSilently) {
     if constexpr (TypeParam::kIndexed) {
         EXPECT_EQ(ZorMapValueOf(V(1)), b[V(1)]);  // reads still work
     }
+    EXPECT_EQ(1u, a.Shared());  // the refused changes kept b sharing
     EXPECT_EQ(Vs({1, 2}), this->Keys(a));
     EXPECT_EQ(TypeParam::kReadOnlyIteratorsConstant, b.Begin()._Assign == nullptr);
 
