@@ -39,6 +39,7 @@ TEST(Sharing, ReadOnlyListGivesConstantIterators) {
 TEST(Sharing, CopyAssignmentOutOfMemoryKeepsTheOldContents) {
     PolicyLog::Reset();
     ZorFaults::Reset();
+    ZorFaults::FailFrom(ZorHook::Alloc, 3);  // a block for each of the two elements
     XELZorList source(ZorFaults::OutOfLinePolicy());
     source.Insert(source.End(), V(1));
     source.Insert(source.End(), V(2));

@@ -352,9 +352,11 @@ TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
 
 TEST_F(VectorBody, OutOfMemoryLeavesTheBodyAsItWas) {
     ZorFaults::Reset();
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);  // each body has one block
     _XELZorVector dest(ZorFaults::InlinePolicy());
     Build(dest, 2, {1, 2});
     void* const block = dest._first;
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);
     _XELZorVector bigger(ZorFaults::InlinePolicy());
     Build(bigger, 3, {5, 6, 7});
     // Growing needs a block from the source's policy, which cannot be had.
@@ -609,6 +611,7 @@ TEST_F(VectorHandle, CapacityKeepsThePolicy) {
 
 TEST_F(VectorHandle, OutOfMemoryLeavesTheVectorAsItWas) {
     ZorFaults::Reset();
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);
     XELZorVector v(2u, ZorFaults::InlinePolicy(), V(5));
     const _XELZorVector* const body = ZorBodyOf(v);
     ZorFaults::FailFrom(ZorHook::Alloc, 1);
