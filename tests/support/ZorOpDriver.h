@@ -649,10 +649,7 @@ private:
         const std::size_t size = s._items.size();
         const std::uintptr_t v = Value();
         const bool spare = iIndex == size && size == s._cap;
-        // Not armed: a Release that throws at the spare slot. The vector forgets the spare value
-        // before releasing it, so the value leaks (an open fault of the vector body).
-        const unsigned faults = spare && s._spare ? kAll & ~(1u << kReleaseFault) : kAll;
-        const bool threw = Faulty(faults, [&] { iAt = Probe(s._kind, v); });
+        const bool threw = Faulty(kAll, [&] { iAt = Probe(s._kind, v); });
         if (spare) {
             s._spare = threw ? *h.End() != nullptr : true;
         } else if (iIndex < size) {
