@@ -22,6 +22,8 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
 #include "_XELZorList.h"
@@ -31,15 +33,12 @@
 
 namespace {
 
-long gCount = 0;            // allocations so far
+// Which allocation fails is ZorFaults' Alloc hook, armed by Arm.
 long gLive = 0;             // blocks not yet freed
-long gFailAt = 0;           // allocation number that fails; 0: none
-long gInjected = 0;         // failures injected so far, all sweeps together
 bool gNullFailure = false;  // the failing allocation returns null instead of throwing
 
 void* Allocate(std::size_t iSize, bool iNoThrow) {
-    if (gFailAt != 0 && ++gCount == gFailAt) {
-        ++gInjected;
+    if (ZorFaults::Fails(ZorHook::Alloc)) {
         if (iNoThrow || gNullFailure) return nullptr;
         throw std::bad_alloc();
     }
@@ -53,8 +52,7 @@ void* Allocate(std::size_t iSize, bool iNoThrow) {
 }
 
 void* AllocateAligned(std::size_t iSize, std::size_t iAlign, bool iNoThrow) {
-    if (gFailAt != 0 && ++gCount == gFailAt) {
-        ++gInjected;
+    if (ZorFaults::Fails(ZorHook::Alloc)) {
         if (iNoThrow) return nullptr;
         throw std::bad_alloc();
     }
@@ -103,11 +101,8 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 namespace {
 
 // Fails the iK-th allocation from now on.
-void Arm(long iK) {
-    gCount = 0;
-    gFailAt = iK;
-}
-void Disarm() { gFailAt = 0; }
+void Arm(long iK) { ZorFaults::FailAt(ZorHook::Alloc, iK); }
+void Disarm() { ZorFaults::Disarm(ZorHook::Alloc); }
 
 // Runs iOp armed at k; true when std::bad_alloc came out. Any other exception fails the test.
 bool ThrowsAt(long iK, const std::function<void()>& iOp) {
@@ -157,8 +152,6 @@ long Sweep(const char* iName, const std::function<bool(long)>& iRun) {
 }
 
 // --- Element values and allocating policies ------------------------------------------------
-
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
 
 // A one-word cell holding a value. Deep elements are given as cells, and every deep policy
 // keeps its own copy of the cell: a box of its own (inline) or the element's block (out of
@@ -219,8 +212,6 @@ bool DeepPairEqual(void* iStored, void* iProbe) {
 
 // --- Consistency checks --------------------------------------------------------------------
 
-std::uintptr_t Index(void* iValue) { return reinterpret_cast<std::uintptr_t>(iValue) / 8; }
-
 // The vector's values, read through its iterators; its size and capacity as expected.
 std::vector<void*> VectorValues(const XELZorVector& iV, bool iDeep) {
     std::vector<void*> out;
@@ -247,7 +238,7 @@ std::vector<void*> SetValues(const XELZorHash& iH, bool iDeep) {
     for (XELZorIterator it = iH.Begin(), end = iH.End(); it != end; ++it) {
         void* stored = *it;
         out.push_back(iDeep ? Deref(stored) : stored);
-        XELZorIterator found = iH.Find(iDeep ? In(Index(out.back())) : out.back());
+        XELZorIterator found = iH.Find(iDeep ? In(ZorIndexOf(out.back())) : out.back());
         EXPECT_TRUE(found._node == it._node) << "element not findable";
     }
     EXPECT_EQ(iH.Size(), out.size());
@@ -267,7 +258,7 @@ std::vector<KV> MapValues(const Map& iM, bool iDeep) {
         void** pair = static_cast<void**>(*it);
         KV kv{iDeep ? Deref(pair[0]) : pair[0], iDeep ? Deref(pair[1]) : pair[1]};
         out.push_back(kv);
-        XELZorIterator found = iDeep ? iM.Find(In(Index(kv._k)), In(Index(kv._v))) : iM.Find(kv._k, kv._v);
+        XELZorIterator found = iDeep ? iM.Find(In(ZorIndexOf(kv._k)), In(ZorIndexOf(kv._v))) : iM.Find(kv._k, kv._v);
         EXPECT_TRUE(found._node == it._node) << "pair not findable";
     }
     EXPECT_EQ(iM.Size(), out.size());
@@ -295,19 +286,6 @@ void CheckBuckets(const _XELZorHash& iBody) {
     EXPECT_EQ(order.size(), listed);
     EXPECT_LT(iBody.Size(), iBody._BucketCount());
 }
-
-struct HashPeek : XELZorHash {
-    using XELZorHash::XELZorHash;
-    const _XELZorHash& Body() const { return *_hash._const; }
-};
-struct MapPeek : XELZorHashMap {
-    using XELZorHashMap::XELZorHashMap;
-    const _XELZorHash& Body() const { return *_hash._const; }
-};
-struct MultiPeek : XELZorHashMultiMap {
-    using XELZorHashMultiMap::XELZorHashMultiMap;
-    const _XELZorHash& Body() const { return *_hash._const; }
-};
 
 std::vector<void*> Seq(std::uintptr_t iFrom, std::uintptr_t iCount) {
     std::vector<void*> out;
@@ -523,27 +501,27 @@ void FillSet(XELZorHash& ioH, std::uintptr_t iFrom, std::uintptr_t iCount, bool 
 TEST(OomHash, CopyAndAssignment) {
     for (bool deep : {false, true}) {
         auto make = [deep] {
-            return deep ? HashPeek(5, ListDeepInline(), CellCompare()) : HashPeek(5, PointerCompare());
+            return deep ? XELZorHash(5, ListDeepInline(), CellCompare()) : XELZorHash(5, PointerCompare());
         };
         Sweep(deep ? "set copy (deep)" : "set copy (pointer)", [&](long k) {
-            HashPeek src = make();
+            XELZorHash src = make();
             FillSet(src, 1, 20, deep);
             const bool threw = ThrowsAt(k, [&] {
-                HashPeek copy(src);
+                XELZorHash copy(src);
                 EXPECT_EQ(Seq(1, 20), SetValues(copy, deep));
-                CheckBuckets(copy.Body());
+                CheckBuckets(*ZorBodyOf(copy));
             });
             EXPECT_EQ(Seq(1, 20), SetValues(src, deep));
             return threw;
         });
         Sweep(deep ? "set = (deep)" : "set = (pointer)", [&](long k) {
-            HashPeek src = make();
+            XELZorHash src = make();
             FillSet(src, 1, 14, deep);
-            HashPeek dst = make();
+            XELZorHash dst = make();
             FillSet(dst, 40, 3, deep);
             const bool threw = ThrowsAt(k, [&] { dst = src; });
             EXPECT_EQ(threw ? Seq(40, 3) : Seq(1, 14), SetValues(dst, deep));
-            CheckBuckets(dst.Body());
+            CheckBuckets(*ZorBodyOf(dst));
             return threw;
         });
     }
@@ -560,19 +538,19 @@ TEST(OomHash, Insert) {
                           Case{"set Insert (deep)", true, 4}, Case{"set Insert with growth (deep)", true, 10},
                           Case{"set Insert into a shared bucket", false, 1}}) {
         Sweep(c._name, [&](long k) {
-            HashPeek h = c._deep ? HashPeek(ListDeepOutOfLine(), CellCompare()) : HashPeek(PointerCompare());
+            XELZorHash h = c._deep ? XELZorHash(ListDeepOutOfLine(), CellCompare()) : XELZorHash(PointerCompare());
             FillSet(h, 1, c._before, c._deep);
-            const std::uint64_t buckets = h.Body()._BucketCount();
+            const std::uint64_t buckets = ZorBodyOf(h)->_BucketCount();
             // V(1 + 11) hashes to the bucket of V(1).
             void* const elem = c._before == 1 ? V(12) : V(100);
-            const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, Index(elem))); });
+            const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, ZorIndexOf(elem))); });
             std::vector<void*> expect = Seq(1, c._before);
             if (!threw) expect.push_back(elem);
             EXPECT_EQ(expect, SetValues(h, c._deep));
             if (threw) {
-                EXPECT_EQ(buckets, h.Body()._BucketCount());
+                EXPECT_EQ(buckets, ZorBodyOf(h)->_BucketCount());
             }
-            CheckBuckets(h.Body());
+            CheckBuckets(*ZorBodyOf(h));
             // The set goes on working.
             h.Insert(Arg(c._deep, 500));
             EXPECT_TRUE(h.Find(Arg(c._deep, 500))._node != nullptr);
@@ -613,7 +591,7 @@ std::vector<KV> Pairs(std::uintptr_t iFrom, std::uintptr_t iCount) {
 template <class Map>
 void FillMap(Map& ioM, std::uintptr_t iFrom, std::uintptr_t iCount, bool iDeep) {
     for (const KV& kv : Pairs(iFrom, iCount))
-        ioM.Insert(iDeep ? In(Index(kv._k)) : kv._k, iDeep ? In(Index(kv._v)) : kv._v);
+        ioM.Insert(iDeep ? In(ZorIndexOf(kv._k)) : kv._k, iDeep ? In(ZorIndexOf(kv._v)) : kv._v);
 }
 
 // Failure while a pair, a key block, a value block or the grown table is made: nothing
@@ -626,7 +604,7 @@ void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_
                   : XELZorHashCompare{XELZorPairHash, iEqualByBoth ? XELZorPairEqual : XELZorPairKeyEqual};
         Map m = iDeep ? Map(KeySide(), ValueSide(), cmp) : Map(cmp);
         FillMap(m, 1, iBefore, iDeep);
-        const std::uint64_t buckets = m.Body()._BucketCount();
+        const std::uint64_t buckets = ZorBodyOf(m)->_BucketCount();
         const bool threw = ThrowsAt(k, [&] {
             if (iPairForm)
                 m.InsertPair(Arg(iDeep, 77), Arg(iDeep, 78));
@@ -639,43 +617,43 @@ void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_
         EXPECT_EQ(expect.size(), got.size());
         EXPECT_TRUE(expect == got);
         if (threw) {
-            EXPECT_EQ(buckets, m.Body()._BucketCount());
+            EXPECT_EQ(buckets, ZorBodyOf(m)->_BucketCount());
         }
-        CheckBuckets(m.Body());
+        CheckBuckets(*ZorBodyOf(m));
         return threw;
     });
 }
 
 TEST(OomMap, Insert) {
-    SweepMapInsert<MapPeek>("map Insert (pointer)", false, false, 3, false);
-    SweepMapInsert<MapPeek>("map InsertPair (deep key and value)", true, true, 3, false);
-    SweepMapInsert<MapPeek>("map InsertPair with growth (deep)", true, true, 10, false);
-    SweepMapInsert<MapPeek>("map Insert with growth (pointer)", false, false, 10, false);
-    SweepMapInsert<MultiPeek>("multimap Insert (deep)", true, false, 3, true);
-    SweepMapInsert<MultiPeek>("multimap InsertPair with growth (deep)", true, true, 10, true);
+    SweepMapInsert<XELZorHashMap>("map Insert (pointer)", false, false, 3, false);
+    SweepMapInsert<XELZorHashMap>("map InsertPair (deep key and value)", true, true, 3, false);
+    SweepMapInsert<XELZorHashMap>("map InsertPair with growth (deep)", true, true, 10, false);
+    SweepMapInsert<XELZorHashMap>("map Insert with growth (pointer)", false, false, 10, false);
+    SweepMapInsert<XELZorHashMultiMap>("multimap Insert (deep)", true, false, 3, true);
+    SweepMapInsert<XELZorHashMultiMap>("multimap InsertPair with growth (deep)", true, true, 10, true);
 }
 
 TEST(OomMap, CopyAndAssignment) {
     for (bool deep : {false, true}) {
         auto make = [deep] {
-            return deep ? MapPeek(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairKeyEqual})
-                        : MapPeek();
+            return deep ? XELZorHashMap(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairKeyEqual})
+                        : XELZorHashMap();
         };
         Sweep(deep ? "map copy (deep)" : "map copy (pointer)", [&](long k) {
-            MapPeek src = make();
+            XELZorHashMap src = make();
             FillMap(src, 1, 15, deep);
             const bool threw = ThrowsAt(k, [&] {
-                MapPeek copy(src);
+                XELZorHashMap copy(src);
                 EXPECT_TRUE(Pairs(1, 15) == MapValues(copy, deep));
-                CheckBuckets(copy.Body());
+                CheckBuckets(*ZorBodyOf(copy));
             });
             EXPECT_TRUE(Pairs(1, 15) == MapValues(src, deep));
             return threw;
         });
         Sweep(deep ? "map = (deep)" : "map = (pointer)", [&](long k) {
-            MapPeek src = make();
+            XELZorHashMap src = make();
             FillMap(src, 1, 12, deep);
-            MapPeek dst = make();
+            XELZorHashMap dst = make();
             FillMap(dst, 30, 2, deep);
             const bool threw = ThrowsAt(k, [&] { dst = src; });
             EXPECT_TRUE((threw ? Pairs(30, 2) : Pairs(1, 12)) == MapValues(dst, deep));
@@ -683,10 +661,10 @@ TEST(OomMap, CopyAndAssignment) {
         });
     }
     Sweep("multimap copy (deep)", [](long k) {
-        MultiPeek src(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairEqual});
+        XELZorHashMultiMap src(KeySide(), ValueSide(), XELZorHashCompare{DeepPairHash, DeepPairEqual});
         FillMap(src, 1, 9, true);
         return ThrowsAt(k, [&] {
-            MultiPeek copy(src);
+            XELZorHashMultiMap copy(src);
             EXPECT_TRUE(Pairs(1, 9) == MapValues(copy, true));
         });
     });
@@ -696,40 +674,34 @@ TEST(OomMap, CopyAndAssignment) {
 
 // Hash and equality functions that throw std::bad_alloc (a hash that builds a key, say) at
 // the k-th call from arming on, swept like allocations.
-long gCompareCalls = 0;
-long gCompareFailAt = 0;
-void CompareCall() {
-    if (gCompareFailAt != 0 && ++gCompareCalls == gCompareFailAt) throw std::bad_alloc();
-}
 unsigned int FailingCellHash(void* iElem) {
-    CompareCall();
+    ZorFaults::Call(ZorHook::Compare);
     return CellHash(iElem);
 }
 bool FailingCellEqual(void* iStored, void* iProbe) {
-    CompareCall();
+    ZorFaults::Call(ZorHook::Compare);
     return CellEqual(iStored, iProbe);
 }
 unsigned int FailingPairHash(void* iPair) {
-    CompareCall();
+    ZorFaults::Call(ZorHook::Compare);
     return DeepPairHash(iPair);
 }
 bool FailingPairEqual(void* iStored, void* iProbe) {
-    CompareCall();
+    ZorFaults::Call(ZorHook::Compare);
     return DeepPairEqual(iStored, iProbe);
 }
 // Few hashes, so that equality is called too.
 unsigned int FailingWeakHash(void* iElem) { return FailingCellHash(iElem) & 3u; }
 
 bool CompareThrowsAt(long iK, const std::function<void()>& iOp) {
-    gCompareCalls = 0;
-    gCompareFailAt = iK;
+    ZorFaults::FailAt(ZorHook::Compare, iK);
     bool threw = false;
     try {
         iOp();
     } catch (const std::bad_alloc&) {
         threw = true;
     }
-    gCompareFailAt = 0;
+    ZorFaults::Disarm(ZorHook::Compare);
     return threw;
 }
 
@@ -741,32 +713,32 @@ TEST(OomCompare, SetInsertCopyAndAssignment) {
             const XELZorHashCompare cmp{weak ? FailingWeakHash : FailingCellHash, FailingCellEqual};
             const std::string what = std::string(mode == 1 ? "inline" : "out of line") + (weak ? ", few hashes" : "");
             Sweep(("set Insert with growth, " + what).c_str(), [&](long k) {
-                HashPeek h(ListPolicy(mode), cmp);
+                XELZorHash h(ListPolicy(mode), cmp);
                 FillSet(h, 1, 10, true);
                 const bool threw = CompareThrowsAt(k, [&] { h.Insert(In(100)); });
                 std::vector<void*> expect = Seq(1, 10);
                 if (!threw) expect.push_back(V(100));
                 EXPECT_EQ(expect, SetValues(h, true));
-                EXPECT_EQ(threw ? 11u : 22u, h.Body()._BucketCount());
-                CheckBuckets(h.Body());
+                EXPECT_EQ(threw ? 11u : 22u, ZorBodyOf(h)->_BucketCount());
+                CheckBuckets(*ZorBodyOf(h));
                 return threw;
             });
             Sweep(("set copy, " + what).c_str(), [&](long k) {
-                HashPeek src(ListPolicy(mode), cmp);
+                XELZorHash src(ListPolicy(mode), cmp);
                 FillSet(src, 1, 25, true);
-                const bool threw = CompareThrowsAt(k, [&] { HashPeek copy(src); });
+                const bool threw = CompareThrowsAt(k, [&] { XELZorHash copy(src); });
                 EXPECT_EQ(Seq(1, 25), SetValues(src, true));
-                CheckBuckets(src.Body());
+                CheckBuckets(*ZorBodyOf(src));
                 return threw;
             });
             Sweep(("set =, " + what).c_str(), [&](long k) {
-                HashPeek src(ListPolicy(mode), cmp);
+                XELZorHash src(ListPolicy(mode), cmp);
                 FillSet(src, 1, 12, true);
-                HashPeek dst(ListPolicy(mode), cmp);
+                XELZorHash dst(ListPolicy(mode), cmp);
                 FillSet(dst, 40, 3, true);
                 const bool threw = CompareThrowsAt(k, [&] { dst = src; });
                 EXPECT_EQ(threw ? Seq(40, 3) : Seq(1, 12), SetValues(dst, true));
-                CheckBuckets(dst.Body());
+                CheckBuckets(*ZorBodyOf(dst));
                 return threw;
             });
         }
@@ -776,23 +748,23 @@ TEST(OomCompare, SetInsertCopyAndAssignment) {
 TEST(OomCompare, MapInsertWithGrowth) {
     const XELZorHashCompare cmp{FailingPairHash, FailingPairEqual};
     Sweep("map InsertPair with growth, failing compare", [&](long k) {
-        MapPeek m(KeySide(), ValueSide(), cmp);
+        XELZorHashMap m(KeySide(), ValueSide(), cmp);
         FillMap(m, 1, 10, true);
         const bool threw = CompareThrowsAt(k, [&] { m.InsertPair(In(77), In(78)); });
         std::vector<KV> expect = Pairs(1, 10);
         if (!threw) expect.push_back(KV{V(77), V(78)});
         EXPECT_TRUE(expect == MapValues(m, true));
-        CheckBuckets(m.Body());
+        CheckBuckets(*ZorBodyOf(m));
         return threw;
     });
     Sweep("multimap Insert with growth, failing compare", [&](long k) {
-        MultiPeek m(KeySide(), ValueSide(), cmp);
+        XELZorHashMultiMap m(KeySide(), ValueSide(), cmp);
         FillMap(m, 1, 10, true);
         const bool threw = CompareThrowsAt(k, [&] { m.Insert(In(1), In(79)); });  // a second pair of key 1
         std::vector<KV> expect = Pairs(1, 10);
         if (!threw) expect.push_back(KV{V(1), V(79)});
         EXPECT_TRUE(expect == MapValues(m, true));
-        CheckBuckets(m.Body());
+        CheckBuckets(*ZorBodyOf(m));
         return threw;
     });
 }
@@ -802,7 +774,7 @@ TEST(OomCompare, MapInsertWithGrowth) {
 TEST(OomCompare, RewriteThenErase) {
     for (int mode : {1, 2}) {
         Sweep(mode == 1 ? "rewrite then Erase (inline)" : "rewrite then Erase (out of line)", [&](long k) {
-            HashPeek h(ListPolicy(mode), CellCompare());
+            XELZorHash h(ListPolicy(mode), CellCompare());
             FillSet(h, 1, 5, true);
             XELZorIterator it = h.Begin();
             ++it;
@@ -811,7 +783,7 @@ TEST(OomCompare, RewriteThenErase) {
             EXPECT_EQ((std::vector<void*>{V(1), V(3), V(4), V(5)}), SetValues(h, true));
             EXPECT_TRUE(h.Find(In(2))._node == nullptr);
             EXPECT_TRUE(h.Find(In(300))._node == nullptr);
-            CheckBuckets(h.Body());
+            CheckBuckets(*ZorBodyOf(h));
             return threw;
         });
     }
@@ -901,7 +873,7 @@ TEST(OomDeathTest, NullFromTheAllocationFunction) {
 }
 
 TEST(OomSummary, Totals) {
-    std::printf("[ sweep    ] %ld injection points, %ld failures injected\n", gPoints, gInjected);
+    std::printf("[ sweep    ] %ld injection points, %ld failures injected\n", gPoints, ZorFaults::Injected());
 }
 
 }  // namespace

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "../support/ZorFaults.h"  // this program's build names no support folder
 #include "XELZorTyped.h"
 
 namespace {
 
-long gCount = 0;   // allocations since armed
-long gLive = 0;    // blocks not yet freed
-long gFailAt = 0;  // allocation number that fails; 0: none
+long gLive = 0;  // blocks not yet freed
 
+// Which allocation fails is ZorFaults' Alloc hook.
 void* Allocate(std::size_t iSize) {
-    if (gFailAt != 0 && ++gCount == gFailAt) throw std::bad_alloc();
+    if (ZorFaults::Fails(ZorHook::Alloc)) throw std::bad_alloc();
     void* p = std::malloc(iSize ? iSize : 1);
     if (!p) throw std::bad_alloc();
     ++gLive;
@@ -76,14 +76,13 @@ long Sweep(const char* iName, const std::function<void(C&)>& iFill, const std::f
             C c;
             iFill(c);
             const std::vector<std::string> before = Snapshot(c);
-            gCount = 0;
-            gFailAt = k;
+            ZorFaults::FailAt(ZorHook::Alloc, k);
             try {
                 iOp(c);
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
-            gFailAt = 0;
+            ZorFaults::Disarm(ZorHook::Alloc);
             if (threw) {
                 EXPECT_EQ(Snapshot(c), before) << iName << ": changed by a failure at allocation " << k;
                 EXPECT_EQ(c.size(), before.size()) << iName;

@@ -35,6 +35,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorValues.h"
 
 // Where the driver's choices come from: a seeded generator, or a byte string that ends.
 class ZorChoices {
@@ -100,9 +101,7 @@ inline void OwnAllocation() {
     if (!AllocationHooked() && AllocationFails()) throw std::bad_alloc();
 }
 
-// --- Values and the element policies -------------------------------------------------------
-
-inline void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
+// --- Values (V, from ZorValues.h) and the element policies ----------------------------------
 
 // Owned elements are given as one-word cells and kept as cells of the policy's own: a cell
 // in place, or the word at the start of an out-of-line block. Every owned cell or block is
@@ -193,9 +192,7 @@ inline long VectorOwned(Kind k) { return k == kBoxed || k == kDerived ? 1 : 0; }
 inline void* Stored(Kind k, void* iValue) { return k == kNullStore || k == kNoStorage ? nullptr : iValue; }
 // What the caller hands in for the value i.
 inline void* Probe(Kind k, std::uintptr_t i) { return Deep(k) ? In(i) : V(i); }
-inline void* ProbeOf(Kind k, void* iValue) {
-    return Deep(k) && iValue ? In(reinterpret_cast<std::uintptr_t>(iValue) / 8) : iValue;
-}
+inline void* ProbeOf(Kind k, void* iValue) { return Deep(k) && iValue ? In(ZorIndexOf(iValue)) : iValue; }
 // The value a word of this kind holds.
 inline void* Read(Kind k, void* iWord) { return Deep(k) ? Deref(iWord) : iWord; }
 

@@ -1,4 +1,5 @@
-// Shared test support: the fatal-check matcher and a policy that records its calls.
+// Shared test support: the fatal-check matcher and a policy that records its calls (and,
+// through ZorValues.h, the values tests store).
 #ifndef ZORTESTSUPPORT_H
 #define ZORTESTSUPPORT_H
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "XELZorMemory.h"
+#include "ZorValues.h"
 
 // The regular expression for the one line that XELFatalError writes for message iMsg from a
 // check in a file whose path ends in iFile, followed by a line number.
@@ -34,7 +36,8 @@ inline std::string ZorFatalPattern(const std::string& iMsg, const std::string& i
 #define ZOR_EXPECT_FATAL(iStatement, iMsg, iFile) EXPECT_DEATH(iStatement, ZorFatalPattern(iMsg, iFile))
 
 // A policy whose entries record every call in order, so tests can pin which policy calls
-// each container operation makes. Elements are pointers; blocks come from malloc.
+// each container operation makes. Elements are pointers, logged by ZorWordName; blocks come
+// from malloc.
 struct PolicyLog {
     static std::vector<std::string>& Calls() {
         static std::vector<std::string> calls;
@@ -66,7 +69,7 @@ struct PolicyLog {
         *iAdr = nullptr;
     }
     static void Store(void* iAdr, void* iPtr) {
-        Calls().push_back("store " + std::to_string(reinterpret_cast<std::uintptr_t>(iPtr)));
+        Calls().push_back("store " + ZorWordName(iPtr));
         *static_cast<void**>(iAdr) = iPtr;
     }
     static void Release(void* iAdr) {

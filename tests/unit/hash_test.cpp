@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "XELZorHash.h"
+#include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
 #include "_XELZorRingAccess.h"
@@ -16,8 +18,6 @@ namespace {
 
 const char* const kSetFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp";
 const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
-
-void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }  // distinct, 8-aligned
 
 // Counting hash and equality: pin how often the table calls them.
 struct Calls {
@@ -59,7 +59,7 @@ TEST(HashSet, DefaultSetStoresPointersOnce) {
     EXPECT_TRUE(set.Insert(nullptr) == XELZorIterator());
     EXPECT_TRUE(set.Find(nullptr) == XELZorIterator());
     EXPECT_EQ(&a, *set.Find(&a));
-    EXPECT_TRUE(set.Find(P(99)) == XELZorIterator());  // a miss is the empty iterator, not End
+    EXPECT_TRUE(set.Find(V(99)) == XELZorIterator());  // a miss is the empty iterator, not End
 }
 
 TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
@@ -92,9 +92,9 @@ TEST(HashBody, NodesRecordTheirHashAndSitInItsBucket) {
     EXPECT_EQ(std::vector<const _XELZorHashNode*>{node}, Chain(body, 0xC2468ACFu % 11));
     // Every iterator handed out is one of the body itself.
     EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Find(p)._collec);
-    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Insert(P(77))._collec);
-    body.Erase(body.Find(P(77)));
-    for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(P(i));  // 11th element: 22 buckets, placed anew
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Insert(V(77))._collec);
+    body.Erase(body.Find(V(77)));
+    for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(V(i));  // 11th element: 22 buckets, placed anew
     EXPECT_EQ(22u, body._BucketCount());
     EXPECT_EQ(19u, body._Buckets()._divisor);
     EXPECT_EQ(node, Chain(body, 0xC2468ACFu % 19).front());
@@ -145,19 +145,19 @@ TEST(HashBody, BucketIndexIsTheRemainderByTheLargestPrimeInTheCount) {
 TEST(HashSet, GrowthDoublesWhenTheSizeReachesTheBucketCount) {
     XELZorHash set(kCounting);
     Calls::Reset();
-    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(P(i));
+    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(V(i));
     EXPECT_EQ(10, Calls::Hash());  // one hash per insert, no growth yet
     Calls::Reset();
-    set.Insert(P(11));
+    set.Insert(V(11));
     EXPECT_EQ(1 + 11, Calls::Hash());  // the 11th rehashes all 11
     Calls::Reset();
-    for (std::uintptr_t i = 12; i <= 21; ++i) set.Insert(P(i));
+    for (std::uintptr_t i = 12; i <= 21; ++i) set.Insert(V(i));
     EXPECT_EQ(10, Calls::Hash());
     Calls::Reset();
-    set.Insert(P(22));
+    set.Insert(V(22));
     EXPECT_EQ(1 + 22, Calls::Hash());  // the 22nd rehashes all 22
     EXPECT_EQ(22u, set.Size());
-    for (std::uintptr_t i = 1; i <= 22; ++i) EXPECT_EQ(P(i), *set.Find(P(i)));
+    for (std::uintptr_t i = 1; i <= 22; ++i) EXPECT_EQ(V(i), *set.Find(V(i)));
 }
 
 // Hash and equality that log their calls; the hash of an element is its number divided by
@@ -172,10 +172,10 @@ struct CallLog {
         return shared;
     }
 };
-std::string Name(void* iElem) { return std::to_string(reinterpret_cast<std::uintptr_t>(iElem) / 8); }
+std::string Name(void* iElem) { return std::to_string(ZorIndexOf(iElem)); }
 unsigned int LoggedHash(void* iElem) {
     CallLog::Calls().push_back("h" + Name(iElem));
-    return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 8 / CallLog::Shared());
+    return static_cast<unsigned int>(ZorIndexOf(iElem) / CallLog::Shared());
 }
 bool LoggedEqual(void* a, void* b) {
     CallLog::Calls().push_back("e" + Name(a) + "," + Name(b));
@@ -188,22 +188,22 @@ TEST(HashSet, EqualityOnlyForTheSameHashInInsertionOrder) {
     CallLog::Calls().clear();
     XELZorHash set(XELZorHashCompare{LoggedHash, LoggedEqual});
     // Hashes 1 and 12 share the bucket of 11 with different hashes.
-    set.Insert(P(1));
-    set.Insert(P(12));
-    set.Insert(P(1));
+    set.Insert(V(1));
+    set.Insert(V(12));
+    set.Insert(V(1));
     EXPECT_EQ((Log{"h1", "h12", "h1", "e1,1"}), CallLog::Calls());
     CallLog::Calls().clear();
-    EXPECT_TRUE(set.Find(P(23)) == XELZorIterator());  // same bucket again, no hash equal: no equality
-    EXPECT_EQ(P(12), *set.Find(P(12)));
+    EXPECT_TRUE(set.Find(V(23)) == XELZorIterator());  // same bucket again, no hash equal: no equality
+    EXPECT_EQ(V(12), *set.Find(V(12)));
     EXPECT_EQ((Log{"h23", "h12", "e12,12"}), CallLog::Calls());
 
     // Elements that share a hash are compared oldest first, stored element first.
     CallLog::Shared() = 100;
     CallLog::Calls().clear();
     XELZorHash same(XELZorHashCompare{LoggedHash, LoggedEqual});
-    for (std::uintptr_t i : {5, 3, 7}) same.Insert(P(i));
-    EXPECT_EQ(P(7), *same.Find(P(7)));
-    EXPECT_TRUE(same.Find(P(9)) == XELZorIterator());
+    for (std::uintptr_t i : {5, 3, 7}) same.Insert(V(i));
+    EXPECT_EQ(V(7), *same.Find(V(7)));
+    EXPECT_TRUE(same.Find(V(9)) == XELZorIterator());
     EXPECT_EQ(
         (Log{"h5", "h3", "e5,3", "h7", "e5,7", "e3,7", "h7", "e5,7", "e3,7", "e7,7", "h9", "e5,9", "e3,9", "e7,9"}),
         CallLog::Calls());
@@ -211,10 +211,8 @@ TEST(HashSet, EqualityOnlyForTheSameHashInInsertionOrder) {
 }
 
 // When several stored elements equal a probe, the one inserted first wins, across growth.
-bool SameTen(void* a, void* b) {
-    return reinterpret_cast<std::uintptr_t>(a) / 80 == reinterpret_cast<std::uintptr_t>(b) / 80;
-}
-unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 80); }
+bool SameTen(void* a, void* b) { return ZorIndexOf(a) / 10 == ZorIndexOf(b) / 10; }
+unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(ZorIndexOf(iElem) / 10); }
 // Equal to nothing until the tens are to be seen.
 bool gSeeTens = false;
 bool NoneEqualThenTens(void* a, void* b) { return gSeeTens && SameTen(a, b); }
@@ -223,24 +221,24 @@ TEST(HashSet, FirstInsertedOfEqualElementsWins) {
     // Every element is kept, then the equality is made to see tens.
     gSeeTens = false;
     _XELZorHash body(XELZorHashCompare{TenHash, NoneEqualThenTens});
-    for (std::uintptr_t i = 30; i >= 1; --i) body.Insert(P(i));
+    for (std::uintptr_t i = 30; i >= 1; --i) body.Insert(V(i));
     gSeeTens = true;
-    EXPECT_EQ(P(19), body._FindNode(P(10))->_Value());  // 19 was inserted before 10..18
-    EXPECT_EQ(P(9), body._FindNode(P(1))->_Value());
+    EXPECT_EQ(V(19), body._FindNode(V(10))->_Value());  // 19 was inserted before 10..18
+    EXPECT_EQ(V(9), body._FindNode(V(1))->_Value());
 }
 
 TEST(HashSet, GrowthHashesEveryElementOnceInInsertionOrder) {
     CallLog::Shared() = 1;
     XELZorHash set(XELZorHashCompare{LoggedHash, LoggedEqual});
-    for (std::uintptr_t i = 20; i >= 11; --i) set.Insert(P(i));
-    set.Erase(set.Find(P(15)));
-    set.Insert(P(15));
+    for (std::uintptr_t i = 20; i >= 11; --i) set.Insert(V(i));
+    set.Erase(set.Find(V(15)));
+    set.Insert(V(15));
     CallLog::Calls().clear();
-    set.Insert(P(1));  // the 11th: 22 buckets
+    set.Insert(V(1));  // the 11th: 22 buckets
     EXPECT_EQ((Log{"h1", "h20", "h19", "h18", "h17", "h16", "h14", "h13", "h12", "h11", "h15", "h1"}),
               CallLog::Calls());
     CallLog::Calls().clear();
-    set.Erase(set.Find(P(13)));  // Erase hashes nothing: the node knows its hash
+    set.Erase(set.Find(V(13)));  // Erase hashes nothing: the node knows its hash
     set.Erase(set.End());
     EXPECT_EQ((Log{"h13", "e13,13"}), CallLog::Calls());
 }
@@ -248,51 +246,51 @@ TEST(HashSet, GrowthHashesEveryElementOnceInInsertionOrder) {
 TEST(HashSet, InsertionOrderAndIteratorsSurviveGrowthAndErase) {
     XELZorHash set;
     std::vector<void*> expected;
-    XELZorIterator first = set.Insert(P(1));
-    expected.push_back(P(1));
+    XELZorIterator first = set.Insert(V(1));
+    expected.push_back(V(1));
     for (std::uintptr_t i = 2; i <= 30; ++i) {  // grows to 22, then 44 buckets
-        set.Insert(P(i));
-        if (i % 3) expected.push_back(P(i));
+        set.Insert(V(i));
+        if (i % 3) expected.push_back(V(i));
     }
-    XELZorIterator second = set.Find(P(2));
-    for (std::uintptr_t i = 3; i <= 30; i += 3) set.Erase(set.Find(P(i)));
+    XELZorIterator second = set.Find(V(2));
+    for (std::uintptr_t i = 3; i <= 30; i += 3) set.Erase(set.Find(V(i)));
     EXPECT_EQ(expected, Elements(set));
     EXPECT_EQ(expected.size(), set.Size());
-    EXPECT_EQ(P(1), *first);
-    EXPECT_EQ(P(2), *++first);
+    EXPECT_EQ(V(1), *first);
+    EXPECT_EQ(V(2), *++first);
     EXPECT_TRUE(first == second);
 }
 
 TEST(HashSet, EraseReturnsTheFollowingElementAndEndStaysEnd) {
     XELZorHash set(kCounting);
-    set.Insert(P(1));
-    set.Insert(P(2));
-    set.Insert(P(3));
+    set.Insert(V(1));
+    set.Insert(V(2));
+    set.Insert(V(3));
     XELZorIterator it = set.Begin();
     ++it;
     XELZorIterator next = set.Erase(it);
-    EXPECT_EQ(P(3), *next);
-    EXPECT_TRUE(set.Find(P(2)) == XELZorIterator());
+    EXPECT_EQ(V(3), *next);
+    EXPECT_TRUE(set.Find(V(2)) == XELZorIterator());
     Calls::Reset();
     EXPECT_TRUE(set.Erase(set.End()) == set.End());  // nothing hashed at End
     EXPECT_EQ(0, Calls::Hash());
     EXPECT_EQ(2u, set.Size());
-    EXPECT_TRUE(set.Erase(set.Find(P(3))) == set.End());
+    EXPECT_TRUE(set.Erase(set.Find(V(3))) == set.End());
 }
 
 TEST(HashSet, ClearKeepsTheGrownBucketCount) {
     XELZorHash set(kCounting);
-    for (std::uintptr_t i = 1; i <= 22; ++i) set.Insert(P(i));  // 44 buckets
+    for (std::uintptr_t i = 1; i <= 22; ++i) set.Insert(V(i));  // 44 buckets
     std::uintptr_t buckets = 44;
     for (auto h : {XELCollec::KeepMemory, XELCollec::FreeMemory}) {  // every value alike
         set.Clear(h);
         EXPECT_EQ(0u, set.Size());
         EXPECT_TRUE(set.Begin() == set.End());
         Calls::Reset();
-        for (std::uintptr_t i = 1; i < buckets; ++i) set.Insert(P(i));
+        for (std::uintptr_t i = 1; i < buckets; ++i) set.Insert(V(i));
         EXPECT_EQ(int(buckets) - 1, Calls::Hash());  // no growth below the kept count
         Calls::Reset();
-        set.Insert(P(buckets));
+        set.Insert(V(buckets));
         EXPECT_EQ(1 + int(buckets), Calls::Hash());
         buckets *= 2;
     }
@@ -300,8 +298,8 @@ TEST(HashSet, ClearKeepsTheGrownBucketCount) {
 
 TEST(HashSet, CopyIsDeepAndStartsAgainFromElevenBuckets) {
     XELZorHash a(kCounting);
-    for (std::uintptr_t i = 1; i <= 22; ++i) a.Insert(P(i));  // 44 buckets
-    for (std::uintptr_t i = 6; i <= 22; ++i) a.Erase(a.Find(P(i)));
+    for (std::uintptr_t i = 1; i <= 22; ++i) a.Insert(V(i));  // 44 buckets
+    for (std::uintptr_t i = 6; i <= 22; ++i) a.Erase(a.Find(V(i)));
     Calls::Reset();
     XELZorHash c(a);
     EXPECT_EQ(5, Calls::Hash());
@@ -309,23 +307,23 @@ TEST(HashSet, CopyIsDeepAndStartsAgainFromElevenBuckets) {
     EXPECT_EQ(0u, a.Shared());
     EXPECT_EQ(0u, c.Shared());
     Calls::Reset();
-    for (std::uintptr_t i = 6; i <= 11; ++i) c.Insert(P(i));  // the 11th element grows 11 -> 22
+    for (std::uintptr_t i = 6; i <= 11; ++i) c.Insert(V(i));  // the 11th element grows 11 -> 22
     EXPECT_EQ(6 + 11, Calls::Hash());
     EXPECT_EQ(5u, a.Size());
-    EXPECT_TRUE(a.Find(P(6)) == XELZorIterator());
+    EXPECT_TRUE(a.Find(V(6)) == XELZorIterator());
 }
 
 // The sharing rules (Assign, ReadOnly, release, copies) are in sharing_rules_test.cpp.
 
 TEST(HashSet, WritingThroughAnIteratorReplacesInPlace) {
     XELZorHash set;
-    set.Insert(P(1));
-    XELZorIterator it = set.Find(P(1));  // constant: the write is ignored
-    it = P(2);
-    EXPECT_EQ(P(1), *set.Begin());
+    set.Insert(V(1));
+    XELZorIterator it = set.Find(V(1));  // constant: the write is ignored
+    it = V(2);
+    EXPECT_EQ(V(1), *set.Begin());
     XELZorIterator w = set.Begin();
-    w = P(1);  // same element, same hash: stays consistent
-    EXPECT_EQ(P(1), *set.Find(P(1)));
+    w = V(1);  // same element, same hash: stays consistent
+    EXPECT_EQ(V(1), *set.Find(V(1)));
 }
 
 // Strings copied into 32-byte blocks of their own, compared by content.
@@ -363,29 +361,29 @@ TEST(HashSet, TraitsAndEveryConstructor) {
     XELZorTrait trait{nullptr, kCounting, XELZorPointerAllocator()};
     XELZorHash fromTrait(trait);
     Calls::Reset();
-    fromTrait.Insert(P(1));
+    fromTrait.Insert(V(1));
     EXPECT_EQ(1, Calls::Hash());
 
     XELZorHash counted(3, kCounting);
     Calls::Reset();
-    for (std::uintptr_t i = 1; i <= 3; ++i) counted.Insert(P(i));
+    for (std::uintptr_t i = 1; i <= 3; ++i) counted.Insert(V(i));
     EXPECT_EQ(3 + 3, Calls::Hash());  // 3 buckets: the third insert grows
 
     XELZorHash zero(0, XELZorPointerAllocator(), kCounting);  // treated as one bucket
-    EXPECT_TRUE(zero.Find(P(1)) == XELZorIterator());
+    EXPECT_TRUE(zero.Find(V(1)) == XELZorIterator());
     Calls::Reset();
-    zero.Insert(P(1));
+    zero.Insert(V(1));
     EXPECT_EQ(1 + 1, Calls::Hash());
-    EXPECT_EQ(P(1), *zero.Find(P(1)));
+    EXPECT_EQ(V(1), *zero.Find(V(1)));
 
     XELZorHash withPolicy(XELZorStorageAllocator(), XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
-    EXPECT_EQ(P(5), *withPolicy.Insert(P(5)));
+    EXPECT_EQ(V(5), *withPolicy.Insert(V(5)));
 }
 
 TEST(HashSetDeath, EraseWithAnIteratorOfAnotherCollection) {
     XELZorHash a, b;
-    a.Insert(P(1));
-    b.Insert(P(1));
+    a.Insert(V(1));
+    b.Insert(V(1));
     ZOR_EXPECT_FATAL(a.Erase(b.Begin()), "Assertion failed: this->_collec == iIt._collec",
                      "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h");
     ZOR_EXPECT_FATAL(a.Erase(XELZorIterator()), "Assertion failed: this->_collec == iIt._collec",
@@ -394,16 +392,9 @@ TEST(HashSetDeath, EraseWithAnIteratorOfAnotherCollection) {
 
 // --- Hostile callers ------------------------------------------------------------------------
 
-// A string hash that throws std::bad_alloc (as one that builds a key may) on its k-th call
-// from arming on.
-struct Arm {
-    static long& Left() {
-        static long left = 0;
-        return left;
-    }
-};
+// A string hash that can be made to throw std::bad_alloc, as one that builds a key may.
 unsigned int FailingStringHash(void* iPtr) {
-    if (Arm::Left() > 0 && --Arm::Left() == 0) throw std::bad_alloc();
+    ZorFaults::Call(ZorHook::Compare);
     return StringHash(iPtr);
 }
 std::vector<std::string> Strings(const XELZorHash& iSet) {
@@ -431,9 +422,9 @@ TEST(HashSetFaults, ThrowingHashLeavesEverythingAsItWas) {
         {
             XELZorHash set(strings, cmp);
             InsertStrings(set, 1, 10);
-            Arm::Left() = k;
+            ZorFaults::FailAt(ZorHook::Compare, k);
             EXPECT_THROW(set.Insert(const_cast<char*>("new")), std::bad_alloc);
-            Arm::Left() = 0;
+            ZorFaults::Reset();
             EXPECT_EQ(Numbered(1, 10), Strings(set));
             EXPECT_EQ(10, PolicyLog::LiveBlocks());
             for (const std::string& s : Numbered(1, 10)) EXPECT_NE(nullptr, *set.Find(const_cast<char*>(s.c_str())));
@@ -441,14 +432,14 @@ TEST(HashSetFaults, ThrowingHashLeavesEverythingAsItWas) {
             InsertStrings(set, 11, 30);  // grows on as before
             EXPECT_EQ(Numbered(1, 30), Strings(set));
 
-            Arm::Left() = k + 11;  // copies grow from 11 as they reinsert
+            ZorFaults::FailAt(ZorHook::Compare, k + 11);  // copies grow from 11 as they reinsert
             EXPECT_THROW(XELZorHash copy(set), std::bad_alloc);
             EXPECT_EQ(30, PolicyLog::LiveBlocks());
             XELZorHash target(strings, cmp);
             InsertStrings(target, 40, 41);
-            Arm::Left() = k + 22;
+            ZorFaults::FailAt(ZorHook::Compare, k + 22);
             EXPECT_THROW(target = set, std::bad_alloc);
-            Arm::Left() = 0;
+            ZorFaults::Reset();
             EXPECT_EQ(Numbered(40, 41), Strings(target));
             EXPECT_EQ(Numbered(1, 30), Strings(set));
             EXPECT_EQ(32, PolicyLog::LiveBlocks());
@@ -465,29 +456,29 @@ bool StoredIsShifted(void* iStored, void* iProbe) { return iStored == static_cas
 
 TEST(HashSetFaults, RewrittenElementsAreErasedCleanly) {
     XELZorHash set;
-    for (std::uintptr_t i = 1; i <= 5; ++i) set.Insert(P(i));
-    XELZorIterator w = set.Find(P(2));
+    for (std::uintptr_t i = 1; i <= 5; ++i) set.Insert(V(i));
+    XELZorIterator w = set.Find(V(2));
     w = set.Begin();
     ++w;
-    w = P(700);  // P(2)'s node now holds P(700), still in P(2)'s chain
-    EXPECT_EQ(P(700), *w);
-    EXPECT_EQ(P(3), *set.Erase(w));
-    EXPECT_TRUE(set.Find(P(2)) == XELZorIterator());
-    EXPECT_TRUE(set.Find(P(700)) == XELZorIterator());
-    for (std::uintptr_t i = 6; i <= 40; ++i) set.Insert(P(i));  // growth walks every chain
+    w = V(700);  // V(2)'s node now holds V(700), still in V(2)'s chain
+    EXPECT_EQ(V(700), *w);
+    EXPECT_EQ(V(3), *set.Erase(w));
+    EXPECT_TRUE(set.Find(V(2)) == XELZorIterator());
+    EXPECT_TRUE(set.Find(V(700)) == XELZorIterator());
+    for (std::uintptr_t i = 6; i <= 40; ++i) set.Insert(V(i));  // growth walks every chain
     EXPECT_EQ(39u, set.Size());
-    EXPECT_TRUE(set.Find(P(2)) == XELZorIterator());
+    EXPECT_TRUE(set.Find(V(2)) == XELZorIterator());
 
     XELZorAllocator shifting(nullptr, nullptr, StoreShifted, XELZorMemNothing, XELZorMemGet, nullptr, sizeof(void*));
     XELZorHash other(shifting, XELZorHashCompare{XELZorPointerHash, StoredIsShifted});
-    other.Insert(P(1));
-    other.Insert(P(2));
-    XELZorIterator found = other.Find(P(1));
-    ASSERT_EQ(P(1001), *found);
-    EXPECT_NE(XELZorPointerHash(P(1)) % 11, Shifted(P(1)) % 11);  // the stored value hashes elsewhere
+    other.Insert(V(1));
+    other.Insert(V(2));
+    XELZorIterator found = other.Find(V(1));
+    ASSERT_EQ(V(1001), *found);
+    EXPECT_NE(XELZorPointerHash(V(1)) % 11, Shifted(V(1)) % 11);  // the stored value hashes elsewhere
     other.Erase(found);
-    EXPECT_TRUE(other.Find(P(1)) == XELZorIterator());
-    EXPECT_EQ(P(1002), *other.Find(P(2)));
+    EXPECT_TRUE(other.Find(V(1)) == XELZorIterator());
+    EXPECT_EQ(V(1002), *other.Find(V(2)));
     EXPECT_EQ(1u, other.Size());
 }
 
@@ -496,7 +487,7 @@ TEST(HashSetFaults, RewrittenElementsAreErasedCleanly) {
 XELZorHash* gReentered = nullptr;
 void StoreAndInsertAgain(void* iAdr, void* iPtr) {
     *static_cast<void**>(iAdr) = iPtr;
-    if (gReentered && iPtr != P(999)) gReentered->Insert(P(999));
+    if (gReentered && iPtr != V(999)) gReentered->Insert(V(999));
 }
 
 TEST(HashSetFaultsDeath, StoreThatChangesTheSameSet) {
@@ -504,34 +495,30 @@ TEST(HashSetFaultsDeath, StoreThatChangesTheSameSet) {
                               sizeof(void*));
     for (std::uintptr_t before : {0, 9}) {
         XELZorHash set(reentrant, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
-        for (std::uintptr_t i = 1; i <= before; ++i) set.Insert(P(i));
+        for (std::uintptr_t i = 1; i <= before; ++i) set.Insert(V(i));
         gReentered = &set;
-        ZOR_EXPECT_FATAL(set.Insert(P(100)), "AssertionFailed:!_busy", kBodyFile);
+        ZOR_EXPECT_FATAL(set.Insert(V(100)), "AssertionFailed:!_busy", kBodyFile);
         gReentered = nullptr;
         EXPECT_EQ(before, set.Size());
-        set.Insert(P(100));  // the guard is down again
+        set.Insert(V(100));  // the guard is down again
         EXPECT_EQ(before + 1, set.Size());
     }
 }
 
 // A handle whose body is gone: what the body checks guard against.
-struct Bodiless : XELZorHash {
-    Bodiless() { _XELZorReleaseBody(_hash); }
-};
-
 TEST(HashSetDeath, HandleWithoutBody) {
-    Bodiless gone;
-    XELZorHash& h = gone;
+    XELZorHash h;
+    _XELZorReleaseBody(ZorBodyPtrOf(h));
     const XELZorHash& c = h;
     ZOR_EXPECT_FATAL(XELZorHash copy(h), "AssertionFailed:iHash._hash._non_const", kSetFile);
     ZOR_EXPECT_FATAL(h.Begin(), "AssertionFailed:_hash._non_const", kSetFile);
     ZOR_EXPECT_FATAL(h.End(), "AssertionFailed:_hash._non_const", kSetFile);
-    ZOR_EXPECT_FATAL(h.Insert(P(1)), "AssertionFailed:_hash._non_const", kSetFile);
+    ZOR_EXPECT_FATAL(h.Insert(V(1)), "AssertionFailed:_hash._non_const", kSetFile);
     ZOR_EXPECT_FATAL(h.Erase(XELZorIterator()), "AssertionFailed:_hash._non_const", kSetFile);
     ZOR_EXPECT_FATAL(h.Clear(XELCollec::KeepMemory), "AssertionFailed:_hash._non_const", kSetFile);
     ZOR_EXPECT_FATAL(c.Begin(), "AssertionFailed:_hash._const", kSetFile);
     ZOR_EXPECT_FATAL(c.End(), "AssertionFailed:_hash._const", kSetFile);
-    ZOR_EXPECT_FATAL(c.Find(P(1)), "AssertionFailed:_hash._const", kSetFile);
+    ZOR_EXPECT_FATAL(c.Find(V(1)), "AssertionFailed:_hash._const", kSetFile);
     ZOR_EXPECT_FATAL(c.Size(), "AssertionFailed:_hash._const", kSetFile);
     ZOR_EXPECT_FATAL(c.Shared(), "AssertionFailed:_hash._const", kSetFile);
 }

@@ -17,6 +17,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 
 namespace {
@@ -24,41 +25,15 @@ namespace {
 const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 
-void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }  // distinct, 8-aligned
-
-// What the hostile callbacks below do when they run; reset by every test's fixture.
-struct Hooks {
-    static std::function<void()>& OnRelease() {
-        static std::function<void()> f;
-        return f;
-    }
-    static std::function<void()>& OnStore() {
-        static std::function<void()> f;
-        return f;
-    }
-    static std::function<void()>& OnHash() {
-        static std::function<void()> f;
-        return f;
-    }
-    static void Reset() {
-        OnRelease() = nullptr;
-        OnStore() = nullptr;
-        OnHash() = nullptr;
-    }
-};
-
-void Run(const std::function<void()>& iHook) {
-    if (iHook) iHook();
-}
-
-// The README's copying policies, with a count of live copies and a hook before each store
-// and release (a store hook may throw std::bad_alloc, as CopyOf itself may).
+// The README's copying policies, with a count of live copies; each store and release is a
+// call of its ZorFaults hook first (a failing store throws std::bad_alloc, as CopyOf itself
+// may).
 int& LiveCopies() {
     static int n = 0;
     return n;
 }
 char* CopyOf(const void* iText) {
-    Run(Hooks::OnStore());
+    ZorFaults::Call(ZorHook::Store);
     const char* text = static_cast<const char*>(iText);
     char* copy = std::strcpy(new char[std::strlen(text) + 1], text);
     ++LiveCopies();
@@ -71,11 +46,11 @@ void DeleteCopy(char* iCopy) {
 }
 void StoreCopy(void* iSlot, void* iText) { *static_cast<char**>(iSlot) = CopyOf(iText); }
 void ReleaseCopy(void* iSlot) {  // the slot itself (list, set, map sides)
-    Run(Hooks::OnRelease());
+    ZorFaults::Call(ZorHook::Release);
     DeleteCopy(*static_cast<char**>(iSlot));
 }
 void ReleaseVectorCopy(void* iHolder) {  // the vector hands a variable holding the slot's address
-    Run(Hooks::OnRelease());
+    ZorFaults::Call(ZorHook::Release);
     DeleteCopy(**static_cast<char***>(iHolder));
 }
 void* ReadCopy(void* iSlot) { return *static_cast<void**>(iSlot); }
@@ -93,7 +68,7 @@ XELZorAllocator CopiesInBlocks() {
 }
 
 unsigned int TextHash(void* iText) {
-    Run(Hooks::OnHash());
+    ZorFaults::Call(ZorHook::Compare);
     unsigned int h = 2166136261u;
     for (const char* c = static_cast<const char*>(iText); *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
     return h;
@@ -105,36 +80,25 @@ const XELZorHashCompare kTexts{TextHash, TextEqual};
 
 // A pointer hash that runs the hash hook.
 unsigned int HookedHash(void* iPtr) {
-    Run(Hooks::OnHash());
+    ZorFaults::Call(ZorHook::Compare);
     return XELZorPointerHash(iPtr);
 }
 const XELZorHashCompare kHookedPointers{HookedHash, XELZorPointerEqual};
 
 // Pointer elements whose release runs the hook: for tests where a release must throw.
-void ReleasePointer(void*) { Run(Hooks::OnRelease()); }
+void ReleasePointer(void*) { ZorFaults::Call(ZorHook::Release); }
 XELZorAllocator HookedPointers() {
     return XELZorAllocator(nullptr, nullptr, XELZorMemStore, ReleasePointer, XELZorMemGet, nullptr, sizeof(void*));
-}
-
-// Throws the first time it runs, then does nothing.
-std::function<void()> ThrowOnce() {
-    auto armed = std::make_shared<bool>(true);
-    return [armed] {
-        if (*armed) {
-            *armed = false;
-            throw std::runtime_error("hostile release");
-        }
-    };
 }
 
 class Hostile : public ::testing::Test {
 protected:
     void SetUp() override {
-        Hooks::Reset();
+        ZorFaults::Reset();
         LiveCopies() = 0;
     }
     void TearDown() override {
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(0, LiveCopies()) << "a copy leaked or was released twice";
     }
 };
@@ -164,11 +128,11 @@ TEST_F(Hostile, FindFromAReleaseWhileTheSetGoesFindsNothingFreed) {
         for (char* name : names) set->Insert(name);
         XELZorHash* const handle = set;
         int hits = 0;
-        Hooks::OnRelease() = [&] {
+        ZorFaults::Action(ZorHook::Release) = [&] {
             for (char* name : names) hits += *handle->Find(name) != nullptr;
         };
         c.drop(set);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(0, hits);  // every element is out of the buckets before the first release
         delete set;
     }
@@ -196,15 +160,12 @@ TEST_F(Hostile, PairReleaseThatThrowsReleasesTheOtherSideAndNothingTwice) {
                 char key[] = "grace", value[] = "1906";
                 ASSERT_NE(nullptr, *map.Insert(key, value));
                 EXPECT_EQ(2, LiveCopies());
-                int releases = 0;
-                Hooks::OnRelease() = [&releases, throwing] {
-                    if (releases++ == throwing) throw std::runtime_error("hostile release");
-                };
+                ZorFaults::FailAt(ZorHook::Release, throwing + 1);
                 EXPECT_THROW(map.Erase(map.Begin()), std::runtime_error);
-                EXPECT_EQ(2, releases);  // both sides were released despite the throw
+                EXPECT_EQ(2, ZorFaults::Calls(ZorHook::Release));  // both sides were released despite the throw
                 EXPECT_EQ(1u, map.Size());
                 EXPECT_EQ(1, LiveCopies());  // the side that threw still holds its copy
-                Hooks::Reset();
+                ZorFaults::Reset();
             }  // the destruction releases what is left, once
         }
     }
@@ -217,7 +178,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
         const char* name;
         std::function<void(char*, char*)> run;  // fills a container with the first, writes the second
     };
-    const auto failingStore = [] { Hooks::OnStore() = [] { throw std::bad_alloc(); }; };
+    const auto failingStore = [] { ZorFaults::FailFrom(ZorHook::Store, 1); };
     // Released before the store, the element is gone: the slot (in place) or the block's word
     // (out of line) is left holding nothing.
     const auto writeToList = [&](const XELZorAllocator& iPolicy, char* a, char* b) {
@@ -226,7 +187,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
         XELZorIterator it = list.Begin();
         failingStore();
         EXPECT_THROW(it = b, std::bad_alloc);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(1u, list.Size());
         void* const held = *list.Begin();
         EXPECT_EQ(nullptr, iPolicy._Get ? held : *static_cast<void**>(held));
@@ -240,7 +201,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
              XELZorIterator it = set.Insert(a);
              failingStore();
              EXPECT_THROW(it = b, std::bad_alloc);
-             Hooks::Reset();
+             ZorFaults::Reset();
              EXPECT_EQ(1u, set.Size());
          }},
         {"vector",
@@ -250,7 +211,7 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
              v[1] = a;
              failingStore();
              EXPECT_THROW(v[0] = b, std::bad_alloc);
-             Hooks::Reset();
+             ZorFaults::Reset();
              EXPECT_EQ(2u, v.Size());
              EXPECT_EQ(nullptr, *v.Begin());
              EXPECT_STREQ("ada", static_cast<char*>(*++v.Begin()));
@@ -272,9 +233,9 @@ TEST_F(Hostile, SpareSlotWhoseReleaseThrowsKeepsItsValue) {
         XELZorVector v(1, VectorOfCopies());
         v[0] = a;
         v[1] = b;  // full: the spare slot
-        Hooks::OnRelease() = ThrowOnce();
+        ZorFaults::FailAt(ZorHook::Release, 1);
         EXPECT_THROW(v[1] = c, std::runtime_error);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(2, LiveCopies());
         v[1] = c;  // the held value is released now, and only now
         EXPECT_EQ(2, LiveCopies());
@@ -291,7 +252,7 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
             XELZorHash set(CopiesInPlace(), kTexts);
             XELZorIterator it = set.Insert(a);
             set.Insert(b);
-            Hooks::OnRelease() = [&] { set.Erase(set.Find(b)); };
+            ZorFaults::Action(ZorHook::Release) = [&] { set.Erase(set.Find(b)); };
             it = c;
         },
         ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
@@ -299,20 +260,20 @@ TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
     EXPECT_DEATH(
         {
             XELZorHash set(XELZorPointerAllocator(), kHookedPointers);
-            XELZorIterator it = set.Insert(P(1));
-            Hooks::OnHash() = [&] { it = P(3); };
-            set.Insert(P(2));
+            XELZorIterator it = set.Insert(V(1));
+            ZorFaults::Action(ZorHook::Compare) = [&] { it = V(3); };
+            set.Insert(V(2));
         },
         ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
 }
 
 TEST_F(Hostile, WriteAfterAThrowingReleaseLeavesTheSetWritable) {
     XELZorHash set(HookedPointers(), kHookedPointers);
-    XELZorIterator it = set.Insert(P(1));
-    Hooks::OnRelease() = ThrowOnce();
-    EXPECT_THROW(it = P(1), std::runtime_error);
-    it = P(1);  // the guard was let go on the throw
-    EXPECT_TRUE(*set.Insert(P(2)));
+    XELZorIterator it = set.Insert(V(1));
+    ZorFaults::FailAt(ZorHook::Release, 1);
+    EXPECT_THROW(it = V(1), std::runtime_error);
+    it = V(1);  // the guard was let go on the throw
+    EXPECT_TRUE(*set.Insert(V(2)));
 }
 
 // --- A callback that changes the source while a set is copied from it ------------------------
@@ -332,7 +293,7 @@ TEST_F(HostileDeath, ChangingTheSourceDuringACopyIsFatal) {
             char a[] = "ada", b[] = "brian";
             source.Insert(a);
             source.Insert(b);
-            Hooks::OnStore() = [&] { change(source); };
+            ZorFaults::Action(ZorHook::Store) = [&] { change(source); };
             XELZorHash copy(source);
         };
         ZOR_EXPECT_FATAL(copyWhileChanging(), "AssertionFailed:!_busy", kBodyFile);
@@ -344,17 +305,17 @@ TEST_F(Hostile, ReadingTheSourceDuringACopyAndCopyingInsideItsInsertStayAllowed)
     char a[] = "ada", b[] = "brian";
     source.Insert(a);
     int found = 0;
-    Hooks::OnStore() = [&] { found += *source.Find(a) != nullptr; };
+    ZorFaults::Action(ZorHook::Store) = [&] { found += *source.Find(a) != nullptr; };
     {
         XELZorHash copy(source);
         EXPECT_EQ(1u, copy.Size());
     }
     EXPECT_EQ(1, found);
     // A copy taken from the hash function of the source's own Insert.
-    Hooks::Reset();
+    ZorFaults::Reset();
     unsigned int copied = 0;
-    Hooks::OnHash() = [&] {
-        Hooks::OnHash() = nullptr;
+    ZorFaults::Action(ZorHook::Compare) = [&] {
+        ZorFaults::Action(ZorHook::Compare) = nullptr;
         XELZorHash inner(source);
         copied = inner.Size();
     };
@@ -369,11 +330,11 @@ TEST_F(HostileDeath, PairReadsCheckTheIteratorsCollection) {
     XELZorHashMap map, otherMap;
     XELZorHashMultiMap multi, otherMulti;
     XELZorList list;
-    map.Insert(P(1), P(2));
-    otherMap.Insert(P(3), P(4));
-    multi.Insert(P(1), P(2));
-    otherMulti.Insert(P(3), P(4));
-    list.Insert(list.End(), P(5));
+    map.Insert(V(1), V(2));
+    otherMap.Insert(V(3), V(4));
+    multi.Insert(V(1), V(2));
+    otherMulti.Insert(V(3), V(4));
+    list.Insert(list.End(), V(5));
     const char* const msg = "Assertion failed: this->_collec == iIt._collec";
     XELZorIterator foreignMap = otherMap.Begin(), foreignMulti = otherMulti.Begin(), foreignList = list.Begin();
     ZOR_EXPECT_FATAL((void)map[foreignMap], msg, kIteratorHeader);
@@ -383,7 +344,7 @@ TEST_F(HostileDeath, PairReadsCheckTheIteratorsCollection) {
     ZOR_EXPECT_FATAL((void)multi.Key(foreignList), msg, kIteratorHeader);
     // Their own iterators, End and the empty iterator still read.
     XELZorIterator own = map.Begin(), end = map.End(), empty;
-    EXPECT_EQ(P(2), map[own]);
+    EXPECT_EQ(V(2), map[own]);
     EXPECT_EQ(nullptr, map[end]);
     EXPECT_EQ(nullptr, map[empty]);
 }
@@ -398,13 +359,13 @@ TEST_F(Hostile, SideWithAGetAndNoStoreHoldsNull) {
         delete[] static_cast<char*>(std::memset(new char[16], 0xFF, 16));
         XELZorHashMultiMap multi(side ? XELZorPointerAllocator() : noStore, side ? noStore : XELZorPointerAllocator(),
                                  XELZorHashCompare{XELZorPairHash, XELZorPairEqual});
-        const XELZorPair pair = multi.InsertPair(P(1), P(2));
-        EXPECT_EQ(side ? P(1) : nullptr, pair._key);
-        EXPECT_EQ(side ? nullptr : P(2), pair._val);
+        const XELZorPair pair = multi.InsertPair(V(1), V(2));
+        EXPECT_EQ(side ? V(1) : nullptr, pair._key);
+        EXPECT_EQ(side ? nullptr : V(2), pair._val);
         EXPECT_EQ(1u, multi.Size());
     }
     XELZorList list(noStore);
-    list.Insert(list.End(), P(1));
+    list.Insert(list.End(), V(1));
     EXPECT_EQ(nullptr, *list.Begin());  // the list's rule: the word the policy did not fill is null
 }
 
@@ -414,20 +375,17 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
     for (unsigned int throwAt = 0; throwAt < 4; ++throwAt) {
         SCOPED_TRACE(throwAt);
         XELZorHash set(HookedPointers(), kHookedPointers);
-        for (std::uintptr_t i = 1; i <= 4; ++i) set.Insert(P(i));
-        unsigned int releases = 0;
-        Hooks::OnRelease() = [&] {
-            if (releases++ == throwAt) throw std::runtime_error("hostile release");
-        };
+        for (std::uintptr_t i = 1; i <= 4; ++i) set.Insert(V(i));
+        ZorFaults::FailAt(ZorHook::Release, throwAt + 1);
         EXPECT_THROW(set.Clear(XELCollec::KeepMemory), std::runtime_error);
-        Hooks::Reset();
+        ZorFaults::Reset();
         EXPECT_EQ(4u - throwAt, set.Size());
         for (std::uintptr_t i = 1 + throwAt; i <= 4; ++i) {
-            EXPECT_EQ(P(i), *set.Find(P(i)));
-            EXPECT_EQ(nullptr, *set.Insert(P(i))) << "accepted as a duplicate: " << i;
+            EXPECT_EQ(V(i), *set.Find(V(i)));
+            EXPECT_EQ(nullptr, *set.Insert(V(i))) << "accepted as a duplicate: " << i;
         }
         EXPECT_EQ(4u - throwAt, set.Size());
-        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_EQ(P(i), *set.Insert(P(i)));
+        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_EQ(V(i), *set.Insert(V(i)));
         EXPECT_EQ(4u, set.Size());
     }
 }
@@ -436,23 +394,20 @@ TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
 
 TEST_F(Hostile, GrowthAndRollBackThatBothThrowKeepTheNewElementFindable) {
     XELZorHash set(11, HookedPointers(), kHookedPointers);
-    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(P(i));
-    int hashes = 0;
-    Hooks::OnHash() = [&] {
-        if (++hashes == 2) throw std::bad_alloc();  // the first hash of the growth
-    };
-    Hooks::OnRelease() = [] { throw std::runtime_error("hostile release"); };
-    EXPECT_THROW(set.Insert(P(11)), std::runtime_error);  // the roll-back's exception comes out
-    Hooks::Reset();
+    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(V(i));
+    ZorFaults::FailAt(ZorHook::Compare, 2);  // the first hash of the growth
+    ZorFaults::FailFrom(ZorHook::Release, 1);
+    EXPECT_THROW(set.Insert(V(11)), std::runtime_error);  // the roll-back's exception comes out
+    ZorFaults::Reset();
     // The element that could not be taken back stays, findable, once.
     EXPECT_EQ(11u, set.Size());
     for (std::uintptr_t i = 1; i <= 11; ++i) {
-        EXPECT_EQ(P(i), *set.Find(P(i))) << i;
-        EXPECT_EQ(nullptr, *set.Insert(P(i))) << i;
+        EXPECT_EQ(V(i), *set.Find(V(i))) << i;
+        EXPECT_EQ(nullptr, *set.Insert(V(i))) << i;
     }
     EXPECT_EQ(11u, set.Size());
-    EXPECT_EQ(P(12), *set.Insert(P(12)));  // the next Insert grows the table
-    for (std::uintptr_t i = 1; i <= 12; ++i) EXPECT_EQ(P(i), *set.Find(P(i))) << i;
+    EXPECT_EQ(V(12), *set.Insert(V(12)));  // the next Insert grows the table
+    for (std::uintptr_t i = 1; i <= 12; ++i) EXPECT_EQ(V(i), *set.Find(V(i))) << i;
 }
 
 // --- A null hash or equality function --------------------------------------------------------

@@ -14,8 +14,6 @@ const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIte
 const char* const kIteratorSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
 const char* const kCollecMessage = "Assertion failed: this->_collec == iIt._collec";
 
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
-
 // A body whose store gives back a node other than the one it was given, and whose operations
 // are installed only on request.
 class OddBody : public _XELZorBody {

@@ -11,6 +11,8 @@
 #include "XELZorHashMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorList.h"
 #include "_XELZorRingAccess.h"
@@ -24,9 +26,6 @@ const char* const kHandleSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 const char* const kIteratorSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
 const char* const kCollecMessage = "Assertion failed: this->_collec == iIt._collec";
-
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
-std::string S(const void* p) { return std::to_string(reinterpret_cast<std::uintptr_t>(p)); }
 
 // The values met walking a body from the first node to the sentinel, after checking that
 // every link is mirrored, the sentinel is 0 and _Size counts the nodes.
@@ -65,31 +64,6 @@ struct ReleaseOrder {
     static void Release(void* iAdr) { Released().push_back(*static_cast<void**>(iAdr)); }
     static XELZorAllocator Policy() {
         return XELZorAllocator(nullptr, nullptr, XELZorMemStore, Release, XELZorMemGet, nullptr, sizeof(void*));
-    }
-};
-
-// Out-of-line policy whose allocations or stores fail once a budget is used up.
-struct Failing {
-    static int& Allocs() {
-        static int n = 0;
-        return n;
-    }
-    static int& Stores() {
-        static int n = 0;
-        return n;
-    }
-    static void* Alloc(std::size_t iCount, std::size_t iSize) {
-        if (Allocs()-- <= 0) throw std::bad_alloc();
-        return PolicyLog::Alloc(iCount, iSize);
-    }
-    static void Store(void* iAdr, void* iPtr) {
-        if (Stores()-- <= 0) throw std::bad_alloc();
-        PolicyLog::Store(iAdr, iPtr);
-    }
-    static XELZorAllocator Policy(int iAllocs, int iStores) {
-        Allocs() = iAllocs;
-        Stores() = iStores;
-        return XELZorAllocator(Alloc, PolicyLog::Free, Store, PolicyLog::Release, nullptr, nullptr, sizeof(void*));
     }
 };
 
@@ -351,7 +325,7 @@ TEST(ListBody, InlineModeStoresInTheNodeSlot) {
         EXPECT_EQ(V(5), static_cast<_XELZorListNode*>(node)->_Value());
         list.Begin() = V(6);
         list._EraseNode(node);
-        EXPECT_EQ((std::vector<std::string>{"store 5", "release", "store 6", "release"}), PolicyLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"store V5", "release", "store V6", "release"}), PolicyLog::Calls());
     }
     EXPECT_EQ(0, PolicyLog::LiveBlocks());
 }
@@ -361,7 +335,7 @@ TEST(ListBody, OutOfLineModeGivesEachElementABlock) {
     {
         _XELZorList list(CountingOutOfLinePolicy(16));
         void* node = list._InsertNode(_XELZorRingAccess::Head(list), V(5));
-        EXPECT_EQ((std::vector<std::string>{"alloc 1x16", "store 5"}), PolicyLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"alloc 1x16", "store V5"}), PolicyLog::Calls());
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
 
         // Reading gives the block's address; the block holds the element.
@@ -372,7 +346,7 @@ TEST(ListBody, OutOfLineModeGivesEachElementABlock) {
         // Assigning releases and refills that same block.
         PolicyLog::Calls().clear();
         list.Begin() = V(6);
-        EXPECT_EQ((std::vector<std::string>{"release", "store 6"}), PolicyLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"release", "store V6"}), PolicyLog::Calls());
         EXPECT_EQ(block, *list.Begin());
         EXPECT_EQ(V(6), *static_cast<void**>(block));
 
@@ -412,7 +386,8 @@ TEST(ListBody, CopyOutOfLineFillsNewBlocksFromTheSourceBlocks) {
         PolicyLog::Calls().clear();
         _XELZorList copy(source);
         // Each Store receives the source element's block address as the value.
-        EXPECT_EQ((std::vector<std::string>{"alloc 1x8", "store " + S(b1), "alloc 1x8", "store " + S(b2)}),
+        EXPECT_EQ((std::vector<std::string>{"alloc 1x8", "store " + ZorWordName(b1), "alloc 1x8",
+                                            "store " + ZorWordName(b2)}),
                   PolicyLog::Calls());
         EXPECT_EQ(4, PolicyLog::LiveBlocks());
         EXPECT_NE(b1, *copy.Begin());
@@ -461,7 +436,9 @@ TEST(ListBody, RangeFromTwoEmptyIteratorsIsEmptyWithThePointerPolicy) {
 TEST(ListBody, InsertWhoseBlockCannotBeHadChangesNothing) {
     PolicyLog::Reset();
     {
-        _XELZorList list(Failing::Policy(1, 100));
+        ZorFaults::Reset();
+        ZorFaults::FailFrom(ZorHook::Alloc, 2);
+        _XELZorList list(ZorFaults::OutOfLinePolicy());
         Append(list, {1});
         EXPECT_THROW(list._InsertNode(_XELZorRingAccess::Head(list), V(2)), std::bad_alloc);
         EXPECT_EQ((std::vector<void*>{*list.Begin()}), Ring(list));
@@ -469,42 +446,39 @@ TEST(ListBody, InsertWhoseBlockCannotBeHadChangesNothing) {
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
 
         // A failing Store frees the block it was given.
-        Failing::Allocs() = 100;
-        Failing::Stores() = 0;
+        ZorFaults::Disarm(ZorHook::Alloc);
+        ZorFaults::FailFrom(ZorHook::Store, 1);
         EXPECT_THROW(list.Insert(list.Begin(), V(3)), std::bad_alloc);
         EXPECT_EQ(1u, _XELZorRingAccess::Size(list));
         EXPECT_EQ(1u, Ring(list).size());
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
+        ZorFaults::Reset();
     }
     EXPECT_EQ(0, PolicyLog::LiveBlocks());
 }
 
 TEST(ListBody, CopyAndRangeThatFailHalfWayFreeWhatTheyMade) {
     PolicyLog::Reset();
-    _XELZorList source(Failing::Policy(100, 100));
+    ZorFaults::Reset();
+    _XELZorList source(ZorFaults::OutOfLinePolicy());
     Append(source, {1, 2, 3});
     ASSERT_EQ(3, PolicyLog::LiveBlocks());
 
-    Failing::Allocs() = 2;  // the third element's block fails
+    ZorFaults::FailFrom(ZorHook::Alloc, 3);  // the third element's block fails
     PolicyLog::Calls().clear();
     EXPECT_THROW(_XELZorList copy(source), std::bad_alloc);
     EXPECT_EQ(3, PolicyLog::LiveBlocks());
     EXPECT_EQ(2u, PolicyLog::Count("release"));  // the two copied elements were released
 
-    Failing::Allocs() = 1;
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);
     EXPECT_THROW(_XELZorList range(source.Begin(), source.End()), std::bad_alloc);
     EXPECT_EQ(3, PolicyLog::LiveBlocks());
     EXPECT_EQ(3u, Ring(source).size());
+    ZorFaults::Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Handle
-
-// Reaches the protected body pointer of any handle.
-struct ListAccess : XELZorList {
-    static XELZorBodyPtr<_XELZorList> XELZorList::*Member() { return &ListAccess::_list; }
-};
-XELZorBodyPtr<_XELZorList>& BodyOf(XELZorList& ioList) { return ioList.*ListAccess::Member(); }
 
 TEST(ListHandle, NewListIsEmpty) {
     XELZorList list;
@@ -668,7 +642,7 @@ TEST(ListHandleDeathTest, MissingBody) {
         XELZorList list;
         ZOR_EXPECT_FATAL(
             {
-                BodyOf(list)._non_const = nullptr;
+                ZorBodyPtrOf(list)._non_const = nullptr;
                 c.call(list);
             },
             c.message, kHandleSource);
@@ -691,7 +665,7 @@ TEST(ListHandleDeathTest, MissingBodyOfAReadOnlyHandle) {
         owner.Assign(list, XELZorCollec::ReadOnly);
         ZOR_EXPECT_FATAL(
             {
-                BodyOf(list)._non_const = nullptr;
+                ZorBodyPtrOf(list)._non_const = nullptr;
                 c.first(list);
             },
             c.second, kHandleSource);

@@ -12,13 +12,6 @@
 
 namespace {
 
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
-std::vector<void*> Vs(std::initializer_list<std::uintptr_t> iKeys) {
-    std::vector<void*> out;
-    for (std::uintptr_t k : iKeys) out.push_back(V(k));
-    return out;
-}
-
 template <class Kind>
 class SharingRules : public ::testing::Test {
 protected:
@@ -75,9 +68,16 @@ TYPED_TEST(SharingRules, AssignReadOnlyRefusesChangesSilently) {
     XELZorIterator inserted = TypeParam::Add(b, V(3));
     EXPECT_EQ(nullptr, inserted._collec);
     EXPECT_EQ(nullptr, inserted._node);
+    if constexpr (TypeParam::kPairs) {
+        EXPECT_EQ(nullptr, b.InsertPair(V(3), V(4))._key);
+    }
     XELZorIterator erased = b.Erase(b.Begin());
     EXPECT_EQ(nullptr, erased._collec);
     b.Clear(XELCollec::FreeMemory);
+    if constexpr (TypeParam::kIndexed) {
+        EXPECT_EQ(ZorMapValueOf(V(1)), b[V(1)]);  // reads still work
+    }
+    EXPECT_EQ(1u, a.Shared());  // the refused changes kept b sharing
     EXPECT_EQ(Vs({1, 2}), this->Keys(a));
     EXPECT_EQ(TypeParam::kReadOnlyIteratorsConstant, b.Begin()._Assign == nullptr);
 

@@ -9,27 +9,15 @@
 
 #include "XELZorList.h"
 #include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 
 namespace {
-
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
 
 std::vector<void*> Walk(const XELZorList& iList) {
     std::vector<void*> out;
     for (XELZorIterator it = iList.Begin(); it != iList.End(); ++it) out.push_back(*it);
     return out;
-}
-
-// An out-of-line policy whose block allocations fail once a budget is used up.
-int gAllocBudget = 0;
-void* BudgetAlloc(std::size_t iCount, std::size_t iSize) {
-    if (gAllocBudget-- <= 0) throw std::bad_alloc();
-    return PolicyLog::Alloc(iCount, iSize);
-}
-XELZorAllocator BudgetPolicy() {
-    return XELZorAllocator(BudgetAlloc, PolicyLog::Free, PolicyLog::Store, PolicyLog::Release, nullptr, nullptr,
-                           sizeof(void*));
 }
 
 TEST(Sharing, ReadOnlyListGivesConstantIterators) {
@@ -50,8 +38,9 @@ TEST(Sharing, ReadOnlyListGivesConstantIterators) {
 
 TEST(Sharing, CopyAssignmentOutOfMemoryKeepsTheOldContents) {
     PolicyLog::Reset();
-    gAllocBudget = 2;
-    XELZorList source(BudgetPolicy());
+    ZorFaults::Reset();
+    ZorFaults::FailFrom(ZorHook::Alloc, 3);  // a block for each of the two elements
+    XELZorList source(ZorFaults::OutOfLinePolicy());
     source.Insert(source.End(), V(1));
     source.Insert(source.End(), V(2));
     XELZorList a;
@@ -60,13 +49,14 @@ TEST(Sharing, CopyAssignmentOutOfMemoryKeepsTheOldContents) {
     a.Assign(target, XELZorCollec::ReadOnly);
     const _XELZorList* body = ZorBodyOf(target);
 
-    gAllocBudget = 1;  // the copy's second block fails
+    ZorFaults::FailAt(ZorHook::Alloc, 2);  // the copy's second block fails
     EXPECT_THROW(target = source, std::bad_alloc);
     EXPECT_EQ(body, ZorBodyOf(target));
     EXPECT_EQ(XELZorCollec::ReadOnly, target.Mutable());
     EXPECT_EQ(1u, target.Shared());
     EXPECT_EQ((std::vector<void*>{V(7)}), Walk(target));
     EXPECT_EQ(2, PolicyLog::LiveBlocks());
+    ZorFaults::Reset();
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "XELZorStd.h"
+#include "ZorContainerKinds.h"
+#include "ZorTestSupport.h"
 
 namespace {
-
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
 
 static_assert(
     std::is_same<std::iterator_traits<XELZorIterator>::iterator_category, std::bidirectional_iterator_tag>::value,
@@ -23,49 +23,9 @@ static_assert(std::is_same<std::iterator_traits<XELZorIterator>::pointer, void**
 static_assert(std::is_same<std::iterator_traits<XELZorIterator>::difference_type, std::ptrdiff_t>::value,
               "difference_type");
 
-// The keys every container is filled with, in this order; multiples of 8 so the default
-// hashes (address >> 3) spread them.
-const std::vector<void*> kKeys = {V(8 * 7), V(8 * 3), V(8 * 11), V(8 * 5), V(8 * 2)};
-void* Value(void* iKey) { return V(reinterpret_cast<std::uintptr_t>(iKey) + 1); }
-
-// One adapter per container: how to fill it with kKeys, and how to read the key back from
-// what an iteration yields (the element itself, or a map's pair block).
-struct VectorKind {
-    typedef XELZorVector Container;
-    static void Fill(XELZorVector& ioVector) {
-        ioVector.Capacity(kKeys.size());
-        for (unsigned int i = 0; i < kKeys.size(); ++i) ioVector[i] = kKeys[i];
-    }
-    static void* Key(void* iElem) { return iElem; }
-};
-struct ListKind {
-    typedef XELZorList Container;
-    static void Fill(XELZorList& ioList) {
-        for (void* k : kKeys) ioList.Insert(ioList.End(), k);
-    }
-    static void* Key(void* iElem) { return iElem; }
-};
-struct HashKind {
-    typedef XELZorHash Container;
-    static void Fill(XELZorHash& ioHash) {
-        for (void* k : kKeys) ioHash.Insert(k);
-    }
-    static void* Key(void* iElem) { return iElem; }
-};
-struct MapKind {
-    typedef XELZorHashMap Container;
-    static void Fill(XELZorHashMap& ioMap) {
-        for (void* k : kKeys) ioMap.Insert(k, Value(k));
-    }
-    static void* Key(void* iPair) { return static_cast<XELZorPair*>(iPair)->_key; }
-};
-struct MultiMapKind {
-    typedef XELZorHashMultiMap Container;
-    static void Fill(XELZorHashMultiMap& ioMap) {
-        for (void* k : kKeys) ioMap.Insert(k, Value(k));
-    }
-    static void* Key(void* iPair) { return static_cast<XELZorPair*>(iPair)->_key; }
-};
+// The keys every container is filled with, in this order; V() values, so the default hashes
+// spread them.
+const std::vector<void*> kKeys = {V(7), V(3), V(11), V(5), V(2)};
 
 template <class Kind>
 class StdInterop : public ::testing::Test {
@@ -84,21 +44,11 @@ protected:
     Container _empty;
 };
 
-typedef ::testing::Types<VectorKind, ListKind, HashKind, MapKind, MultiMapKind> Kinds;
-struct KindNames {
-    template <class Kind>
-    static std::string GetName(int) {
-        if (std::is_same<Kind, VectorKind>::value) return "Vector";
-        if (std::is_same<Kind, ListKind>::value) return "List";
-        if (std::is_same<Kind, HashKind>::value) return "Hash";
-        if (std::is_same<Kind, MapKind>::value) return "HashMap";
-        return "HashMultiMap";
-    }
-};
-TYPED_TEST_SUITE(StdInterop, Kinds, KindNames);
+typedef ::testing::Types<ZorVectorKind, ZorListKind, ZorSetKind, ZorMapKind, ZorMultiMapKind> Kinds;
+TYPED_TEST_SUITE(StdInterop, Kinds, ZorKindNames);
 
 TYPED_TEST(StdInterop, RangeForVisitsEveryElementInOrder) {
-    TypeParam::Fill(this->_filled);
+    TypeParam::Fill(this->_filled, kKeys);
     const typename TypeParam::Container& constant = this->_filled;
     EXPECT_EQ(kKeys, this->RangeForKeys(this->_filled));
     EXPECT_EQ(kKeys, this->RangeForKeys(constant));
@@ -106,7 +56,7 @@ TYPED_TEST(StdInterop, RangeForVisitsEveryElementInOrder) {
 }
 
 TYPED_TEST(StdInterop, ReadingAlgorithms) {
-    TypeParam::Fill(this->_filled);
+    TypeParam::Fill(this->_filled, kKeys);
     auto& c = this->_filled;
     const auto& constant = this->_filled;
 
@@ -120,10 +70,10 @@ TYPED_TEST(StdInterop, ReadingAlgorithms) {
         EXPECT_TRUE(found == at) << i;
         EXPECT_EQ(kKeys[i], TypeParam::Key(*found));
     }
-    EXPECT_TRUE(std::find(c.Begin(), c.End(), V(8 * 1000)) == c.End());
+    EXPECT_TRUE(std::find(c.Begin(), c.End(), V(1000)) == c.End());
     EXPECT_EQ(kKeys.back(), TypeParam::Key(*std::prev(c.End())));
 
-    auto above = [](void* p) { return reinterpret_cast<std::uintptr_t>(TypeParam::Key(p)) > 8 * 4; };
+    auto above = [](void* p) { return ZorIndexOf(TypeParam::Key(p)) > 4; };
     EXPECT_EQ(3, std::count_if(constant.Begin(), constant.End(), above));
 
     std::vector<void*> copy(constant.Begin(), constant.End());
@@ -162,7 +112,7 @@ TEST(StdInteropVector, NoStorageAndNoElementAreEmptyRanges) {
 TEST(StdInteropMaps, PairBlocksCarryKeyAndValue) {
     XELZorHashMap map;
     XELZorHashMultiMap multi;
-    for (void* k : kKeys) map.Insert(k, Value(k));
+    for (void* k : kKeys) map.Insert(k, ZorMapValueOf(k));
     multi.Insert(kKeys[0], V(1));
     multi.Insert(kKeys[0], V(2));
     multi.Insert(kKeys[1], V(3));
@@ -171,8 +121,8 @@ TEST(StdInteropMaps, PairBlocksCarryKeyAndValue) {
     for (void* p : map) {
         const XELZorPair* pair = static_cast<XELZorPair*>(p);
         EXPECT_EQ(kKeys[i], pair->_key);
-        EXPECT_EQ(Value(kKeys[i]), pair->_val);
-        EXPECT_EQ(Value(kKeys[i]), map[kKeys[i]]);
+        EXPECT_EQ(ZorMapValueOf(kKeys[i]), pair->_val);
+        EXPECT_EQ(ZorMapValueOf(kKeys[i]), map[kKeys[i]]);
         ++i;
     }
     EXPECT_EQ(kKeys.size(), i);

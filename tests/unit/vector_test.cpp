@@ -11,6 +11,8 @@
 
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorContainerKinds.h"
+#include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorVector.h"
 
@@ -20,8 +22,6 @@ const char* const kBodyHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_
 const char* const kBodySource = "ZorInterfaces/ZorInterfaces.m/src/_XELZorVector.cpp";
 const char* const kHandleSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorVector.cpp";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
-
-void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
 
 // The values of a body's elements, read through its slots.
 std::vector<void*> Values(const _XELZorVector& iBody) {
@@ -44,23 +44,6 @@ void Build(_XELZorVector& ioBody, std::uint64_t iCapacity, std::initializer_list
 }
 
 using Calls = std::vector<std::string>;
-
-// Inline policy whose allocation fails once a budget is used up.
-struct Failing {
-    static int& Allocs() {
-        static int n = 0;
-        return n;
-    }
-    static void* Alloc(std::size_t iCount, std::size_t iSize) {
-        if (Allocs()-- <= 0) throw std::bad_alloc();
-        return PolicyLog::Alloc(iCount, iSize);
-    }
-    static XELZorAllocator Policy(int iAllocs) {
-        Allocs() = iAllocs;
-        return XELZorAllocator(Alloc, PolicyLog::Free, PolicyLog::Store, PolicyLog::Release, XELZorMemGet, nullptr,
-                               sizeof(void*));
-    }
-};
 
 // Inline policy whose Release records the element it lets go of.
 struct Released {
@@ -151,7 +134,7 @@ TEST_F(VectorBody, SpareSlotValueIsReleasedWhenReplacedAndAtTheEnd) {
         XELZorIterator spare = body._At(2);
         spare = V(8);
         spare = V(9);
-        EXPECT_EQ((Calls{"store 8", "release", "store 9"}), PolicyLog::Calls());
+        EXPECT_EQ((Calls{"store V8", "release", "store V9"}), PolicyLog::Calls());
         EXPECT_EQ(2u, body._Size());
         EXPECT_EQ(V(9), *spare);
         PolicyLog::Calls().clear();
@@ -165,7 +148,7 @@ TEST_F(VectorBody, StoreOverAnElementReleasesItFirst) {
     PolicyLog::Calls().clear();
     XELZorIterator it = body._At(1);
     it = V(5);
-    EXPECT_EQ((Calls{"release", "store 5"}), PolicyLog::Calls());
+    EXPECT_EQ((Calls{"release", "store V5"}), PolicyLog::Calls());
     EXPECT_EQ((std::vector<void*>{V(1), V(5)}), Values(body));
 }
 
@@ -204,7 +187,7 @@ TEST_F(VectorBody, StepsAreBoundedByFirstAndCapacityEnd) {
 TEST_F(VectorBody, FillStoresTheSameValueInEverySlot) {
     _XELZorVector body(CountingInlinePolicy());
     body._Fill(3, V(4));
-    EXPECT_EQ((Calls{"alloc 4x8", "store 4", "store 4", "store 4"}), PolicyLog::Calls());
+    EXPECT_EQ((Calls{"alloc 4x8", "store V4", "store V4", "store V4"}), PolicyLog::Calls());
     EXPECT_EQ(3u, body._Size());
     EXPECT_EQ(3u, body._Capacity());
     EXPECT_EQ((std::vector<void*>{V(4), V(4), V(4)}), Values(body));
@@ -322,7 +305,7 @@ TEST_F(VectorBody, AssignmentOrderOfCalls) {
     PolicyLog::Calls().clear();
     dest = source;
     // The new block is had before anything is let go.
-    EXPECT_EQ((Calls{"alloc 4x8", "release", "release", "free 2", "store 1", "store 2", "store 3"}),
+    EXPECT_EQ((Calls{"alloc 4x8", "release", "release", "free 2", "store V1", "store V2", "store V3"}),
               PolicyLog::Calls());
     const _XELZorVector& same = dest;
     dest = same;  // the same body: nothing
@@ -339,11 +322,11 @@ TEST_F(VectorBody, AssignmentTakesThePolicyAndReleasesThroughTheOldOne) {
     // The old elements go through the policy that stored them; the new ones through the
     // source's, and the block (same allocation functions) is kept.
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Released::Values());
-    EXPECT_EQ(Calls{"store 5"}, PolicyLog::Calls());
+    EXPECT_EQ(Calls{"store V5"}, PolicyLog::Calls());
     EXPECT_EQ(4u, dest._Capacity());
     EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Release), reinterpret_cast<void*>(dest._allocator._Release));
     dest._Assign(dest._last, V(6));
-    EXPECT_EQ(1u, PolicyLog::Count("store 6"));
+    EXPECT_EQ(1u, PolicyLog::Count("store V6"));
 }
 
 TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
@@ -355,7 +338,7 @@ TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
     Build(source, 3, {1, 2});
     PolicyLog::Calls().clear();
     dest = source;
-    EXPECT_EQ((Calls{"alloc 6x8", "store 1", "store 2"}), PolicyLog::Calls());
+    EXPECT_EQ((Calls{"alloc 6x8", "store V1", "store V2"}), PolicyLog::Calls());
     EXPECT_EQ(5u, dest._Capacity());
     EXPECT_EQ(2u, dest._Size());
     // And back: the counting block is freed through the counting policy.
@@ -368,22 +351,26 @@ TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
 }
 
 TEST_F(VectorBody, OutOfMemoryLeavesTheBodyAsItWas) {
-    _XELZorVector dest(Failing::Policy(1));
+    ZorFaults::Reset();
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);  // each body has one block
+    _XELZorVector dest(ZorFaults::InlinePolicy());
     Build(dest, 2, {1, 2});
     void* const block = dest._first;
-    _XELZorVector bigger(Failing::Policy(1));
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);
+    _XELZorVector bigger(ZorFaults::InlinePolicy());
     Build(bigger, 3, {5, 6, 7});
     // Growing needs a block from the source's policy, which cannot be had.
-    Failing::Allocs() = 0;
+    ZorFaults::FailFrom(ZorHook::Alloc, 1);
     PolicyLog::Calls().clear();
     EXPECT_THROW(dest = bigger, std::bad_alloc);
     EXPECT_EQ(Calls{}, PolicyLog::Calls());
     EXPECT_EQ(block, dest._first);
     EXPECT_EQ((std::vector<void*>{V(1), V(2)}), Values(dest));
-    EXPECT_EQ(reinterpret_cast<void*>(Failing::Alloc), reinterpret_cast<void*>(dest._allocator._Alloc));
-    _XELZorVector failing(Failing::Policy(0));
+    EXPECT_EQ(reinterpret_cast<void*>(ZorFaults::Alloc), reinterpret_cast<void*>(dest._allocator._Alloc));
+    _XELZorVector failing(ZorFaults::InlinePolicy());
     EXPECT_THROW(failing._Fill(2, V(1)), std::bad_alloc);
     EXPECT_EQ(nullptr, failing._first);
+    ZorFaults::Reset();
 }
 
 TEST_F(VectorBody, ABlockTooLargeFor64BitsIsAnAllocationFailure) {
@@ -447,12 +434,6 @@ TEST(VectorBodyDeathTest, ElementSizeZero) {
 // ---------------------------------------------------------------------------------------------
 // Handle
 
-// Reaches the protected body pointer of a handle.
-struct VectorAccess : XELZorVector {
-    static XELZorBodyPtr<_XELZorVector> XELZorVector::*Member() { return &VectorAccess::_vector; }
-};
-_XELZorVector* BodyOf(const XELZorVector& iVector) { return (iVector.*VectorAccess::Member())._non_const; }
-
 class VectorHandle : public VectorBody {};
 
 TEST_F(VectorHandle, Constructors) {
@@ -477,7 +458,7 @@ TEST_F(VectorHandle, Constructors) {
         EXPECT_EQ(XELZorCollec::ReadWrite, v->Mutable());
         EXPECT_EQ(c.size, v->Size());
         EXPECT_EQ(c.capacity, v->Capacity());
-        EXPECT_EQ(1u, BodyOf(*v)->_refCount);
+        EXPECT_EQ(1u, ZorBodyOf(*v)->_refCount);
         EXPECT_EQ(std::vector<void*>(c.size, V(5)), Walk(*v));
         EXPECT_EQ(c.counting ? c.size : 0u, PolicyLog::Count("store"));
         EXPECT_EQ(c.counting && c.capacity ? 1u : 0u, PolicyLog::Count("alloc"));
@@ -558,11 +539,11 @@ TEST_F(VectorHandle, CopyHasCapacityOfTheSize) {
     v[1] = V(2);
     PolicyLog::Calls().clear();
     XELZorVector copy(v);
-    EXPECT_EQ((Calls{"alloc 3x8", "store 1", "store 2"}), PolicyLog::Calls());
+    EXPECT_EQ((Calls{"alloc 3x8", "store V1", "store V2"}), PolicyLog::Calls());
     EXPECT_EQ(2u, copy.Capacity());
     EXPECT_EQ(2u, copy.Size());
     EXPECT_EQ(Walk(v), Walk(copy));
-    EXPECT_NE(BodyOf(v), BodyOf(copy));
+    EXPECT_NE(ZorBodyOf(v), ZorBodyOf(copy));
     copy[0] = V(3);
     EXPECT_EQ(V(1), *v[0]);
 }
@@ -571,12 +552,12 @@ TEST_F(VectorHandle, AssignmentCopiesIntoTheOwnBody) {
     XELZorVector a(8u);
     for (unsigned i = 0; i < 5; ++i) a[i] = V(10 + i);
     XELZorVector b(2u, CountingInlinePolicy(), V(3));
-    _XELZorVector* const body = BodyOf(a);
+    const _XELZorVector* const body = ZorBodyOf(a);
     a = b;
-    EXPECT_EQ(body, BodyOf(a));
+    EXPECT_EQ(body, ZorBodyOf(a));
     EXPECT_EQ(8u, a.Capacity());
     EXPECT_EQ(2u, a.Size());
-    EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Store), reinterpret_cast<void*>(BodyOf(a)->_allocator._Store));
+    EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Store), reinterpret_cast<void*>(ZorBodyOf(a)->_allocator._Store));
 
     XELZorVector big(8u, V(4));
     XELZorVector small(2u);
@@ -600,10 +581,10 @@ TEST_F(VectorHandle, CapacityRebuildsToTheLargerOfCountAndSize) {
     v.Capacity(10);
     EXPECT_EQ(10u, v.Capacity());
     EXPECT_EQ(values, Walk(v));
-    _XELZorVector* const body = BodyOf(v);
+    const _XELZorVector* const body = ZorBodyOf(v);
     v.Capacity(10);  // a new body, also for the same capacity
-    EXPECT_NE(body, BodyOf(v));
-    EXPECT_EQ(1u, BodyOf(v)->_refCount);
+    EXPECT_NE(body, ZorBodyOf(v));
+    EXPECT_EQ(1u, ZorBodyOf(v)->_refCount);
 
     XELZorVector empty;
     empty.Capacity(0);
@@ -615,30 +596,33 @@ TEST_F(VectorHandle, CapacityKeepsThePolicy) {
     PolicyLog::Calls().clear();
     v.Capacity(8);
     // The new block comes from the vector's own policy; the old body is released through it.
-    EXPECT_EQ((Calls{"alloc 9x8", "store 5", "store 5", "release", "release", "free 2"}), PolicyLog::Calls());
+    EXPECT_EQ((Calls{"alloc 9x8", "store V5", "store V5", "release", "release", "free 2"}), PolicyLog::Calls());
     EXPECT_EQ(8u, v.Capacity());
     v[2] = V(6);
-    EXPECT_EQ(1u, PolicyLog::Count("store 6"));
+    EXPECT_EQ(1u, PolicyLog::Count("store V6"));
 
     // Without elements too.
     XELZorVector bare(CountingInlinePolicy());
     bare.Capacity(3);
     EXPECT_EQ(3u, bare.Capacity());
     bare[0] = V(7);
-    EXPECT_EQ(1u, PolicyLog::Count("store 7"));
+    EXPECT_EQ(1u, PolicyLog::Count("store V7"));
 }
 
 TEST_F(VectorHandle, OutOfMemoryLeavesTheVectorAsItWas) {
-    XELZorVector v(2u, Failing::Policy(1), V(5));
-    _XELZorVector* const body = BodyOf(v);
-    Failing::Allocs() = 0;
+    ZorFaults::Reset();
+    ZorFaults::FailFrom(ZorHook::Alloc, 2);
+    XELZorVector v(2u, ZorFaults::InlinePolicy(), V(5));
+    const _XELZorVector* const body = ZorBodyOf(v);
+    ZorFaults::FailFrom(ZorHook::Alloc, 1);
     EXPECT_THROW(v.Capacity(8), std::bad_alloc);
-    EXPECT_EQ(body, BodyOf(v));
+    EXPECT_EQ(body, ZorBodyOf(v));
     EXPECT_EQ(2u, v.Capacity());
     EXPECT_THROW(XELZorVector copy(v), std::bad_alloc);
-    EXPECT_THROW(XELZorVector filled(3u, Failing::Policy(0), V(1)), std::bad_alloc);
+    EXPECT_THROW(XELZorVector filled(3u, ZorFaults::InlinePolicy(), V(1)), std::bad_alloc);
     EXPECT_THROW(v.Capacity(std::numeric_limits<std::uint64_t>::max()), std::bad_alloc);
     EXPECT_EQ((std::vector<void*>{V(5), V(5)}), Walk(v));
+    ZorFaults::Reset();
 }
 
 TEST(VectorHandleDeathTest, MissingBody) {
@@ -676,7 +660,7 @@ TEST(VectorHandleDeathTest, MissingBody) {
         XELZorVector v;
         ZOR_EXPECT_FATAL(
             {
-                (v.*VectorAccess::Member())._non_const = nullptr;
+                ZorBodyPtrOf(v)._non_const = nullptr;
                 c.call(v);
             },
             c.message, kHandleSource);
@@ -685,7 +669,7 @@ TEST(VectorHandleDeathTest, MissingBody) {
 
 TEST_F(VectorHandle, CopyOfAHandleWithoutBodyIsANewEmptyVector) {
     XELZorVector v(3u, V(1));
-    XELZorBodyPtr<_XELZorVector>& ptr = v.*VectorAccess::Member();
+    XELZorBodyPtr<_XELZorVector>& ptr = ZorBodyPtrOf(v);
     _XELZorVector* const body = ptr._non_const;
     ptr._non_const = nullptr;
     XELZorVector copy(v);
