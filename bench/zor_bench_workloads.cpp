@@ -29,6 +29,22 @@
 #else
 #    define ZOR_BENCH_GLIB(...)
 #endif
+#if ZOR_BENCH_HAVE_ABSL
+#    include <absl/container/flat_hash_map.h>
+#    include <absl/container/flat_hash_set.h>
+#    define ZOR_BENCH_ABSL(...) , __VA_ARGS__
+#else
+#    define ZOR_BENCH_ABSL(...)
+#endif
+#if ZOR_BENCH_HAVE_BOOST
+#    include <boost/unordered/unordered_flat_map.hpp>
+#    include <boost/unordered/unordered_flat_set.hpp>
+#    define ZOR_BENCH_BOOST(...) , __VA_ARGS__
+#else
+#    define ZOR_BENCH_BOOST(...)
+#endif
+// The peers of the hash containers: GLib's, then the two open-addressing tables, each only when found.
+#define ZOR_BENCH_PEERS(G, A, B) ZOR_BENCH_GLIB(G) ZOR_BENCH_ABSL(A) ZOR_BENCH_BOOST(B)
 
 namespace zorbench {
 
@@ -463,6 +479,77 @@ struct GlibStringMap {
 };
 #endif
 
+// --- Open-addressing peers: abseil's flat_hash_set/map, boost's unordered_flat_set/map ------
+// Both spell their members alike, so one template per container kind serves the two; each is
+// used the way its users would (find, insert, erase, emplace). The string map hashes a
+// std::string_view with the same StringHash as the others.
+
+template <class Set>
+struct FlatSet {
+    std::optional<Set> s;
+    void Create() { s.emplace(); }
+    void Insert(void* p) { s->insert(p); }
+    void* Find(void* p) const {
+        auto it = s->find(p);
+        return it == s->end() ? nullptr : *it;
+    }
+    void Erase(void* p) { s->erase(p); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (void* p : *s) f(p);
+    }
+    void Destroy() { s.reset(); }
+};
+
+template <class Map>
+struct FlatMap {
+    std::optional<Map> m;
+    void Create() { m.emplace(); }
+    void Insert(void* k, void* v) { m->emplace(k, v); }
+    void* Index(void* k) const {
+        auto it = m->find(k);
+        return it == m->end() ? nullptr : it->second;
+    }
+    void* FindPair(void* k) const { return Index(k); }
+    void Destroy() { m.reset(); }
+};
+
+template <class Map>
+struct FlatStringMap {
+    std::optional<Map> m;
+    void Create() { m.emplace(); }
+    void Insert(char* k, void* v) { m->emplace(std::string_view(k), v); }
+    void* Find(char* k) const {
+        auto it = m->find(std::string_view(k));
+        return it == m->end() ? nullptr : it->second;
+    }
+    void Destroy() { m.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_ABSL
+struct AbslSet : FlatSet<absl::flat_hash_set<void*>> {
+    static constexpr const char* kName = "absl";
+};
+struct AbslMap : FlatMap<absl::flat_hash_map<void*, void*>> {
+    static constexpr const char* kName = "absl";
+};
+struct AbslStringMap : FlatStringMap<absl::flat_hash_map<std::string_view, void*, StdStringHash>> {
+    static constexpr const char* kName = "absl";
+};
+#endif
+
+#if ZOR_BENCH_HAVE_BOOST
+struct BoostSet : FlatSet<boost::unordered_flat_set<void*>> {
+    static constexpr const char* kName = "boost";
+};
+struct BoostMap : FlatMap<boost::unordered_flat_map<void*, void*>> {
+    static constexpr const char* kName = "boost";
+};
+struct BoostStringMap : FlatStringMap<boost::unordered_flat_map<std::string_view, void*, StdStringHash>> {
+    static constexpr const char* kName = "boost";
+};
+#endif
+
 // --- Generic workloads ----------------------------------------------------------------------
 
 // A workload whose container is built in Run (or in Prepare, for one that Run empties) and
@@ -761,21 +848,21 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<ListAppend, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "append", true);
     Add<ListIterate, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "iterate", false);
     Add<ListEraseFront, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "erase_front", false);
-    Add<SetInsert, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert", true);
-    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert_shuffled", false);
-    Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_hit", false);
-    Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_miss", false);
-    Add<SetErase, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "erase", false);
-    Add<SetIterate, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "iterate", false);
-    Add<MapInsert, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert", true);
-    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert_shuffled", false);
-    Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "index_hit", false);
-    Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "find_pair", false);
+    Add<SetInsert, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert", true);
+    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert_shuffled", false);
+    Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_hit", false);
+    Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_miss", false);
+    Add<SetErase, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "erase", false);
+    Add<SetIterate, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "iterate", false);
+    Add<MapInsert, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert", true);
+    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert_shuffled", false);
+    Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "index_hit", false);
+    Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "find_pair", false);
     Add<MultiMapInsert, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "insert", true);
     Add<MultiMapFind, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "find", false);
-    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "insert", true);
-    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "find_hit", false);
-    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "find_miss", false);
+    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(r, "strmap", "insert", true);
+    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(r, "strmap", "find_hit", false);
+    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(r, "strmap", "find_miss", false);
     return r;
 }
 
