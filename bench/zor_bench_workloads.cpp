@@ -849,20 +849,25 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<ListIterate, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "iterate", false);
     Add<ListEraseFront, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "erase_front", false);
     Add<SetInsert, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert", true);
-    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert_shuffled", false);
+    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert_shuffled",
+                                                                                       false);
     Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_hit", false);
     Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_miss", false);
     Add<SetErase, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "erase", false);
     Add<SetIterate, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "iterate", false);
     Add<MapInsert, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert", true);
-    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert_shuffled", false);
+    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert_shuffled",
+                                                                                       false);
     Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "index_hit", false);
     Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "find_pair", false);
     Add<MultiMapInsert, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "insert", true);
     Add<MultiMapFind, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "find", false);
-    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(r, "strmap", "insert", true);
-    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(r, "strmap", "find_hit", false);
-    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(r, "strmap", "find_miss", false);
+    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
+        r, "strmap", "insert", true);
+    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
+        r, "strmap", "find_hit", false);
+    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
+        r, "strmap", "find_miss", false);
     return r;
 }
 
