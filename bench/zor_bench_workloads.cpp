@@ -158,6 +158,28 @@ std::uint32_t StringHash(const char* iBytes, std::size_t iLength) {
 
 namespace {
 
+// --- Chunked reads ---------------------------------------------------------------------------
+// The bulk-read workloads hand their loop chunks of up to kChunk values on the stack: ours from
+// the bulk reads, the standard containers' copied from their iterators.
+
+constexpr std::uint64_t kChunk = 256;
+
+template <class It, class F>
+void ChunksOf(It iFirst, It iLast, F& f) {
+    void* chunk[kChunk];
+    while (iFirst != iLast) {
+        std::uint64_t n = 0;
+        for (; n < kChunk && iFirst != iLast; ++iFirst) chunk[n++] = *iFirst;
+        f(chunk, n);
+    }
+}
+
+template <class F>
+void ZorChunks(XELZorIterator iIt, F& f) {
+    void* chunk[kChunk];
+    for (std::uint64_t n; (n = iIt.Read(kChunk, chunk)) != 0;) f(chunk, n);
+}
+
 // --- Vector adapters ------------------------------------------------------------------------
 
 struct ZorVector {
@@ -172,6 +194,13 @@ struct ZorVector {
     template <class F>
     void ForEach(F&& f) {
         for (XELZorIterator it = v->Begin(), e = v->End(); it != e; ++it) f(*it);
+    }
+    // The elements in chunks of kChunk, by the bulk read.
+    template <class F>
+    void ForEachChunk(F&& f) {
+        void* chunk[kChunk];
+        const XELZorVector& c = *v;
+        for (std::uint64_t i = 0, n; (n = c.Read(i, kChunk, chunk)) != 0; i += n) f(chunk, n);
     }
     void Destroy() { v.reset(); }
 };
@@ -188,6 +217,10 @@ struct StdVector {
     template <class F>
     void ForEach(F&& f) {
         for (void* p : *v) f(p);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ChunksOf(v->begin(), v->end(), f);
     }
     void Destroy() { v.reset(); }
 };
@@ -223,6 +256,10 @@ struct ZorList {
     void ForEach(F&& f) {
         for (XELZorIterator it = l->Begin(), e = l->End(); it != e; ++it) f(*it);
     }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ZorChunks(l->Begin(), f);
+    }
     void Destroy() { l.reset(); }
 };
 
@@ -235,6 +272,10 @@ struct StdList {
     template <class F>
     void ForEach(F&& f) {
         for (void* p : *l) f(p);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ChunksOf(l->begin(), l->end(), f);
     }
     void Destroy() { l.reset(); }
 };
@@ -271,6 +312,10 @@ struct ZorSet {
     void ForEach(F&& f) {
         for (XELZorIterator it = s->Begin(), e = s->End(); it != e; ++it) f(*it);
     }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ZorChunks(s->Begin(), f);
+    }
     void Destroy() { s.reset(); }
 };
 
@@ -287,6 +332,10 @@ struct StdSet {
     template <class F>
     void ForEach(F&& f) {
         for (void* p : *s) f(p);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ChunksOf(s->begin(), s->end(), f);
     }
     void Destroy() { s.reset(); }
 };
@@ -610,6 +659,21 @@ struct VectorIterate : VectorRead<C> {
     }
 };
 
+// The elements in chunks (see ForEachChunk): a vector, list or set built once.
+template <class Base>
+struct ReadChunks : Base {
+    using Base::Base;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        this->_c.ForEachChunk([&sum](void* const* iChunk, std::uint64_t iCount) {
+            for (std::uint64_t i = 0; i < iCount; ++i) sum += Word(iChunk[i]);
+        });
+        return sum;
+    }
+};
+template <class C>
+using VectorReadChunks = ReadChunks<VectorRead<C>>;
+
 template <class C>
 struct ListAppend : Building<C> {
     using Building<C>::Building;
@@ -632,6 +696,9 @@ struct ListIterate : Reading<C> {
         return sum;
     }
 };
+
+template <class C>
+using ListReadChunks = ReadChunks<ListIterate<C>>;
 
 template <class C>
 struct ListEraseFront : Building<C> {
@@ -704,6 +771,9 @@ struct SetIterate : SetFilled<C> {
         return sum;
     }
 };
+
+template <class C>
+using SetReadChunks = ReadChunks<SetFilled<C>>;
 
 template <class C>
 struct SetErase : Building<C> {
@@ -845,8 +915,10 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<VectorFill, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "fill", true);
     Add<VectorRead, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "read_index", false);
     Add<VectorIterate, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "iterate", false);
+    Add<VectorReadChunks, ZorVector, StdVector>(r, "vector", "read_chunks", false);
     Add<ListAppend, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "append", true);
     Add<ListIterate, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "iterate", false);
+    Add<ListReadChunks, ZorList, StdList>(r, "list", "read_chunks", false);
     Add<ListEraseFront, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "erase_front", false);
     Add<SetInsert, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert", true);
     Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert_shuffled",
@@ -855,6 +927,7 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_miss", false);
     Add<SetErase, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "erase", false);
     Add<SetIterate, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "iterate", false);
+    Add<SetReadChunks, ZorSet, StdSet>(r, "hash", "read_chunks", false);
     Add<MapInsert, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert", true);
     Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert_shuffled",
                                                                                        false);

@@ -39,6 +39,7 @@ if(ZOR_BUILD_CHECKED_LIBRARY)
     PUBLIC $<TARGET_PROPERTY:ZorInterfaces,INTERFACE_INCLUDE_DIRECTORIES>
     PRIVATE $<TARGET_PROPERTY:ZorInterfacesObjects,INCLUDE_DIRECTORIES>)
   target_link_libraries(ZorInterfacesChecked PUBLIC HOSTSYS)
+  set_target_properties(ZorInterfacesChecked PROPERTIES INTERPROCEDURAL_OPTIMIZATION "${ZOR_LTO}")
   # Found in place of the normal library through the library path, it finds the host layer
   # one directory up.
   set_target_properties(ZorInterfacesChecked PROPERTIES

@@ -48,15 +48,28 @@ public:
     }
 #endif
 
+    // Bulk read of the iterator: copies what _ValOp gives at each position from ioNode on into
+    // oValues, for up to iCount (> 0) positions, stopping at the body's end position, and leaves
+    // ioNode at the first position not copied. Returns how many it copied. A body kind without
+    // an end position of its own (none of the library's) copies nothing.
+    virtual std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
+        (void)ioNode;
+        (void)iCount;
+        (void)oValues;
+        return 0;
+    }
+
+    // The empty iterator, made in place.
+    static XELZorIterator MakeEmptyIterator() { return XELZorIterator(XELZorIterator::_EmptyTag()); }
     // An iterator at iNode with all five operations; the empty iterator for a null node.
     XELZorIterator MakeIterator(void* iNode) const {
-        if (!iNode) return XELZorIterator();
-        return XELZorIterator(this, iNode, _PrevOp, _NextOp, _ValOp, _AssignOp, _DiffOp);
+        if (!iNode) return MakeEmptyIterator();
+        return XELZorIterator(this, iNode, &_PrevOp, true);
     }
     // The same without the write operation.
     XELZorIterator MakeConstIterator(void* iNode) const {
-        if (!iNode) return XELZorIterator();
-        return XELZorIterator(this, iNode, _PrevOp, _NextOp, _ValOp, nullptr, _DiffOp);
+        if (!iNode) return MakeEmptyIterator();
+        return XELZorIterator(this, iNode, &_PrevOp, false);
     }
 
     // Drops one handle's reference; the last one deletes the body.
@@ -66,6 +79,7 @@ public:
 
     std::uint32_t _refCount;
     XELZorAllocator _allocator;
+    // The five operations, in the order of the iterator's fields: the makers copy them at once.
     XELZorStepOp _PrevOp;
     XELZorStepOp _NextOp;
     XELZorStepOp _ValOp;

@@ -105,6 +105,8 @@ public:
         _allocator.Store(adr, iValue);
         return node;
     }
+    // Bulk read of the iterator: the slot contents from ioNode up to the sentinel.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
     // Elements are numbered 0, 1, ... from the first and the sentinel gets _Size; the result
     // is the absolute difference of the two numbers, found in one walk of at most _Size steps.
     std::uint64_t _Diff(void* iStart, void* iEnd) const {

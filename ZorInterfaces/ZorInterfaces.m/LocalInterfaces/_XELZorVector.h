@@ -5,8 +5,10 @@
 //   _last   one past the last element: the append position
 //   _end    the capacity end; the slot there exists (the spare slot) and never counts
 // Positions handed to iterators are slot addresses. Every address and count is computed
-// with the element size of the innermost policy of _allocator, read anew at each step; a body
-// with storage has a non-zero element size (checked where each block is made).
+// with the element size of the innermost policy of _allocator, kept in _elemSize: read when
+// the body is made and again when an assignment gives it another policy (the only change of
+// its policy); a body with storage has a non-zero element size (checked where each block is
+// made).
 // Slots from _last on hold no element and read as null, like a list's end position; only the
 // spare slot, while it holds a value, reads as that value.
 //
@@ -54,17 +56,22 @@ public:
     // The constant iterator at the used end.
     XELZorIterator _End() const { return MakeConstIterator(_last); }
 
+    // Bulk read of the handle: what `*v[i]` reads for i = iFirst, ... below the size, at most
+    // iCount of them, into oValues; returns how many.
+    std::uint64_t _Read(std::uint64_t iFirst, std::uint64_t iCount, void** oValues) const;
+    // Bulk read of the iterator: from ioNode up to the used end.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
+
     std::uint64_t _Size() const { return _first ? _ElementCount(_first, _last) : 0; }
     std::uint64_t _Capacity() const { return _first ? _ElementCount(_first, _end) : 0; }
 
     // iBase + iCount elements; iCount of all bits set steps one element back.
     void* _ElementAt(void* iBase, std::uint64_t iCount) const {
-        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iBase) + iCount * _allocator.ElemSize());
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iBase) + iCount * _elemSize);
     }
     // The number of elements from iFirst to iLast, in unsigned arithmetic.
     std::uint64_t _ElementCount(void* iFirst, void* iLast) const {
-        return (reinterpret_cast<std::uintptr_t>(iLast) - reinterpret_cast<std::uintptr_t>(iFirst)) /
-               _allocator.ElemSize();
+        return (reinterpret_cast<std::uintptr_t>(iLast) - reinterpret_cast<std::uintptr_t>(iFirst)) / _elemSize;
     }
 
     // The iterator operations. Stepping is bounded by _first and by the capacity end, not
@@ -84,7 +91,7 @@ public:
         if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(iAt) >= reinterpret_cast<std::uintptr_t>(_last)) &&
             !(_spareHeld && iAt == _end))
             return nullptr;
-        return _allocator._Get ? _allocator._Get(iAt) : iAt;
+        return _Get(iAt);
     }
     void* _Assign(void* iAt, void* iValue);
     std::uint64_t _Diff(void* iStart, void* iEnd) const;
@@ -92,6 +99,8 @@ public:
     void* _first;
     void* _last;
     void* _end;
+    // The element size of the policy (see above).
+    std::uint64_t _elemSize;
 
 #if defined(XELZOR_CHECKED)
     // A position is live when it is a slot of the current storage, the spare slot included:
@@ -111,11 +120,22 @@ private:
         if (!_first) return nullptr;
         const std::uint64_t used = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first);
         std::uint64_t offset;
-        if (__builtin_mul_overflow(iIndex, _allocator.ElemSize(), &offset) || offset > used ||
+        if (__builtin_mul_overflow(iIndex, _elemSize, &offset) || offset > used ||
             (offset == used && !iAppend))
             return nullptr;
         return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(_first) + offset);
     }
+
+    // What `*it` reads at a slot that holds an element: the policy's _Get of it (read directly
+    // for the library's own pointer read), or the slot's address without a _Get.
+    void* _Get(void* iAt) const {
+        const XELZorAllocator::GetFunc get = _allocator._Get;
+        if (get == XELZorMemGet) return *static_cast<void**>(iAt);
+        return get ? get(iAt) : iAt;
+    }
+    // Copies what _Get gives for the slots from iFrom, at most iCount and not past iTo, into
+    // oValues; returns how many.
+    std::uint64_t _ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const;
 
     // Whether the spare slot holds a value stored at a full vector's append position.
     bool _spareHeld = false;

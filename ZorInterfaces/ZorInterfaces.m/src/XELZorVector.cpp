@@ -92,6 +92,13 @@ XELZorIterator XELZorVector::End() const {
     return _vector._const->_End();
 }
 
+std::uint64_t XELZorVector::Read(std::uint64_t iFirst, std::uint64_t iCount, void** ioValues) const {
+    XELZOR_CHECK(_vector._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(ioValues);
+    return _vector._const->_Read(iFirst, iCount, ioValues);
+}
+
 std::uint64_t XELZorVector::Size() const {
     XELZOR_CHECK(_vector._const);
     return _vector._const->_Size();

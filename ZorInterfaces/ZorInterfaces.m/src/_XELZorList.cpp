@@ -183,3 +183,32 @@ void _XELZorList::_EraseAll() {
     else
         _EraseEvery<false>();
 }
+
+// Eight nodes a round while the count allows, so that the count is tested once per round:
+// each node costs its value copied, its link followed and the sentinel compared.
+std::uint64_t _XELZorList::_ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
+    const _XELZorListNode* const head = _head;
+    const _XELZorListNode* node = static_cast<const _XELZorListNode*>(ioNode);
+    std::uint64_t count = 0;
+    bool atEnd = node == head;
+    while (!atEnd && iCount - count >= 8) {
+        std::uint64_t k = 0;
+#pragma GCC unroll 8
+        for (; k < 8; ++k) {
+            oValues[count + k] = node->_value;
+            node = node->_next;
+            if (node == head) {
+                atEnd = true;
+                ++k;
+                break;
+            }
+        }
+        count += k;
+    }
+    for (; !atEnd && count < iCount; atEnd = node == head) {
+        oValues[count++] = node->_value;
+        node = node->_next;
+    }
+    ioNode = const_cast<_XELZorListNode*>(node);
+    return count;
+}
