@@ -120,8 +120,7 @@ private:
         if (!_first) return nullptr;
         const std::uint64_t used = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first);
         std::uint64_t offset;
-        if (__builtin_mul_overflow(iIndex, _elemSize, &offset) || offset > used ||
-            (offset == used && !iAppend))
+        if (__builtin_mul_overflow(iIndex, _elemSize, &offset) || offset > used || (offset == used && !iAppend))
             return nullptr;
         return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(_first) + offset);
     }

@@ -28,12 +28,14 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 }  // namespace
 
 _XELZorVector::_XELZorVector()
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
+    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
+      _elemSize(_allocator.ElemSize()) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
+    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
+      _elemSize(_allocator.ElemSize()) {
     _Reserve(iCount);
 }
 
