@@ -25,6 +25,7 @@
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
 #include "_XELZorList.h"
+#include "_XELZorRingAccess.h"
 
 // --- Counting, failing global allocation -------------------------------------------------
 
@@ -282,14 +283,14 @@ std::vector<KV> MapValues(const Map& iM, bool iDeep) {
 // in insertion order; the size stays below the bucket count.
 void CheckBuckets(const _XELZorHash& iBody) {
     std::vector<const _XELZorListNode*> order;
-    const _XELZorListNode* head = iBody._elements._head;
-    for (const _XELZorListNode* n = head->_next; n != head; n = n->_next) order.push_back(n);
+    const _XELZorListNode* head = _XELZorRingAccess::Head(iBody);
+    for (const _XELZorListNode* n = head->_Next(); n != head; n = n->_Next()) order.push_back(n);
     std::size_t listed = 0;
     for (std::uint64_t b = 0; b < iBody._BucketCount(); ++b) {
         std::size_t last = 0;
-        for (const _XELZorHashNode* n = iBody._buckets._heads[b]; n && listed <= order.size();
+        for (const _XELZorHashNode* n = iBody._Buckets()._heads[b]; n && listed <= order.size();
              n = n->_chain, ++listed) {
-            EXPECT_EQ(b, iBody._buckets._Index(n->_hash));
+            EXPECT_EQ(b, iBody._Buckets()._Index(n->_hash));
             const std::size_t at = std::find(order.begin(), order.end(), n) - order.begin();
             EXPECT_LT(at, order.size()) << "a chain holds a node that is not an element";
             EXPECT_LE(last, at) << "a chain out of insertion order";
@@ -297,7 +298,7 @@ void CheckBuckets(const _XELZorHash& iBody) {
         }
     }
     EXPECT_EQ(order.size(), listed);
-    EXPECT_LT(iBody._elements._Size, iBody._BucketCount());
+    EXPECT_LT(iBody.Size(), iBody._BucketCount());
 }
 
 struct HashPeek : XELZorHash {

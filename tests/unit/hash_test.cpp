@@ -10,6 +10,7 @@
 #include "XELZorHash.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
+#include "_XELZorRingAccess.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
 // The chain heads of a body, and the nodes of one chain in order.
 std::vector<const _XELZorHashNode*> Chain(const _XELZorHash& iBody, std::uint64_t iBucket) {
     std::vector<const _XELZorHashNode*> out;
-    for (const _XELZorHashNode* n = iBody._buckets._heads[iBucket]; n; n = n->_chain) out.push_back(n);
+    for (const _XELZorHashNode* n = iBody._Buckets()._heads[iBucket]; n; n = n->_chain) out.push_back(n);
     return out;
 }
 
@@ -83,18 +84,19 @@ TEST(HashBody, NodesRecordTheirHashAndSitInItsBucket) {
     _XELZorHash body(XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
     const _XELZorHashNode* node = body._InsertElement(p);
     ASSERT_NE(nullptr, node);
-    EXPECT_EQ(static_cast<const _XELZorListNode*>(node), body._elements._head->_next);  // an element list node
-    EXPECT_EQ(p, node->_value);
+    EXPECT_EQ(static_cast<const _XELZorListNode*>(node),
+              _XELZorRingAccess::Head(body)->_Next());  // a node of the body's ring
+    EXPECT_EQ(p, node->_Value());
     EXPECT_EQ(0xC2468ACFu, node->_hash);
     EXPECT_EQ(11u, body._BucketCount());
     EXPECT_EQ(std::vector<const _XELZorHashNode*>{node}, Chain(body, 0xC2468ACFu % 11));
-    // Every iterator handed out is one of the element list.
-    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Find(p)._collec);
-    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body._elements), body.Insert(P(77))._collec);
+    // Every iterator handed out is one of the body itself.
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Find(p)._collec);
+    EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Insert(P(77))._collec);
     body.Erase(body.Find(P(77)));
     for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(P(i));  // 11th element: 22 buckets, placed anew
     EXPECT_EQ(22u, body._BucketCount());
-    EXPECT_EQ(19u, body._buckets._divisor);
+    EXPECT_EQ(19u, body._Buckets()._divisor);
     EXPECT_EQ(node, Chain(body, 0xC2468ACFu % 19).front());
 }
 
@@ -213,15 +215,18 @@ bool SameTen(void* a, void* b) {
     return reinterpret_cast<std::uintptr_t>(a) / 80 == reinterpret_cast<std::uintptr_t>(b) / 80;
 }
 unsigned int TenHash(void* iElem) { return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iElem) / 80); }
-bool NoneEqual(void*, void*) { return false; }
+// Equal to nothing until the tens are to be seen.
+bool gSeeTens = false;
+bool NoneEqualThenTens(void* a, void* b) { return gSeeTens && SameTen(a, b); }
 
 TEST(HashSet, FirstInsertedOfEqualElementsWins) {
     // Every element is kept, then the equality is made to see tens.
-    _XELZorHash body(XELZorHashCompare{TenHash, NoneEqual});
+    gSeeTens = false;
+    _XELZorHash body(XELZorHashCompare{TenHash, NoneEqualThenTens});
     for (std::uintptr_t i = 30; i >= 1; --i) body.Insert(P(i));
-    body._compare._EqualFunc = SameTen;
-    EXPECT_EQ(P(19), body._FindNode(P(10))->_value);  // 19 was inserted before 10..18
-    EXPECT_EQ(P(9), body._FindNode(P(1))->_value);
+    gSeeTens = true;
+    EXPECT_EQ(P(19), body._FindNode(P(10))->_Value());  // 19 was inserted before 10..18
+    EXPECT_EQ(P(9), body._FindNode(P(1))->_Value());
 }
 
 TEST(HashSet, GrowthHashesEveryElementOnceInInsertionOrder) {

@@ -13,10 +13,12 @@
 #include "XELZorVector.h"
 #include "ZorTestSupport.h"
 #include "_XELZorList.h"
+#include "_XELZorRingAccess.h"
 
 namespace {
 
-const char* const kBodyHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorList.h";
+const char* const kRingHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorRing.h";
+const char* const kRingSource = "ZorInterfaces/ZorInterfaces.m/src/_XELZorRing.cpp";
 const char* const kBodySource = "ZorInterfaces/ZorInterfaces.m/src/_XELZorList.cpp";
 const char* const kHandleSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
@@ -30,16 +32,16 @@ std::string S(const void* p) { return std::to_string(reinterpret_cast<std::uintp
 // every link is mirrored, the sentinel is 0 and _Size counts the nodes.
 std::vector<void*> Ring(const _XELZorList& iList) {
     std::vector<void*> out;
-    const _XELZorListNode* head = iList._head;
-    EXPECT_EQ(nullptr, head->_value);
+    const _XELZorListNode* head = _XELZorRingAccess::Head(iList);
+    EXPECT_EQ(nullptr, head->_Value());
     const _XELZorListNode* n = head;
     do {
-        EXPECT_EQ(n, n->_next->_prev);
-        EXPECT_EQ(n, n->_prev->_next);
-        n = n->_next;
-        if (n != head) out.push_back(n->_value);
-    } while (n != head && out.size() <= iList._Size);
-    EXPECT_EQ(iList._Size, out.size());
+        EXPECT_EQ(n, n->_Next()->_Prev());
+        EXPECT_EQ(n, n->_Prev()->_Next());
+        n = n->_Next();
+        if (n != head) out.push_back(n->_Value());
+    } while (n != head && out.size() <= _XELZorRingAccess::Size(iList));
+    EXPECT_EQ(_XELZorRingAccess::Size(iList), out.size());
     return out;
 }
 
@@ -51,7 +53,7 @@ std::vector<void*> Walk(const XELZorList& iList) {
 }
 
 void Append(_XELZorList& ioList, std::initializer_list<std::uintptr_t> iValues) {
-    for (std::uintptr_t v : iValues) ioList._InsertNode(ioList._head, V(v));
+    for (std::uintptr_t v : iValues) ioList._InsertNode(_XELZorRingAccess::Head(ioList), V(v));
 }
 
 // Inline policy whose Release records the element it lets go of, to pin erase order.
@@ -124,50 +126,44 @@ private:
 
 TEST(ListBody, NewBodyIsTheSentinelAloneWithTheBuiltInPolicies) {
     _XELZorList list;
-    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
     EXPECT_EQ(1u, list._refCount);
-    ASSERT_NE(nullptr, list._head);
-    EXPECT_EQ(list._head, list._head->_next);
-    EXPECT_EQ(list._head, list._head->_prev);
-    EXPECT_EQ(nullptr, list._head->_value);
+    ASSERT_NE(nullptr, _XELZorRingAccess::Head(list));
+    EXPECT_EQ(_XELZorRingAccess::Head(list), _XELZorRingAccess::Head(list)->_Next());
+    EXPECT_EQ(_XELZorRingAccess::Head(list), _XELZorRingAccess::Head(list)->_Prev());
+    EXPECT_EQ(nullptr, _XELZorRingAccess::Head(list)->_Value());
     EXPECT_TRUE(list.Begin() == list.End());
     EXPECT_EQ(0u, list.End() - list.Begin());
 
-    // Element policy: the pointer policy; node and link policies: the built-ins.
+    // Element policy: the pointer policy; nodes of three words.
     EXPECT_EQ(XELZorMemGet, list._allocator._Get);
     EXPECT_EQ(XELZorMemStore, list._allocator._Store);
     EXPECT_EQ(nullptr, list._allocator._Alloc);
-    EXPECT_EQ(XELZorMemAlloc, list._nodeAllocator._Alloc);
-    EXPECT_EQ(XELZorMemFree, list._nodeAllocator._Free);
-    EXPECT_EQ(XELZorCopyNode, list._nodeAllocator._Store);
-    EXPECT_EQ(nullptr, list._nodeAllocator._Get);
-    EXPECT_EQ(3 * sizeof(void*), list._nodeAllocator._ElemSize);
-    EXPECT_EQ(XELZorMemStore, list._linkAllocator._Store);
-    EXPECT_EQ(XELZorMemGet, list._linkAllocator._Get);
-    EXPECT_EQ(nullptr, list._linkAllocator._Alloc);
+    EXPECT_EQ(3 * sizeof(void*), sizeof(_XELZorListNode));
+    EXPECT_EQ(sizeof(_XELZorListNode), _XELZorRingAccess::NodeSize(list));
 
-    // The operations installed are the list's own.
-    EXPECT_TRUE(list._NextOp == static_cast<XELZorStepOp>(&_XELZorList::_Next));
-    EXPECT_TRUE(list._AssignOp == static_cast<XELZorAssignOp>(&_XELZorList::_Assign));
+    // The operations installed are the ring's.
+    EXPECT_TRUE(list._NextOp == static_cast<XELZorStepOp>(&_XELZorRing::_Next));
+    EXPECT_TRUE(list._AssignOp == static_cast<XELZorAssignOp>(&_XELZorRing::_Assign));
 }
 
 TEST(ListBody, InsertNodeLinksBeforeTheGivenNode) {
     _XELZorList list;
-    void* only = list._InsertNode(list._head, V(1));
+    void* only = list._InsertNode(_XELZorRingAccess::Head(list), V(1));
     ASSERT_NE(nullptr, only);
     auto* n = static_cast<_XELZorListNode*>(only);
-    EXPECT_EQ(list._head, n->_prev);
-    EXPECT_EQ(list._head, n->_next);
+    EXPECT_EQ(_XELZorRingAccess::Head(list), n->_Prev());
+    EXPECT_EQ(_XELZorRingAccess::Head(list), n->_Next());
     EXPECT_EQ(only, list.Begin()._node);
 
-    list._InsertNode(list._head, V(3));         // before the sentinel: append
-    list._InsertNode(list._head->_next, V(0));  // before the first: prepend
-    list._InsertNode(list._head->_prev, V(2));  // before the last
+    list._InsertNode(_XELZorRingAccess::Head(list), V(3));           // before the sentinel: append
+    list._InsertNode(_XELZorRingAccess::Head(list)->_Next(), V(0));  // before the first: prepend
+    list._InsertNode(_XELZorRingAccess::Head(list)->_Prev(), V(2));  // before the last
     EXPECT_EQ((std::vector<void*>{V(0), V(1), V(2), V(3)}), Ring(list));
 
     EXPECT_EQ(nullptr, list._InsertNode(nullptr, V(9)));
     list._EraseNode(nullptr);
-    list._EraseNode(list._head);
+    list._EraseNode(_XELZorRingAccess::Head(list));
     EXPECT_EQ((std::vector<void*>{V(0), V(1), V(2), V(3)}), Ring(list));
 
     list._EraseNode(only);
@@ -212,8 +208,8 @@ TEST(ListBody, WritingThroughIterators) {
     EXPECT_EQ((std::vector<void*>{V(7), V(2)}), Ring(list));
 
     // The sentinel is never written: _Assign gives 0 and the iterator's check fails.
-    EXPECT_EQ(nullptr, list._Assign(list._head, V(5)));
-    EXPECT_EQ(nullptr, list._head->_value);
+    EXPECT_EQ(nullptr, list._Assign(_XELZorRingAccess::Head(list), V(5)));
+    EXPECT_EQ(nullptr, _XELZorRingAccess::Head(list)->_Value());
     ZOR_EXPECT_FATAL(
         {
             XELZorIterator end = list.End();
@@ -227,8 +223,10 @@ TEST(ListBody, DiffIsTheDistanceBetweenPositionNumbers) {
     Append(list, {10, 11, 12, 13});
     // Position k is element k; position 4 is the sentinel.
     std::vector<void*> pos;
-    for (_XELZorListNode* n = list._head->_next; n != list._head; n = n->_next) pos.push_back(n);
-    pos.push_back(list._head);
+    for (_XELZorListNode* n = _XELZorRingAccess::Head(list)->_Next(); n != _XELZorRingAccess::Head(list);
+         n = n->_Next())
+        pos.push_back(n);
+    pos.push_back(_XELZorRingAccess::Head(list));
     for (std::size_t i = 0; i < pos.size(); ++i)
         for (std::size_t j = 0; j < pos.size(); ++j)
             EXPECT_EQ(i > j ? i - j : j - i, list._Diff(pos[i], pos[j])) << i << " " << j;
@@ -237,8 +235,8 @@ TEST(ListBody, DiffIsTheDistanceBetweenPositionNumbers) {
 
     _XELZorList empty;
     EXPECT_EQ(0u, empty.Begin() - empty.End());
-    EXPECT_EQ(0u, empty._Diff(nullptr, empty._head));  // an empty list answers before the check
-    EXPECT_EQ(0u, list._Diff(nullptr, nullptr));       // equal positions likewise
+    EXPECT_EQ(0u, empty._Diff(nullptr, _XELZorRingAccess::Head(empty)));  // an empty list answers before the check
+    EXPECT_EQ(0u, list._Diff(nullptr, nullptr));                          // equal positions likewise
 }
 
 TEST(ListBodyDeathTest, IteratorOperationChecks) {
@@ -246,26 +244,28 @@ TEST(ListBodyDeathTest, IteratorOperationChecks) {
     Append(list, {1, 2});
     _XELZorList other;
     Append(other, {5});
-    ZOR_EXPECT_FATAL(list._Prev(nullptr), "AssertionFailed:iNode", kBodyHeader);
-    ZOR_EXPECT_FATAL(list._Next(nullptr), "AssertionFailed:iNode", kBodyHeader);
-    ZOR_EXPECT_FATAL(list._Val(nullptr), "AssertionFailed:iNode", kBodyHeader);
-    ZOR_EXPECT_FATAL(list._Assign(nullptr, V(1)), "AssertionFailed:_head && node", kBodyHeader);
-    ZOR_EXPECT_FATAL(list._Diff(nullptr, list._head), "AssertionFailed:_head && iStart && iEnd", kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Prev(nullptr), "AssertionFailed:iNode", kRingHeader);
+    ZOR_EXPECT_FATAL(list._Next(nullptr), "AssertionFailed:iNode", kRingHeader);
+    ZOR_EXPECT_FATAL(list._Val(nullptr), "AssertionFailed:iNode", kRingHeader);
+    ZOR_EXPECT_FATAL(list._Assign(nullptr, V(1)), "AssertionFailed:_head && node", kRingHeader);
+    ZOR_EXPECT_FATAL(list._Diff(nullptr, _XELZorRingAccess::Head(list)), "AssertionFailed:_head && iStart && iEnd",
+                     kRingHeader);
     // A position that is not on the ring ends the walk with a fatal check.
-    ZOR_EXPECT_FATAL(list._Diff(list._head->_next, other._head->_next), "AssertionFailed:2 == positionsFound",
-                     kBodyHeader);
-    ZOR_EXPECT_FATAL(list._Diff(other._head, list._head), "AssertionFailed:2 == positionsFound", kBodyHeader);
+    ZOR_EXPECT_FATAL(list._Diff(_XELZorRingAccess::Head(list)->_Next(), _XELZorRingAccess::Head(other)->_Next()),
+                     "AssertionFailed:2 == positionsFound", kRingHeader);
+    ZOR_EXPECT_FATAL(list._Diff(_XELZorRingAccess::Head(other), _XELZorRingAccess::Head(list)),
+                     "AssertionFailed:2 == positionsFound", kRingHeader);
 }
 
 TEST(ListBodyDeathTest, InitTwiceAndClearWithAMiscountedSize) {
     _XELZorList list;
-    ZOR_EXPECT_FATAL(list._Init(), "AssertionFailed:0 == _head", kBodySource);
+    ZOR_EXPECT_FATAL(_XELZorRingAccess::Init(list), "AssertionFailed:0 == _head", kRingSource);
     ZOR_EXPECT_FATAL(
         {
-            list._Size = 2;
+            _XELZorRingAccess::Size(list) = 2;
             list.Clear();
         },
-        "AssertionFailed:0 == _Size", kBodyHeader);
+        "AssertionFailed:0 == _Size", kRingHeader);
 }
 
 TEST(ListBody, EraseReturnsTheFollowingPosition) {
@@ -273,7 +273,7 @@ TEST(ListBody, EraseReturnsTheFollowingPosition) {
     Append(list, {1, 2, 3});
     XELZorIterator end = list.End();
     EXPECT_TRUE(list.Erase(end) == end);
-    EXPECT_EQ(3u, list._Size);
+    EXPECT_EQ(3u, _XELZorRingAccess::Size(list));
 
     XELZorIterator second = list.Begin();
     ++second;
@@ -286,7 +286,7 @@ TEST(ListBody, EraseReturnsTheFollowingPosition) {
     ++last;
     EXPECT_TRUE(list.Erase(last) == list.End());
     EXPECT_TRUE(list.Erase(list.Begin()) == list.End());
-    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
     EXPECT_TRUE(list.Begin() == list.End());
 }
 
@@ -295,7 +295,7 @@ TEST(ListBody, InsertAtTheEmptyIteratorDoesNothing) {
     XELZorIterator it = list.Insert(XELZorIterator(), V(1));
     EXPECT_EQ(nullptr, it._collec);
     EXPECT_EQ(nullptr, it._node);
-    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
 
     XELZorIterator first = list.Insert(list.End(), V(2));
     EXPECT_EQ(V(2), *first);
@@ -324,7 +324,7 @@ TEST(ListBody, ClearReleasesFrontToBackAndLeavesAUsableList) {
     Append(list, {1, 2, 3});
     list.Clear();
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), ReleaseOrder::Released());
-    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
     EXPECT_TRUE(list.Begin() == list.End());
 
     Append(list, {4});
@@ -346,8 +346,8 @@ TEST(ListBody, InlineModeStoresInTheNodeSlot) {
     PolicyLog::Reset();
     {
         _XELZorList list(CountingInlinePolicy());
-        void* node = list._InsertNode(list._head, V(5));
-        EXPECT_EQ(V(5), static_cast<_XELZorListNode*>(node)->_value);
+        void* node = list._InsertNode(_XELZorRingAccess::Head(list), V(5));
+        EXPECT_EQ(V(5), static_cast<_XELZorListNode*>(node)->_Value());
         list.Begin() = V(6);
         list._EraseNode(node);
         EXPECT_EQ((std::vector<std::string>{"store 5", "release", "store 6", "release"}), PolicyLog::Calls());
@@ -359,13 +359,13 @@ TEST(ListBody, OutOfLineModeGivesEachElementABlock) {
     PolicyLog::Reset();
     {
         _XELZorList list(CountingOutOfLinePolicy(16));
-        void* node = list._InsertNode(list._head, V(5));
+        void* node = list._InsertNode(_XELZorRingAccess::Head(list), V(5));
         EXPECT_EQ((std::vector<std::string>{"alloc 1x16", "store 5"}), PolicyLog::Calls());
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
 
         // Reading gives the block's address; the block holds the element.
         void* block = *list.Begin();
-        EXPECT_EQ(block, static_cast<_XELZorListNode*>(node)->_value);
+        EXPECT_EQ(block, static_cast<_XELZorListNode*>(node)->_Value());
         EXPECT_EQ(V(5), *static_cast<void**>(block));
 
         // Assigning releases and refills that same block.
@@ -391,8 +391,8 @@ TEST(ListBody, CopyHasTheSameElementsInNewNodes) {
     Append(source, {1, 2, 3});
     auto* copy = new _XELZorList(source);
     EXPECT_EQ(1u, copy->_refCount);
-    EXPECT_NE(source._head, copy->_head);
-    EXPECT_NE(source._head->_next, copy->_head->_next);
+    EXPECT_NE(_XELZorRingAccess::Head(source), _XELZorRingAccess::Head(*copy));
+    EXPECT_NE(_XELZorRingAccess::Head(source)->_Next(), _XELZorRingAccess::Head(*copy)->_Next());
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(*copy));
 
     _XELZorList copyOfCopy(*copy);
@@ -407,7 +407,7 @@ TEST(ListBody, CopyOutOfLineFillsNewBlocksFromTheSourceBlocks) {
         _XELZorList source(CountingOutOfLinePolicy());
         Append(source, {1, 2});
         void* b1 = *source.Begin();
-        void* b2 = source._head->_prev->_value;
+        void* b2 = _XELZorRingAccess::Head(source)->_Prev()->_Value();
         PolicyLog::Calls().clear();
         _XELZorList copy(source);
         // Each Store receives the source element's block address as the value.
@@ -450,7 +450,7 @@ TEST(ListBody, RangeFromAnotherCollectionStepsItsIterators) {
 
 TEST(ListBody, RangeFromTwoEmptyIteratorsIsEmptyWithThePointerPolicy) {
     _XELZorList list((XELZorIterator()), XELZorIterator());
-    EXPECT_EQ(0u, list._Size);
+    EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
     EXPECT_EQ(XELZorMemStore, list._allocator._Store);
     EXPECT_EQ(XELZorMemGet, list._allocator._Get);
 }
@@ -462,16 +462,16 @@ TEST(ListBody, InsertWhoseBlockCannotBeHadChangesNothing) {
     {
         _XELZorList list(Failing::Policy(1, 100));
         Append(list, {1});
-        EXPECT_THROW(list._InsertNode(list._head, V(2)), std::bad_alloc);
+        EXPECT_THROW(list._InsertNode(_XELZorRingAccess::Head(list), V(2)), std::bad_alloc);
         EXPECT_EQ((std::vector<void*>{*list.Begin()}), Ring(list));
-        EXPECT_EQ(1u, list._Size);
+        EXPECT_EQ(1u, _XELZorRingAccess::Size(list));
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
 
         // A failing Store frees the block it was given.
         Failing::Allocs() = 100;
         Failing::Stores() = 0;
         EXPECT_THROW(list.Insert(list.Begin(), V(3)), std::bad_alloc);
-        EXPECT_EQ(1u, list._Size);
+        EXPECT_EQ(1u, _XELZorRingAccess::Size(list));
         EXPECT_EQ(1u, Ring(list).size());
         EXPECT_EQ(1, PolicyLog::LiveBlocks());
     }

@@ -60,22 +60,6 @@ TEST(BuiltInFunctionsDeath, Checks) {
     ZOR_EXPECT_FATAL(XELZorMemAlloc(4, 0), "AssertionFailed:(0 < iCount) && (0 < iSize)", kMemoryHeader);
     ZOR_EXPECT_FATAL(XELZorMemFree(nullptr, 0), "AssertionFailed:iAdr", kMemoryHeader);
     ZOR_EXPECT_FATAL(XELZorMemStore(nullptr, nullptr), "AssertionFailed:iAdr", kMemoryHeader);
-    void* words[3] = {};
-    void* holder = words;
-    ZOR_EXPECT_FATAL(XELZorCopyNode(nullptr, words), "AssertionFailed:iAdr && iPtr",
-                     "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorCollec.h");
-    ZOR_EXPECT_FATAL(XELZorCopyNode(&holder, nullptr), "AssertionFailed:iAdr && iPtr",
-                     "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorCollec.h");
-}
-
-TEST(BuiltInFunctions, CopyNodeCopiesThreeWordsIntoTheHeldBlock) {
-    void* src[3] = {&src[0], &src[1], &src[2]};
-    void* dst[3] = {};
-    void* holder = dst;
-    XELZorCopyNode(&holder, src);
-    EXPECT_EQ(src[0], dst[0]);
-    EXPECT_EQ(src[1], dst[1]);
-    EXPECT_EQ(src[2], dst[2]);
 }
 
 struct BuiltInPolicyCase {
@@ -90,7 +74,6 @@ TEST(BuiltInPolicies, Table) {
     const BuiltInPolicyCase cases[] = {
         {"pointer", XELZorPointerAllocator, false, true, 8},
         {"storage", XELZorStorageAllocator, true, true, 8},
-        {"node", XELZorNodeAllocator, true, false, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorTestSupport.h"
 #include "_XELZorVector.h"
@@ -271,46 +272,6 @@ TEST_F(VectorBody, DestructionDisposes) {
     EXPECT_EQ((Calls{"release", "release", "free 2"}), PolicyLog::Calls());
 }
 
-TEST_F(VectorBody, AssignFirstStopsAtTheCapacity) {
-    _XELZorVector full(CountingInlinePolicy());
-    Build(full, 4, {1, 2, 3, 4});
-    PolicyLog::Calls().clear();
-    full._AssignFirst(10, V(6));
-    EXPECT_EQ(8u, PolicyLog::Calls().size());
-    EXPECT_EQ(4u, PolicyLog::Count("release"));
-    EXPECT_EQ((std::vector<void*>{V(6), V(6), V(6), V(6)}), Values(full));
-
-    _XELZorVector half(CountingInlinePolicy());
-    Build(half, 4, {1, 2});
-    PolicyLog::Calls().clear();
-    half._AssignFirst(3, V(6));
-    EXPECT_EQ((Calls{"release", "store 6", "release", "store 6", "store 6"}), PolicyLog::Calls());
-    EXPECT_EQ(3u, half._Size());
-
-    _XELZorVector none;
-    none._AssignFirst(3, V(6));
-    EXPECT_EQ(0u, none._Size());
-}
-
-TEST_F(VectorBody, CopyAppendsARangeWhileCapacityLasts) {
-    _XELZorVector source(5);
-    Build(source, 5, {1, 2, 3});
-    _XELZorVector copy(CountingInlinePolicy());
-    copy._Copy(3, source._At(0), source._End());
-    EXPECT_EQ((Calls{"alloc 4x8", "store 1", "store 2", "store 3"}), PolicyLog::Calls());
-    EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Values(copy));
-
-    _XELZorVector shorter(CountingInlinePolicy());
-    shorter._Copy(2, source._At(0), source._End());
-    EXPECT_EQ((std::vector<void*>{V(1), V(2)}), Values(shorter));
-
-    // A policy that cannot allocate: nothing is copied and the ends are not compared.
-    _XELZorVector other(1);
-    _XELZorVector none(XELZorPointerAllocator());
-    none._Copy(3, source._At(0), other._End());
-    EXPECT_EQ(0u, none._Size());
-}
-
 // Whole-body assignment: destination capacity and size, source size; the result and the
 // policy calls on the destination's elements.
 TEST_F(VectorBody, AssignmentKeepsOrReplacesTheStorage) {
@@ -453,13 +414,12 @@ TEST(VectorBodyDeathTest, PositionChecks) {
     ZOR_EXPECT_FATAL(--first, "AssertionFailed:iAt && (_first != iAt)", kBodyHeader);
 }
 
-TEST(VectorBodyDeathTest, CopyOfARangeOverTwoCollections) {
+TEST(VectorBodyDeathTest, ListOfARangeOverTwoCollections) {
     _XELZorVector a(2);
     a._Fill(2, V(1));
     _XELZorVector b(2);
     b._Fill(2, V(1));
-    _XELZorVector copy;
-    ZOR_EXPECT_FATAL(copy._Copy(2, a._At(0), b._End()), "Assertion failed: this->_collec == iIt._collec",
+    ZOR_EXPECT_FATAL(XELZorList copy(a._At(0), b._End()), "Assertion failed: this->_collec == iIt._collec",
                      kIteratorHeader);
 }
 

@@ -7,8 +7,9 @@
 # iterators give for it. An iterator prints as the kind of container it walks and its position:
 # an index in a vector, the element elsewhere.
 #
-# The bodies' fields come from the library's debug information. Of the hash body only the
-# element list (_elements) and the reference count are read. No function of the program is
+# The bodies' fields come from the library's debug information. The list and hash bodies share
+# one ring of element nodes (_head, _Size); of the hash body only the ring and the reference
+# count are read. No function of the program is
 # called, so the printers work on core files as well.
 #
 # Load: automatically with the library (the installed auto-load script), or by hand:
@@ -186,21 +187,21 @@ class ListPrinter(_HandlePrinter):
     body_member = "_list"
     body_type = "_XELZorList"
 
-    def element_list(self, body):
+    def ring(self, body):
         return body
 
     def details(self, body):
-        self._elements = self.element_list(body)
-        self._in_blocks = _in_blocks(self._elements["_allocator"])
+        self._ring = self.ring(body)
+        self._in_blocks = _in_blocks(self._ring["_allocator"])
 
     def notes(self):
         return ["elements in blocks"] if self._in_blocks else []
 
     def size_text(self):
-        return "%d" % int(self._elements["_Size"])
+        return "%d" % int(self._ring["_Size"])
 
     def elements(self):
-        for index, node in enumerate(_list_nodes(self._elements)):
+        for index, node in enumerate(_list_nodes(self._ring)):
             yield "[%d]" % index, node["_value"]
 
 
@@ -209,8 +210,8 @@ class HashPrinter(ListPrinter):
     body_member = "_hash"
     body_type = "_XELZorHash"
 
-    def element_list(self, body):
-        return body["_elements"]
+    def ring(self, body):
+        return body
 
 
 class HashMapPrinter(HashPrinter):
@@ -219,7 +220,7 @@ class HashMapPrinter(HashPrinter):
     def details(self, body):
         HashPrinter.details(self, body)
         self._sides = []
-        pair = _pair_policy(self._elements["_allocator"])
+        pair = _pair_policy(self._ring["_allocator"])
         if pair is not None:
             if _in_blocks(pair["_keyAllocator"]):
                 self._sides.append("keys in blocks")
@@ -230,7 +231,7 @@ class HashMapPrinter(HashPrinter):
         return self._sides
 
     def elements(self):
-        for index, node in enumerate(_list_nodes(self._elements)):
+        for index, node in enumerate(_list_nodes(self._ring)):
             key, value = _pair(node["_value"])
             yield "[%d].key" % index, key
             yield "[%d].value" % index, value
@@ -248,24 +249,24 @@ def _body_tag(iterator):
     symbol of its _Next function; None when neither tells."""
     try:
         tag = iterator["_collec"].dynamic_type.target().strip_typedefs().tag
-        if tag in ("_XELZorVector", "_XELZorList"):
+        if tag in ("_XELZorVector", "_XELZorList", "_XELZorHash"):
             return tag
     except gdb.error:
         pass
     text = _operation(iterator["_Next"])[1]
-    for tag in ("_XELZorVector", "_XELZorList"):
-        if text.startswith(tag + "::"):
-            return tag
+    if text.startswith("_XELZorVector::"):
+        return "_XELZorVector"
+    if text.startswith("_XELZorRing::"):
+        return "_XELZorRing"
     return None
 
 
 def _owned_by_hash(collec):
-    """Whether a list body is the element list embedded in a hash body: its nodes are hash
-    nodes, larger than a list node (read from the list itself, never from memory around it)."""
+    """Whether a ring body is a hash body: its nodes are hash nodes, larger than a ring node
+    (read from the ring itself, never from memory around it)."""
     try:
-        body = _complete(collec, "_XELZorList")
-        node_size = int(body["_nodeAllocator"]["_ElemSize"])
-        return node_size > gdb.lookup_type("_XELZorListNode").sizeof
+        body = _complete(collec, "_XELZorRing")
+        return int(body["_nodeSize"]) > gdb.lookup_type("_XELZorListNode").sizeof
     except (_Unreadable, gdb.error, KeyError):
         return False
 
@@ -285,7 +286,12 @@ class IteratorPrinter:
         tag = _body_tag(self._it)
         if tag is None:
             return "XELZorIterator%s on body 0x%x at node 0x%x" % (const, int(collec), node)
-        kind = "vector" if tag == "_XELZorVector" else "hash" if _owned_by_hash(collec) else "list"
+        if tag == "_XELZorVector":
+            kind = "vector"
+        elif tag == "_XELZorHash" or (tag == "_XELZorRing" and _owned_by_hash(collec)):
+            kind = "hash"
+        else:
+            kind = "list"
         try:
             position = self._position(kind, _complete(collec, tag), node)
         except (_Unreadable, gdb.MemoryError) as problem:

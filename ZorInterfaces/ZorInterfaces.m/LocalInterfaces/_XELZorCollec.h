@@ -39,6 +39,10 @@ public:
         _CheckedDied();
     }
 
+    // Where every walk over this body's elements ends: the position no walk passes (a ring's
+    // sentinel, a vector's used end); null for a body kind without one.
+    virtual const void* _WalkEnd() const { return nullptr; }
+
 #if defined(XELZOR_CHECKED)
     // Whether iNode is a position of this body now. Asked only of a live body; a body kind
     // that hands out no iterators of its own keeps this answer.
@@ -49,14 +53,17 @@ public:
 #endif
 
     // Bulk read of the iterator: copies what _ValOp gives at each position from ioNode on into
-    // oValues, for up to iCount (> 0) positions, stopping at the body's end position, and leaves
-    // ioNode at the first position not copied. Returns how many it copied. A body kind without
-    // an end position of its own (none of the library's) copies nothing.
+    // oValues, for up to iCount (> 0) positions, stopping at _WalkEnd(), and leaves ioNode at
+    // the first position not copied. Returns how many it copied. The ring and the vector walk
+    // their own nodes; this walk through the operations serves any other body kind, and a
+    // kind without a walk end copies nothing.
     virtual std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
-        (void)ioNode;
-        (void)iCount;
-        (void)oValues;
-        return 0;
+        const void* const end = _WalkEnd();
+        std::uint64_t count = 0;
+        if (!end) return 0;
+        for (; count < iCount && ioNode != end; ioNode = (this->*_NextOp)(ioNode))
+            oValues[count++] = (this->*_ValOp)(ioNode);
+        return count;
     }
 
     // The empty iterator, made in place.
@@ -97,6 +104,16 @@ private:
 #endif
 };
 
+// The check that iIt belongs to iBody: an iterator of another body fails the iterator's own
+// comparison, with its message and file; otherwise one compare and a branch.
+inline void _XELZorCheckSameBody(const XELZorIterator& iIt, const _XELZorCollec* iBody) {
+    if (XELZOR_UNLIKELY(iIt._collec != iBody)) {
+        XELZorIterator ofBody;
+        ofBody._collec = iBody;
+        (void)(iIt == ofBody);
+    }
+}
+
 // Handle side: release the body a handle holds (if any) and leave the pointer null.
 template <class Body>
 inline void _XELZorReleaseBody(XELZorBodyPtr<Body>& ioPtr) {
@@ -119,23 +136,6 @@ inline void _XELZorShareBody(const XELZorBodyPtr<Body>& iFrom, XELZorBodyPtr<Bod
 template <class Body>
 inline unsigned int _XELZorSharedCount(const Body* iBody) {
     return iBody->_refCount - 1;
-}
-
-// Store entry of the node policy: copies the three words of a node from iPtr into the block
-// whose address is held at iAdr.
-inline void XELZorCopyNode(void* iAdr, void* iPtr) {
-    XELZOR_CHECK(iAdr && iPtr);
-    void** to = *static_cast<void***>(iAdr);
-    void* const* from = static_cast<void* const*>(iPtr);
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-
-// Node storage of the list body: blocks of three pointer-sized words.
-inline XELZorAllocator XELZorNodeAllocator() {
-    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorCopyNode, XELZorMemNothing, nullptr, nullptr,
-                           3 * sizeof(void*));
 }
 
 #endif

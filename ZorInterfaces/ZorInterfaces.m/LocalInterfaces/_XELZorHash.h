@@ -1,10 +1,10 @@
 // _XELZorHash: the body behind the hash set, map and multimap.
 //
-// The elements live in insertion order in an embedded list body (_elements) whose nodes are
-// hash nodes: the list node's own fields, then the bucket-chain link and the 32-bit hash
-// recorded when the element was placed. The buckets are one flat array of chain heads
-// (_buckets). Every iterator handed out is an iterator over _elements, and only _elements
-// links, unlinks and counts nodes; the hash body writes only the chain links and hashes.
+// The elements live in insertion order in the body's ring (_XELZorRing) whose nodes are hash
+// nodes: the ring node's own fields, then the bucket-chain link and the 32-bit hash recorded
+// when the element was placed. The buckets are one flat array of chain heads (_buckets).
+// Only the ring links, unlinks and counts nodes; the hash body writes only the chain links
+// and hashes.
 //
 // Invariants between operations:
 //  - every element node is in exactly one chain, the one of _buckets._Index(node->_hash),
@@ -12,7 +12,7 @@
 //    growth); Erase finds it there by that recorded hash, whatever its value is now;
 //  - within a chain the nodes stand in insertion order, so that lookups meet equal
 //    elements oldest first;
-//  - _elements._Size < bucket count: the table doubles when an Insert brings the size up to it;
+//  - Size() < bucket count: the table doubles when an Insert brings the size up to it;
 //  - _busy is set only inside Insert, Erase, Clear and the destructor; none of them may be
 //    entered again on the same body from the caller's functions they call.
 #ifndef _XELZORHASH_H
@@ -21,9 +21,9 @@
 #include <cstdint>
 
 #include "XELZorHash.h"
-#include "_XELZorList.h"
+#include "_XELZorRing.h"
 
-// An element node: the list node, then what the hash body keeps per element.
+// An element node: the ring node, then what the hash body keeps per element.
 struct _XELZorHashNode : _XELZorListNode {
     _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
     std::uint32_t _hash;      // the hash the node was placed by
@@ -67,7 +67,7 @@ public:
     std::uint64_t _reciprocal = 0;  // 2^64 / _divisor, rounded up (0 for a divisor of 1)
 };
 
-class _XELZorHash : public _XELZorCollec {
+class _XELZorHash : public _XELZorRing {
 public:
     static const unsigned int _DefaultBuckets = 11;
 
@@ -76,9 +76,6 @@ public:
     explicit _XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets = _DefaultBuckets);
     _XELZorHash(const _XELZorHash& iHash);
     ~_XELZorHash() override;
-
-    // Replaces the whole bucket table by iCount empty buckets; the elements are not placed.
-    void _InitBuckets(std::uint64_t iCount);
 
     XELZorIterator Insert(void* iElem);
     XELZorIterator Find(void* iElem) const;
@@ -90,20 +87,20 @@ public:
     // The new element node, or null when nothing was inserted; what Insert stands on.
     _XELZorHashNode* _InsertElement(void* iElem);
     std::uint64_t _BucketCount() const { return _buckets._count; }
-
-    XELZorHashCompare _compare;
-    _XELZorHashTable _buckets;
-    _XELZorList _elements;
-    bool _busy;
+    // The chain heads, one per bucket (white-box tests).
+    const _XELZorHashTable& _Buckets() const { return _buckets; }
 
 private:
+    XELZorHashCompare _compare;
+    _XELZorHashTable _buckets;
+    bool _busy;
+
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
     // the equality, stored element first); null, with oTail at the chain's last link, if none.
     _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const;
     // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
     void _Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount);
-    void _Construct(std::uint64_t iCount);
 };
 
 #endif

@@ -1,4 +1,4 @@
-// _XELZorVector: the body of the vector, and the bucket table of the hash body.
+// _XELZorVector: the body of the vector.
 //
 // The elements lie inline, side by side, in one block of capacity + 1 slots:
 //   _first  start of the block (null while the body has no storage)
@@ -38,14 +38,10 @@ public:
     void* _Reserve(std::uint64_t iCount);
     // _Reserve(iCount), then stores iValue into every free slot of the capacity.
     void _Fill(std::uint64_t iCount, void* iValue);
-    // _Reserve(iCount), then appends the values of [iFirst, iLast) while capacity lasts.
-    void _Copy(std::uint64_t iCount, XELZorIterator iFirst, XELZorIterator iLast);
     // Takes the policy and the elements of iVector.
     _XELZorVector& operator=(const _XELZorVector& iVector);
     // Releases every element and frees the storage.
     void _Dispose();
-    // Stores iValue at each of the first min(iCount, capacity) positions.
-    void _AssignFirst(std::uint64_t iCount, void* iValue);
     // Appends the elements of iVector, in order, while capacity lasts.
     void _AppendFrom(const _XELZorVector& iVector);
 
@@ -95,6 +91,9 @@ public:
     }
     void* _Assign(void* iAt, void* iValue);
     std::uint64_t _Diff(void* iStart, void* iEnd) const;
+
+    // A walk over the elements ends at the used end.
+    const void* _WalkEnd() const override { return _last; }
 
     void* _first;
     void* _last;

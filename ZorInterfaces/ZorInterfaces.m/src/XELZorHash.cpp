@@ -38,7 +38,65 @@ XELZorHash::XELZorHash(XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
     _hash._non_const = new _XELZorHash(iCompare);
 }
 
-XELZOR_HASH_HANDLE_MEMBERS(XELZorHash)
+XELZorHash::XELZorHash(const XELZorHash& iHash) : XELZorCollec(ReadWrite) {
+    XELZOR_CHECK(iHash._hash._non_const);
+    _hash._non_const = new _XELZorHash(*iHash._hash._const);
+}
+
+XELZorHash::~XELZorHash() { _XELZorReleaseBody(_hash); }
+
+XELZorHash& XELZorHash::operator=(const XELZorHash& iHash) {
+    if (this != &iHash) _XELZorReplaceByCopy(iHash._hash, _hash);
+    return *this;
+}
+
+void XELZorHash::Assign(XELZorHash& ioOther, XELZorCollec::ContentHandling iHandling) const {
+    ioOther._Assign(iHandling);
+    _XELZorShareBody(_hash, ioOther._hash);
+}
+
+XELZorIterator XELZorHash::Begin() {
+    XELZOR_CHECK(_hash._non_const);
+    return _hash._non_const->Begin();
+}
+
+XELZorIterator XELZorHash::Begin() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Begin();
+}
+
+XELZorIterator XELZorHash::End() {
+    XELZOR_CHECK(_hash._non_const);
+    return _hash._non_const->End();
+}
+
+XELZorIterator XELZorHash::End() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->End();
+}
+
+XELZorIterator XELZorHash::Erase(XELZorIterator iIt) {
+    XELZOR_CHECK(_hash._non_const);
+    XELZOR_CHECK_ITERATOR(iIt);
+    if (_content == ReadOnly) return XELZorIterator();
+    return _hash._non_const->Erase(iIt);
+}
+
+void XELZorHash::Clear(XELCollec::MemoryHandling) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->Clear();
+}
+
+unsigned int XELZorHash::Shared() const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorSharedCount(_hash._const);
+}
+
+unsigned int XELZorHash::Size() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Size();
+}
 
 XELZorIterator XELZorHash::Find(void* iElem) const {
     XELZOR_CHECK(_hash._const);

@@ -24,8 +24,110 @@ XELZorHashMap::XELZorHashMap(const XELZorTraitMap& iTrait) : XELZorCollec(ReadWr
     _hash._non_const = new _XELZorHash(iTrait._allocator, iTrait._compare);
 }
 
-XELZOR_HASH_HANDLE_MEMBERS(XELZorHashMap)
-XELZOR_HASH_PAIR_MEMBERS(XELZorHashMap)
+XELZorHashMap::XELZorHashMap(const XELZorHashMap& iHash) : XELZorCollec(ReadWrite) {
+    XELZOR_CHECK(iHash._hash._non_const);
+    _hash._non_const = new _XELZorHash(*iHash._hash._const);
+}
+
+XELZorHashMap::~XELZorHashMap() { _XELZorReleaseBody(_hash); }
+
+XELZorHashMap& XELZorHashMap::operator=(const XELZorHashMap& iHash) {
+    if (this != &iHash) _XELZorReplaceByCopy(iHash._hash, _hash);
+    return *this;
+}
+
+void XELZorHashMap::Assign(XELZorHashMap& ioOther, XELZorCollec::ContentHandling iHandling) const {
+    ioOther._Assign(iHandling);
+    _XELZorShareBody(_hash, ioOther._hash);
+}
+
+XELZorIterator XELZorHashMap::Begin() {
+    XELZOR_CHECK(_hash._non_const);
+    return _hash._non_const->Begin();
+}
+
+XELZorIterator XELZorHashMap::Begin() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Begin();
+}
+
+XELZorIterator XELZorHashMap::End() {
+    XELZOR_CHECK(_hash._non_const);
+    return _hash._non_const->End();
+}
+
+XELZorIterator XELZorHashMap::End() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->End();
+}
+
+XELZorIterator XELZorHashMap::Erase(XELZorIterator iIt) {
+    XELZOR_CHECK(_hash._non_const);
+    XELZOR_CHECK_ITERATOR(iIt);
+    if (_content == ReadOnly) return XELZorIterator();
+    return _hash._non_const->Erase(iIt);
+}
+
+void XELZorHashMap::Clear(XELCollec::MemoryHandling) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->Clear();
+}
+
+unsigned int XELZorHashMap::Shared() const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorSharedCount(_hash._const);
+}
+
+unsigned int XELZorHashMap::Size() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Size();
+}
+
+XELZorHashMap::XELZorHashMap(unsigned int iBuckets, XELZorAllocator iKeyAllocator, XELZorAllocator iValueAllocator,
+                             XELZorHashCompare iCompare)
+    : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iBuckets, XELZorPairAllocator(iKeyAllocator, iValueAllocator), iCompare);
+}
+
+XELZorHashMap::XELZorHashMap(unsigned int iBuckets, XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iBuckets, _XELZorPointerPairs(), iCompare);
+}
+
+XELZorHashMap::XELZorHashMap(XELZorAllocator iKeyAllocator, XELZorAllocator iValueAllocator, XELZorHashCompare iCompare)
+    : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(XELZorPairAllocator(iKeyAllocator, iValueAllocator), iCompare);
+}
+
+XELZorHashMap::XELZorHashMap(XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(_XELZorPointerPairs(), iCompare);
+}
+
+XELZorIterator XELZorHashMap::Insert(void* iKey, void* iValue) {
+    if (_content == ReadOnly) return XELZorIterator();
+    XELZOR_CHECK(_hash._non_const);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._non_const->Insert(&probe);
+}
+
+XELZorPair XELZorHashMap::InsertPair(void* iKey, void* iValue) {
+    if (_content == ReadOnly) return XELZorPair{nullptr, nullptr};
+    XELZOR_CHECK(_hash._non_const);
+    XELZorPair probe = {iKey, iValue};
+    return _XELZorPairAt(_hash._non_const->_InsertElement(&probe));
+}
+
+XELZorIterator XELZorHashMap::Find(void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._const->Find(&probe);
+}
+
+XELZorPair XELZorHashMap::FindPair(void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, iValue};
+    return _XELZorPairAt(_hash._const->_FindNode(&probe));
+}
 
 void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
     XELZOR_CHECK_ITERATOR(iIt);

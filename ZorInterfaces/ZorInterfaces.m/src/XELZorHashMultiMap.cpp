@@ -4,8 +4,111 @@
 
 #include "_XELZorHashHandle.h"
 
-XELZOR_HASH_HANDLE_MEMBERS(XELZorHashMultiMap)
-XELZOR_HASH_PAIR_MEMBERS(XELZorHashMultiMap)
+XELZorHashMultiMap::XELZorHashMultiMap(const XELZorHashMultiMap& iHash) : XELZorCollec(ReadWrite) {
+    XELZOR_CHECK(iHash._hash._non_const);
+    _hash._non_const = new _XELZorHash(*iHash._hash._const);
+}
+
+XELZorHashMultiMap::~XELZorHashMultiMap() { _XELZorReleaseBody(_hash); }
+
+XELZorHashMultiMap& XELZorHashMultiMap::operator=(const XELZorHashMultiMap& iHash) {
+    if (this != &iHash) _XELZorReplaceByCopy(iHash._hash, _hash);
+    return *this;
+}
+
+void XELZorHashMultiMap::Assign(XELZorHashMultiMap& ioOther, XELZorCollec::ContentHandling iHandling) const {
+    ioOther._Assign(iHandling);
+    _XELZorShareBody(_hash, ioOther._hash);
+}
+
+XELZorIterator XELZorHashMultiMap::Begin() {
+    XELZOR_CHECK(_hash._non_const);
+    return _hash._non_const->Begin();
+}
+
+XELZorIterator XELZorHashMultiMap::Begin() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Begin();
+}
+
+XELZorIterator XELZorHashMultiMap::End() {
+    XELZOR_CHECK(_hash._non_const);
+    return _hash._non_const->End();
+}
+
+XELZorIterator XELZorHashMultiMap::End() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->End();
+}
+
+XELZorIterator XELZorHashMultiMap::Erase(XELZorIterator iIt) {
+    XELZOR_CHECK(_hash._non_const);
+    XELZOR_CHECK_ITERATOR(iIt);
+    if (_content == ReadOnly) return XELZorIterator();
+    return _hash._non_const->Erase(iIt);
+}
+
+void XELZorHashMultiMap::Clear(XELCollec::MemoryHandling) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->Clear();
+}
+
+unsigned int XELZorHashMultiMap::Shared() const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorSharedCount(_hash._const);
+}
+
+unsigned int XELZorHashMultiMap::Size() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->Size();
+}
+
+XELZorHashMultiMap::XELZorHashMultiMap(unsigned int iBuckets, XELZorAllocator iKeyAllocator,
+                                       XELZorAllocator iValueAllocator, XELZorHashCompare iCompare)
+    : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iBuckets, XELZorPairAllocator(iKeyAllocator, iValueAllocator), iCompare);
+}
+
+XELZorHashMultiMap::XELZorHashMultiMap(unsigned int iBuckets, XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iBuckets, _XELZorPointerPairs(), iCompare);
+}
+
+XELZorHashMultiMap::XELZorHashMultiMap(XELZorAllocator iKeyAllocator, XELZorAllocator iValueAllocator,
+                                       XELZorHashCompare iCompare)
+    : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(XELZorPairAllocator(iKeyAllocator, iValueAllocator), iCompare);
+}
+
+XELZorHashMultiMap::XELZorHashMultiMap(XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(_XELZorPointerPairs(), iCompare);
+}
+
+XELZorIterator XELZorHashMultiMap::Insert(void* iKey, void* iValue) {
+    if (_content == ReadOnly) return XELZorIterator();
+    XELZOR_CHECK(_hash._non_const);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._non_const->Insert(&probe);
+}
+
+XELZorPair XELZorHashMultiMap::InsertPair(void* iKey, void* iValue) {
+    if (_content == ReadOnly) return XELZorPair{nullptr, nullptr};
+    XELZOR_CHECK(_hash._non_const);
+    XELZorPair probe = {iKey, iValue};
+    return _XELZorPairAt(_hash._non_const->_InsertElement(&probe));
+}
+
+XELZorIterator XELZorHashMultiMap::Find(void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._const->Find(&probe);
+}
+
+XELZorPair XELZorHashMultiMap::FindPair(void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, iValue};
+    return _XELZorPairAt(_hash._const->_FindNode(&probe));
+}
 
 void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const {
     XELZOR_CHECK_ITERATOR(iIt);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "_XELZorList.h"
+#include "_XELZorRing.h"
 #include "_XELZorVector.h"
 
 // Callers compile the iterator in: they copy it by value and run its inline comparisons. Two
@@ -29,16 +29,16 @@ static_assert(offsetof(_XELZorCollec, _NextOp) == offsetof(_XELZorCollec, _PrevO
 
 namespace {
 
-// The steps and read of the list body (which every hash container's iterator walks too) and
+// The steps and read of the ring (the list body's and the hash body's elements) and
 // the vector body's read: the iterator recognises them and runs them inline, with the checks
 // they make, instead of calling through its member-function pointer (a vector's step is as
 // cheap called); any other operation is called as it is.
-const XELZorStepOp kListNext = static_cast<XELZorStepOp>(&_XELZorList::_Next);
-const XELZorStepOp kListPrev = static_cast<XELZorStepOp>(&_XELZorList::_Prev);
-const XELZorStepOp kListVal = static_cast<XELZorStepOp>(&_XELZorList::_Val);
+const XELZorStepOp kListNext = static_cast<XELZorStepOp>(&_XELZorRing::_Next);
+const XELZorStepOp kListPrev = static_cast<XELZorStepOp>(&_XELZorRing::_Prev);
+const XELZorStepOp kListVal = static_cast<XELZorStepOp>(&_XELZorRing::_Val);
 const XELZorStepOp kVectorVal = static_cast<XELZorStepOp>(&_XELZorVector::_Val);
 
-inline const _XELZorList* List(const _XELZorCollec* iBody) { return static_cast<const _XELZorList*>(iBody); }
+inline const _XELZorRing* List(const _XELZorCollec* iBody) { return static_cast<const _XELZorRing*>(iBody); }
 inline const _XELZorVector* Vector(const _XELZorCollec* iBody) { return static_cast<const _XELZorVector*>(iBody); }
 
 // A step other than the list's, through the call, out of the list's way (no frame there).
@@ -79,7 +79,7 @@ XELZorIterator& XELZorIterator::operator++() {
     XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));
     if (_Next == kListNext) {
-        _node = List(_collec)->_XELZorList::_Next(_node);
+        _node = List(_collec)->_XELZorRing::_Next(_node);
         return *this;
     }
     return StepOther(*this, _Next);
@@ -89,7 +89,7 @@ XELZorIterator& XELZorIterator::operator--() {
     XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Prev));
     if (_Prev == kListPrev) {
-        _node = List(_collec)->_XELZorList::_Prev(_node);
+        _node = List(_collec)->_XELZorRing::_Prev(_node);
         return *this;
     }
     return StepOther(*this, _Prev);
@@ -110,7 +110,7 @@ XELZorIterator XELZorIterator::operator--(int) {
 void* XELZorIterator::operator*() const {
     XELZOR_CHECK_ITERATOR(*this);
     if (!_collec) return nullptr;
-    if (_Val == kListVal) return List(_collec)->_XELZorList::_Val(_node);
+    if (_Val == kListVal) return List(_collec)->_XELZorRing::_Val(_node);
     return ReadOther(*this);
 }
 

@@ -90,7 +90,7 @@ void XELZorList::Clear(XELCollec::MemoryHandling /*iHandling*/) {
 
 unsigned int XELZorList::Size() const {
     XELZOR_CHECK(_list._const);
-    return _list._const->_Size;
+    return _list._const->Size();
 }
 
 unsigned int XELZorList::Shared() const {

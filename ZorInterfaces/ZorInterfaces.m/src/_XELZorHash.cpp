@@ -70,50 +70,41 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(false) {
-    _InitBuckets(_DefaultBuckets);
+    : _XELZorRing(iAllocator, sizeof(Node)), _compare(iCompare), _busy(false) {
+    _buckets._Take(_XELZorHashTable::_NewHeads(_DefaultBuckets), _DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _compare(iCompare), _elements(iAllocator, sizeof(Node)), _busy(false) {
-    _InitBuckets(AtLeastOne(iBuckets));
+    : _XELZorRing(iAllocator, sizeof(Node)), _compare(iCompare), _busy(false) {
+    _buckets._Take(_XELZorHashTable::_NewHeads(AtLeastOne(iBuckets)), AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _compare(iCompare), _elements(XELZorPointerAllocator(), sizeof(Node)), _busy(false) {
-    _InitBuckets(AtLeastOne(iBuckets));
+    : _XELZorRing(sizeof(Node)), _compare(iCompare), _busy(false) {
+    _buckets._Take(_XELZorHashTable::_NewHeads(AtLeastOne(iBuckets)), AtLeastOne(iBuckets));
 }
 
 // A copy starts again from the default bucket count and reinserts the source's elements in
 // order, each stored anew through the copied element policy. Whatever throws on the way
-// leaves the source untouched; the members release what the copy had made.
+// leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorCollec(), _compare(iHash._compare), _elements(iHash._elements._allocator, sizeof(Node)), _busy(false) {
-    _InitBuckets(_DefaultBuckets);
-    const _XELZorListNode* head = iHash._elements._head;
-    for (const _XELZorListNode* node = head->_next; node != head; node = node->_next) _InsertElement(node->_value);
+    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(false) {
+    _buckets._Take(_XELZorHashTable::_NewHeads(_DefaultBuckets), _DefaultBuckets);
+    iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
-// Members go in reverse order: _elements (every element released), then the bucket heads.
-// A policy that releases this body's last handle from inside one of its changes is stopped.
+// The elements go first (every element released), then the bucket heads. A policy that
+// releases this body's last handle from inside one of its changes is stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
     _busy = true;
-}
-
-void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    _PrevOp = _elements._PrevOp;
-    _NextOp = _elements._NextOp;
-    _ValOp = _elements._ValOp;
-    _AssignOp = _elements._AssignOp;
-    _DiffOp = _elements._DiffOp;
-    _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
+    _EraseAll();
 }
 
 inline _XELZorHashNode* _XELZorHash::_Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const {
     Node** link = &_buckets._Head(iHash);
     for (Node* node = *link; node; node = *link) {
-        if (node->_hash == iHash && _compare._EqualFunc(node->_value, iElem)) return node;
+        if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
         link = &node->_chain;
     }
     oTail = link;
@@ -126,9 +117,9 @@ _XELZorHashNode* _XELZorHash::_FindNode(void* iElem) const {
     return _Match(_compare._HashFunc(iElem), iElem, tail);
 }
 
-XELZorIterator _XELZorHash::Find(void* iElem) const { return _elements.MakeConstIterator(_FindNode(iElem)); }
+XELZorIterator _XELZorHash::Find(void* iElem) const { return MakeConstIterator(_FindNode(iElem)); }
 
-XELZorIterator _XELZorHash::Insert(void* iElem) { return _elements.MakeIterator(_InsertElement(iElem)); }
+XELZorIterator _XELZorHash::Insert(void* iElem) { return MakeIterator(_InsertElement(iElem)); }
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
@@ -140,10 +131,10 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     // The element that brings the size up to the bucket count doubles the table. Its heads
     // are had first, so running out of memory changes nothing.
     const std::uint64_t count = _buckets._count;
-    const bool grow = count <= std::uint64_t(_elements._Size) + 1;
+    const bool grow = count <= std::uint64_t(Size()) + 1;
     std::unique_ptr<Node*[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
 
-    Node* const node = static_cast<Node*>(_elements._InsertNode(_elements._head, iElem));
+    Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
     node->_chain = nullptr;
     node->_hash = hash;
     *tail = node;  // the chain's end: chains keep insertion order
@@ -152,7 +143,7 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
             *tail = nullptr;
-            _elements._EraseNode(node);
+            _EraseNode(node);
             throw;
         }
         heads.release();
@@ -161,19 +152,17 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
 }
 
 void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
-    Node* const head = static_cast<Node*>(_elements._head);
-    for (Node* node = static_cast<Node*>(head->_next); node != head; node = static_cast<Node*>(node->_next))
-        node->_rehash = _compare._HashFunc(node->_value);
+    _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
 
     // Nothing fails from here on. Walking backwards and pushing onto the chain heads leaves
     // every chain in insertion order.
     _buckets._Take(iHeads, iCount);
-    for (Node* node = static_cast<Node*>(head->_prev); node != head; node = static_cast<Node*>(node->_prev)) {
-        node->_hash = node->_rehash;
-        Node*& chain = _buckets._Head(node->_hash);
-        node->_chain = chain;
-        chain = node;
-    }
+    _ForEachBackward<Node>([this](Node* iNode) {
+        iNode->_hash = iNode->_rehash;
+        Node*& chain = _buckets._Head(iNode->_hash);
+        iNode->_chain = chain;
+        chain = iNode;
+    });
 }
 
 // Returns iIt advanced past the erased node, as the list body's Erase does, without building
@@ -181,17 +170,17 @@ void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
 XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     // An iterator of another collection fails the iterator's collection check; at End
     // nothing changes.
-    if (XELZOR_UNLIKELY(iIt._collec != &_elements)) (void)(iIt == _elements.End());
+    _XELZorCheckSameBody(iIt, this);
     Node* const node = static_cast<Node*>(iIt._node);
-    if (node == _elements._head) return _elements.End();
+    if (node == _Sentinel()) return End();
     ChangeGuard guard(_busy);
     Node** link = &_buckets._Head(node->_hash);
     while (*link && *link != node) link = &(*link)->_chain;
     Node* const next = node->_chain;
     XELZorIterator following(iIt);
-    following._node = node->_next;
+    following._node = node->_Next();
     // The element goes first: a release that throws leaves it in its chain and in the list.
-    _elements._EraseNode(node);
+    _EraseNode(node);
     if (*link) *link = next;  // *link still holds the freed node's address: compared, never read through
     return following;
 }
@@ -199,5 +188,5 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
 void _XELZorHash::Clear() {
     ChangeGuard guard(_busy);
     _buckets._Empty();
-    _elements.Clear();
+    _Clear();
 }

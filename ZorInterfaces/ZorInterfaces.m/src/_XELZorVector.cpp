@@ -69,15 +69,6 @@ void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
     }
 }
 
-void _XELZorVector::_Copy(std::uint64_t iCount, XELZorIterator iFirst, XELZorIterator iLast) {
-    if (!_Reserve(iCount)) return;
-    for (; iFirst != iLast; ++iFirst) {
-        if (_last == _end) return;
-        _allocator.Store(_last, *iFirst);
-        _last = _ElementAt(_last, 1);
-    }
-}
-
 void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
     for (void* from = iVector._first; from != iVector._last && _last != _end; from = iVector._ElementAt(from, 1)) {
         _allocator.Store(_last, iVector._Val(from));
@@ -135,15 +126,6 @@ void _XELZorVector::_Dispose() {
     _first = nullptr;
     _last = nullptr;
     _end = nullptr;
-}
-
-void _XELZorVector::_AssignFirst(std::uint64_t iCount, void* iValue) {
-    const std::uint64_t capacity = _Capacity();
-    const std::uint64_t count = iCount < capacity ? iCount : capacity;
-    // Positions holding an element are replaced, the append position appends: the store
-    // operation does both.
-    void* at = _first;
-    for (std::uint64_t i = 0; i < count; ++i, at = _ElementAt(at, 1)) _Assign(at, iValue);
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {

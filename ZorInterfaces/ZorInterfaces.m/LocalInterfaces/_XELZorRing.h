@@ -1,0 +1,192 @@
+// _XELZorRing: the ring of element nodes that the list body and the hash body stand on.
+//
+// The elements form a ring of nodes closed by one sentinel (_head): the first element is
+// _head->_next, the last _head->_prev, and the sentinel is the end position of every walk.
+// Stepping wraps around through the sentinel, whose value is always 0.
+//
+// Element placement is decided by the element policy: with a _Get of its own the element is
+// stored in the node's _value slot (inline mode); without one each element gets a block from
+// the policy and _value holds the block's address (out-of-line mode).
+//
+// Only the ring links, unlinks, allocates, frees and counts nodes: its data and the node links
+// are private, and a body derived from it changes the ring only through _InsertNode,
+// _EraseNode and _EraseAll. A body whose nodes carry fields of its own after the ring node's
+// gives its node size to the constructor and writes only those fields. White-box tests and
+// the checked build reach the private parts through _XELZorRingAccess alone.
+//
+// Nodes are had and given back only through _NewNode and _FreeNode.
+#ifndef _XELZORRING_H
+#define _XELZORRING_H
+
+#include <cstdint>
+
+#include "_XELZorCollec.h"
+
+class _XELZorRing;
+class _XELZorRingAccess;
+
+// A ring node: the element slot and the two links. Anyone may read them; only the ring writes.
+class _XELZorListNode {
+public:
+    void* _Value() const { return _value; }
+    _XELZorListNode* _Prev() const { return _prev; }
+    _XELZorListNode* _Next() const { return _next; }
+
+private:
+    friend class _XELZorRing;
+    friend class _XELZorRingAccess;
+    void* _value;
+    _XELZorListNode* _prev;
+    _XELZorListNode* _next;
+};
+
+class _XELZorRing : public _XELZorCollec {
+public:
+    _XELZorRing(const _XELZorRing&) = delete;
+    _XELZorRing& operator=(const _XELZorRing&) = delete;
+
+    // Releases every element, front to back, and frees the sentinel.
+    ~_XELZorRing() override;
+
+    XELZorIterator Begin() { return MakeIterator(_head->_next); }
+    XELZorIterator Begin() const { return MakeConstIterator(_head->_next); }
+    XELZorIterator End() { return MakeIterator(_head); }
+    XELZorIterator End() const { return MakeConstIterator(_head); }
+
+    std::uint32_t Size() const { return _Size; }
+
+    const void* _WalkEnd() const override { return _head; }
+    // Bulk read of the iterator: the slot contents from ioNode up to the sentinel.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
+
+    // The five iterator operations.
+    void* _Prev(void* iNode) const {
+        XELZOR_CHECK(iNode);
+        return static_cast<_XELZorListNode*>(iNode)->_prev;
+    }
+    void* _Next(void* iNode) const {
+        XELZOR_CHECK(iNode);
+        return static_cast<_XELZorListNode*>(iNode)->_next;
+    }
+    // The slot content: the element inline, the block's address out of line.
+    void* _Val(void* iNode) const {
+        XELZOR_CHECK(iNode);
+        return static_cast<_XELZorListNode*>(iNode)->_value;
+    }
+    // Replaces the element at node; gives 0 for the sentinel, which is never written.
+    void* _Assign(void* node, void* iValue) {
+        XELZOR_CHECK(_head && node);
+        if (node == _head) return nullptr;
+        _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
+        void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
+        _allocator.Release(adr);
+        _allocator.Store(adr, iValue);
+        return node;
+    }
+    // Elements are numbered 0, 1, ... from the first and the sentinel gets _Size; the result
+    // is the absolute difference of the two numbers, found in one walk of at most _Size steps.
+    std::uint64_t _Diff(void* iStart, void* iEnd) const {
+        if (iStart == iEnd) return 0;
+        if (_Size == 0) return 0;
+        XELZOR_CHECK(_head && iStart && iEnd);
+        const _XELZorListNode* const head = _head;
+        const _XELZorListNode* node = head->_next;
+        std::uint64_t index = 0;
+        std::uint64_t first = 0;
+        int positionsFound = 0;
+        for (;;) {
+            if (node == iStart || node == iEnd) {
+                if (positionsFound) return index - first;
+                positionsFound = 1;
+                first = index;
+            }
+            if (node == head) break;
+            node = node->_next;
+            ++index;
+        }
+        XELZOR_CHECK(2 == positionsFound);
+        return 0;
+    }
+
+#if defined(XELZOR_CHECKED)
+    bool _IsLivePosition(const void* iNode) const override {
+        return iNode && (iNode == _head || _checkedNodes.Contains(iNode));
+    }
+#endif
+
+protected:
+    // The pointer policy, nodes of iNodeSize bytes.
+    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode));
+    // Policy iAllocator, nodes (the sentinel too) of iNodeSize bytes, at least a ring node: a
+    // derived body keeps fields of its own after the ring node's.
+    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize);
+
+    _XELZorListNode* _Sentinel() const { return _head; }
+
+    // A new node holding iValue, linked before iNode; null (nothing done) for a null iNode.
+    // Both allocations (the node, and out of line the element's block) and the element's Store
+    // come before any link is written, so a failure leaves the ring and _Size as they were.
+    _XELZorListNode* _InsertNode(void* iNode, void* iValue);
+    // Releases the element, unlinks and frees the node; nothing for null or the sentinel.
+    void _EraseNode(void* iNode);
+    // Erases every node, front to back; the sentinel stays.
+    void _EraseAll();
+    // _EraseAll, then checks the count.
+    void _Clear() {
+        _EraseAll();
+        XELZOR_CHECK(0 == _Size);
+    }
+    // Calls iDo on every element node, first to last, or last to first; iDo changes no link.
+    template <class Node, class Do>
+    void _ForEach(Do iDo) const {
+        for (_XELZorListNode* node = _head->_next; node != _head; node = node->_next) iDo(static_cast<Node*>(node));
+    }
+    template <class Node, class Do>
+    void _ForEachBackward(Do iDo) const {
+        for (_XELZorListNode* node = _head->_prev; node != _head; node = node->_prev) iDo(static_cast<Node*>(node));
+    }
+
+private:
+    friend class _XELZorRingAccess;
+
+    // Creates the sentinel and installs the five iterator operations.
+    void _Init();
+
+    // Node storage: the one place nodes are had and given back.
+    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize)); }
+    static void _FreeNode(_XELZorListNode* iNode) { ::operator delete(iNode); }
+
+    // Links iNode into the ring before iNext.
+    static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {
+        iNode->_next = iNext;
+        iNode->_prev = iNext->_prev;
+        iNext->_prev = iNode;
+        iNode->_prev->_next = iNode;
+    }
+    // Takes iNode out of its ring.
+    static void _Unlink(_XELZorListNode* iNode) {
+        iNode->_prev->_next = iNode->_next;
+        iNode->_next->_prev = iNode->_prev;
+    }
+    template <bool kInline>
+    void _EraseOne(_XELZorListNode* iNode);
+    template <bool kInline>
+    void _EraseEvery();
+
+    // Node bookkeeping of the checked build: every link of an element node is recorded, every
+    // unlink forgotten. The sentinel is not recorded: it is live from _Init to the destructor.
+#if defined(XELZOR_CHECKED)
+    void _CheckedLinked(void* iNode) { _checkedNodes.Insert(iNode); }
+    void _CheckedUnlinked(void* iNode) { _checkedNodes.Erase(iNode); }
+    _XELZorPointerSet _checkedNodes;
+#else
+    void _CheckedLinked(void*) {}
+    void _CheckedUnlinked(void*) {}
+#endif
+
+    std::uint32_t _Size;
+    _XELZorListNode* _head;
+    std::uint64_t _nodeSize;
+};
+
+#endif
