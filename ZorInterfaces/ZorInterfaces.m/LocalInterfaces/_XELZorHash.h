@@ -23,11 +23,13 @@
 #include "XELZorHash.h"
 #include "_XELZorRing.h"
 
-// An element node: the ring node, then what the hash body keeps per element.
+// An element node: the ring node, then what the hash body keeps per element. The recorded
+// hash follows the element slot within one aligned 16 bytes (nodes are at least 16-byte
+// aligned), so a lookup that compares the hash and then the element reads one cache line.
 struct _XELZorHashNode : _XELZorListNode {
-    _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
     std::uint32_t _hash;      // the hash the node was placed by
     std::uint32_t _rehash;    // growth's scratch: the hash it is about to be placed by
+    _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
 };
 
 // The bucket table: a flat array of chain heads and the map from a 32-bit hash to a bucket.

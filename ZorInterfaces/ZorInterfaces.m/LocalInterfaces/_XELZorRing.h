@@ -5,8 +5,12 @@
 // Stepping wraps around through the sentinel, whose value is always 0.
 //
 // Element placement is decided by the element policy: with a _Get of its own the element is
-// stored in the node's _value slot (inline mode); without one each element gets a block from
-// the policy and _value holds the block's address (out-of-line mode).
+// stored in the node's _value slot (inline mode); without one each element gets a block and
+// _value holds the block's address (out-of-line mode). The block comes from the policy's
+// Allocate and goes back through its Free, except when the policy allocates with the
+// library's own XELZorMemAlloc and XELZorMemFree: then the block is carved from the node's
+// own allocation, after the node's fields (one allocation per element, and the element beside
+// its node); Store and Release are called on it all the same.
 //
 // Only the ring links, unlinks, allocates, frees and counts nodes: its data and the node links
 // are private, and a body derived from it changes the ring only through _InsertNode,
@@ -25,7 +29,9 @@
 class _XELZorRing;
 class _XELZorRingAccess;
 
-// A ring node: the element slot and the two links. Anyone may read them; only the ring writes.
+// A ring node: the two links and the element slot. Anyone may read them; only the ring writes.
+// The slot comes last, at offset 16, so that a hash node's recorded hash, right after it,
+// shares the slot's aligned 16 bytes and with them one cache line in every node.
 class _XELZorListNode {
 public:
     void* _Value() const { return _value; }
@@ -35,9 +41,9 @@ public:
 private:
     friend class _XELZorRing;
     friend class _XELZorRingAccess;
-    void* _value;
     _XELZorListNode* _prev;
     _XELZorListNode* _next;
+    void* _value;
 };
 
 class _XELZorRing : public _XELZorCollec {
@@ -153,7 +159,15 @@ private:
     void _Init();
 
     // Node storage: the one place nodes are had and given back.
-    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize)); }
+    _XELZorListNode* _NewNode() const {
+        return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes));
+    }
+    // The element block carved from iNode (out of line, with the library's allocation functions).
+    void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) + _nodeSize; }
+    // The bytes of an element block kept in the node: the policy's element size rounded up to
+    // whole words when the policy is out of line and allocates with the library's functions;
+    // else 0 (the element in the slot, or a block from the policy).
+    static std::uint64_t _BlockInNode(const XELZorAllocator& iPolicy);
     static void _FreeNode(_XELZorListNode* iNode) { ::operator delete(iNode); }
 
     // Links iNode into the ring before iNext.
@@ -187,6 +201,7 @@ private:
     std::uint32_t _Size;
     _XELZorListNode* _head;
     std::uint64_t _nodeSize;
+    std::uint64_t _blockBytes;
 };
 
 #endif

@@ -9,12 +9,21 @@
 // was before the call.
 #include "_XELZorHash.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
 namespace {
 
 typedef _XELZorHashNode Node;
+
+// offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24,
+              "the recorded hash shares the element slot's aligned 16 bytes");
+#pragma GCC diagnostic pop
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16, "nodes are 16-byte aligned");
 
 // Marks a body as changing for the length of one Insert, Erase or Clear: the caller's hash,
 // equality and element policy run inside them, and one of those that changes the same body

@@ -3,13 +3,25 @@
 
 typedef _XELZorListNode Node;
 
-_XELZorRing::_XELZorRing(std::uint64_t iNodeSize) : _XELZorCollec(), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
+_XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
+    : _XELZorCollec(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
     _Init();
 }
 
 _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
+    : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
     _Init();
+}
+
+// Calls into the library's own allocation functions are not the caller's to see, so a block
+// they would give may as well come with the node. Element size 0 keeps the policy's Allocate,
+// which refuses it; a large element keeps a block of its own.
+std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
+    const XELZorAllocator& storage = iPolicy.Innermost();
+    const std::uint64_t size = storage._ElemSize;
+    if (iPolicy._Get || storage._Alloc != XELZorMemAlloc || storage._Free != XELZorMemFree) return 0;
+    if (size == 0 || size > 256) return 0;
+    return (size + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
 }
 
 // The sentinel holds nothing to release.
@@ -45,6 +57,15 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
             _FreeNode(node);
             throw;
         }
+    } else if (_blockBytes) {
+        void* const block = _NodeBlock(node);
+        try {
+            _allocator.Store(block, iValue);
+        } catch (...) {
+            _FreeNode(node);
+            throw;
+        }
+        node->_value = block;
     } else {
         void* block;
         try {
@@ -76,7 +97,7 @@ inline void _XELZorRing::_EraseOne(Node* iNode) {
         _allocator.Release(&iNode->_value);
     } else {
         _allocator.Release(iNode->_value);
-        _allocator.Free(&iNode->_value, 0);
+        if (!_blockBytes) _allocator.Free(&iNode->_value, 0);
     }
     _Unlink(iNode);
     _CheckedUnlinked(iNode);
