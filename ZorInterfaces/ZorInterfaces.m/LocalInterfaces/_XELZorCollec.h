@@ -79,6 +79,16 @@ public:
         return XELZorIterator(this, iNode, &_PrevOp, false);
     }
 
+    // An iterator at iNode with the five operations given, for a body kind that installed
+    // exactly these and never changes them: the iterator MakeIterator (iWritable) or
+    // MakeConstIterator would make, with the operations known where it is made, so their
+    // check folds away and nothing is read from the body's fields.
+    XELZorIterator _MakeIteratorOf(void* iNode, XELZorStepOp iPrev, XELZorStepOp iNext, XELZorStepOp iVal,
+                                   XELZorAssignOp iAssign, XELZorDiffOp iDiff, bool iWritable) const {
+        if (!iNode) return MakeEmptyIterator();
+        return XELZorIterator(this, iNode, iPrev, iNext, iVal, iWritable ? iAssign : nullptr, iDiff);
+    }
+
     // Drops one handle's reference; the last one deletes the body.
     static void _ReleaseBody(_XELZorCollec* iBody) {
         if (--iBody->_refCount == 0) delete iBody;

@@ -54,10 +54,15 @@ public:
     // Releases every element, front to back, and frees the sentinel.
     ~_XELZorRing() override;
 
-    XELZorIterator Begin() { return MakeIterator(_head->_next); }
-    XELZorIterator Begin() const { return MakeConstIterator(_head->_next); }
-    XELZorIterator End() { return MakeIterator(_head); }
-    XELZorIterator End() const { return MakeConstIterator(_head); }
+    XELZorIterator Begin() { return _Iterator(_head->_next); }
+    XELZorIterator Begin() const { return _ConstIterator(_head->_next); }
+    XELZorIterator End() { return _Iterator(_head); }
+    XELZorIterator End() const { return _ConstIterator(_head); }
+
+    // MakeIterator and MakeConstIterator for a ring, whose operations are the five below,
+    // installed by _Init and never changed.
+    XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
+    XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
 
     std::uint32_t Size() const { return _Size; }
 
@@ -120,6 +125,14 @@ public:
     }
 #endif
 
+private:
+    XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+        return _MakeIteratorOf(
+            iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+            static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+            static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
+    }
+
 protected:
     // The pointer policy, nodes of iNodeSize bytes.
     explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode));
@@ -159,9 +172,7 @@ private:
     void _Init();
 
     // Node storage: the one place nodes are had and given back.
-    _XELZorListNode* _NewNode() const {
-        return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes));
-    }
+    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes)); }
     // The element block carved from iNode (out of line, with the library's allocation functions).
     void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) + _nodeSize; }
     // The bytes of an element block kept in the node: the policy's element size rounded up to

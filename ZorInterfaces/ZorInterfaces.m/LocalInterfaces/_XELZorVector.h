@@ -46,11 +46,16 @@ public:
     void _AppendFrom(const _XELZorVector& iVector);
 
     // The iterator at index iIndex, allowed up to the size (the append position).
-    XELZorIterator _At(std::uint64_t iIndex) { return MakeIterator(_IndexSlot(iIndex, true)); }
+    XELZorIterator _At(std::uint64_t iIndex) { return _Iterator(_IndexSlot(iIndex, true)); }
     // The constant iterator at index iIndex, below the size only.
-    XELZorIterator _ConstAt(std::uint64_t iIndex) const { return MakeConstIterator(_IndexSlot(iIndex, false)); }
+    XELZorIterator _ConstAt(std::uint64_t iIndex) const { return _ConstIterator(_IndexSlot(iIndex, false)); }
     // The constant iterator at the used end.
-    XELZorIterator _End() const { return MakeConstIterator(_last); }
+    XELZorIterator _End() const { return _ConstIterator(_last); }
+
+    // MakeIterator and MakeConstIterator for a vector, whose operations are its five below,
+    // installed by every construction (_Reserve) and never changed.
+    XELZorIterator _Iterator(void* iAt) const { return _VectorIterator(iAt, true); }
+    XELZorIterator _ConstIterator(void* iAt) const { return _VectorIterator(iAt, false); }
 
     // Bulk read of the handle: what `*v[i]` reads for i = iFirst, ... below the size, at most
     // iCount of them, into oValues; returns how many.
@@ -112,6 +117,12 @@ public:
 #endif
 
 private:
+    XELZorIterator _VectorIterator(void* iAt, bool iWritable) const {
+        return _MakeIteratorOf(
+            iAt, static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
+            static_cast<XELZorStepOp>(&_XELZorVector::_Val), static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
+            static_cast<XELZorDiffOp>(&_XELZorVector::_Diff), iWritable);
+    }
     // The slot at index iIndex when it holds an element (or, with iAppend, is the append
     // position); else null. The used bytes are a whole number of elements, so a multiplication
     // tells whether the index is in range: no division on the way to an element.

@@ -16,6 +16,7 @@
 namespace {
 
 typedef _XELZorHashNode Node;
+typedef _XELZorHashTable::Head Head;
 
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
@@ -57,9 +58,9 @@ bool IsPrime(std::uint64_t iValue) {
 
 // --- The bucket table ------------------------------------------------------------------------
 
-_XELZorHashNode** _XELZorHashTable::_NewHeads(std::uint64_t iCount) { return new _XELZorHashNode*[iCount](); }
+_XELZorHashTable::Head* _XELZorHashTable::_NewHeads(std::uint64_t iCount) { return new Head[iCount](); }
 
-void _XELZorHashTable::_Take(_XELZorHashNode** iHeads, std::uint64_t iCount) {
+void _XELZorHashTable::_Take(Head* iHeads, std::uint64_t iCount) {
     delete[] _heads;
     _heads = iHeads;
     _count = iCount;
@@ -68,6 +69,9 @@ void _XELZorHashTable::_Take(_XELZorHashNode** iHeads, std::uint64_t iCount) {
 }
 
 void _XELZorHashTable::_Empty() { std::memset(_heads, 0, static_cast<std::size_t>(_count) * sizeof(*_heads)); }
+
+static_assert(alignof(std::max_align_t) >= 16 || __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
+              "chain heads keep four bits beside 16-byte aligned node addresses");
 
 std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
     std::uint64_t candidate = iCount < 0xFFFFFFFFu ? iCount : 0xFFFFFFFFu;  // a 32-bit hash needs no more
@@ -110,57 +114,55 @@ _XELZorHash::~_XELZorHash() {
     _EraseAll();
 }
 
-inline _XELZorHashNode* _XELZorHash::_Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const {
-    Node** link = &_buckets._Head(iHash);
-    for (Node* node = *link; node; node = *link) {
-        if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
-        link = &node->_chain;
+void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
+    Head& head = _buckets._Head(iHash);
+    iNode->_chain = nullptr;
+    Node* last = _XELZorHashTable::_First(head);
+    if (!last) {
+        head = reinterpret_cast<Head>(iNode) | _XELZorHashTable::_TagBit(iHash);
+        return;
     }
-    oTail = link;
-    return nullptr;
+    while (last->_chain) last = last->_chain;
+    last->_chain = iNode;
+    head |= _XELZorHashTable::_TagBit(iHash);
 }
 
-_XELZorHashNode* _XELZorHash::_FindNode(void* iElem) const {
-    if (!iElem) return nullptr;
-    Node** tail;
-    return _Match(_compare._HashFunc(iElem), iElem, tail);
-}
+XELZorIterator _XELZorHash::Find(void* iElem) const { return _ConstIterator(_FindNode(iElem)); }
 
-XELZorIterator _XELZorHash::Find(void* iElem) const { return MakeConstIterator(_FindNode(iElem)); }
-
-XELZorIterator _XELZorHash::Insert(void* iElem) { return MakeIterator(_InsertElement(iElem)); }
+XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
     ChangeGuard guard(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
-    Node** tail;
-    if (_Match(hash, iElem, tail)) return nullptr;  // an equal element is stored: refused
+    if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
     // The element that brings the size up to the bucket count doubles the table. Its heads
     // are had first, so running out of memory changes nothing.
     const std::uint64_t count = _buckets._count;
     const bool grow = count <= std::uint64_t(Size()) + 1;
-    std::unique_ptr<Node*[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
+    std::unique_ptr<Head[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
 
     Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
-    node->_chain = nullptr;
     node->_hash = hash;
-    *tail = node;  // the chain's end: chains keep insertion order
     if (grow) {
+        // Growth places every node, the new one too, from the ring; the old chains stay as
+        // they were until nothing can fail.
+        node->_chain = nullptr;
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
-            *tail = nullptr;
             _EraseNode(node);
             throw;
         }
         heads.release();
+    } else {
+        _Append(node, hash);
     }
     return node;
 }
 
-void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
+void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
 
     // Nothing fails from here on. Walking backwards and pushing onto the chain heads leaves
@@ -168,9 +170,10 @@ void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
     _buckets._Take(iHeads, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        Node*& chain = _buckets._Head(iNode->_hash);
-        iNode->_chain = chain;
-        chain = iNode;
+        Head& head = _buckets._Head(iNode->_hash);
+        iNode->_chain = _XELZorHashTable::_First(head);
+        head = reinterpret_cast<Head>(iNode) | (head & _XELZorHashTable::_TagMask) |
+               _XELZorHashTable::_TagBit(iNode->_hash);
     });
 }
 
@@ -183,14 +186,25 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
     ChangeGuard guard(_busy);
-    Node** link = &_buckets._Head(node->_hash);
-    while (*link && *link != node) link = &(*link)->_chain;
+    Head& head = _buckets._Head(node->_hash);
+    Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
+    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
+    const bool chained = before ? before->_chain == node : _XELZorHashTable::_First(head) == node;
     Node* const next = node->_chain;
     XELZorIterator following(iIt);
     following._node = node->_Next();
     // The element goes first: a release that throws leaves it in its chain and in the list.
     _EraseNode(node);
-    if (*link) *link = next;  // *link still holds the freed node's address: compared, never read through
+    if (chained) {
+        if (before)
+            before->_chain = next;
+        else
+            head = reinterpret_cast<Head>(next);
+        // The summary anew from the nodes left.
+        Head tags = 0;
+        for (Node* n = _XELZorHashTable::_First(head); n; n = n->_chain) tags |= _XELZorHashTable::_TagBit(n->_hash);
+        head = (head & ~_XELZorHashTable::_TagMask) | tags;
+    }
     return following;
 }
 
