@@ -269,6 +269,25 @@ private:
         CheckVector(s);
     }
 
+    // The bulk reads give what the per-element reads give: the iterator's, in chunks of 3 from
+    // iBegin to iEnd, and (for a vector) the handle's from each index.
+    void CheckBulkReads(XELZorIterator iBegin, const XELZorIterator& iEnd, const XELZorVector* iVector,
+                        const char* iWhat) {
+        std::vector<void*> each;
+        for (XELZorIterator it = iBegin; it != iEnd && each.size() <= 64; ++it) each.push_back(*it);
+        std::vector<void*> bulk;
+        void* chunk[3];
+        for (std::uint64_t n; bulk.size() <= 64 && (n = iBegin.Read(3, chunk)) != 0;)
+            bulk.insert(bulk.end(), chunk, chunk + n);
+        Check(bulk == each && iBegin == iEnd, iWhat);
+        for (std::uint64_t i = 0; iVector && each.size() <= 64 && i <= each.size(); ++i) {
+            void* values[64];
+            const std::uint64_t n = iVector->Read(i, 64, values);
+            Check(n == each.size() - i && std::equal(values, values + n, each.begin() + static_cast<std::ptrdiff_t>(i)),
+                  iWhat);
+        }
+    }
+
     void CheckVector(VecSlot& s) {
         const XELZorVector& h = *s._h;
         Check(h.Size() == s._items.size(), "vector: size");
@@ -283,6 +302,7 @@ private:
         }
         Check(h[static_cast<unsigned>(s._items.size())]._node == nullptr, "vector: const operator[] at the size");
         if (!s._items.empty()) Check(h.Begin() - h.End() == s._items.size(), "vector: steps from Begin to End");
+        CheckBulkReads(h.Begin(), h.End(), &h, "vector: bulk reads");
     }
 
     // --- List ------------------------------------------------------------------------------
@@ -433,6 +453,7 @@ private:
             std::reverse(back.begin(), back.end());
             Check(back == items, "list: elements backwards");
             Check((h.End() - h.Begin()) == items.size(), "list: End - Begin");
+            CheckBulkReads(h.Begin(), h.End(), nullptr, "list: bulk reads");
         }
     }
 
@@ -562,6 +583,7 @@ private:
             for (XELZorIterator it = h.Begin(), end = h.End(); it != end && got.size() <= items.size(); ++it)
                 got.push_back(deep ? Deref(*it) : *it);
             Check(got == items, "set: elements in insertion order");
+            CheckBulkReads(h.Begin(), h.End(), nullptr, "set: bulk reads");
             for (std::uintptr_t v = 1; v <= 24; ++v) {
                 XELZorIterator it = h.Find(Arg(deep, v));
                 const bool in = std::find(items.begin(), items.end(), V(v)) != items.end();

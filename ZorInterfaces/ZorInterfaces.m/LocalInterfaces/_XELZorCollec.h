@@ -89,6 +89,18 @@ public:
         return XELZorIterator(this, iNode, iPrev, iNext, iVal, iWritable ? iAssign : nullptr, iDiff);
     }
 
+    // The policy's Store and Release of an element; the library's own pointer store and empty
+    // release (calls that are not the caller's to see) done in place.
+    void _StoreElement(void* iAdr, void* iValue) {
+        if (!_allocator._inner && _allocator._Store == XELZorMemStore)
+            *static_cast<void**>(iAdr) = iValue;
+        else
+            _allocator.Store(iAdr, iValue);
+    }
+    void _ReleaseElement(void* iAdr) {
+        if (_allocator._inner || _allocator._Release != XELZorMemNothing) _allocator.Release(iAdr);
+    }
+
     // Drops one handle's reference; the last one deletes the body.
     static void _ReleaseBody(_XELZorCollec* iBody) {
         if (--iBody->_refCount == 0) delete iBody;

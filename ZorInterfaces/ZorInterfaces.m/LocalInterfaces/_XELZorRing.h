@@ -90,8 +90,8 @@ public:
         if (node == _head) return nullptr;
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
         void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
-        _allocator.Release(adr);
-        _allocator.Store(adr, iValue);
+        _ReleaseElement(adr);
+        _StoreElement(adr, iValue);
         return node;
     }
     // Elements are numbered 0, 1, ... from the first and the sentinel gets _Size; the result

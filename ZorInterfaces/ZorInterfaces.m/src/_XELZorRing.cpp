@@ -52,7 +52,7 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     node->_value = nullptr;
     if (_allocator._Get) {
         try {
-            _allocator.Store(&node->_value, iValue);
+            _StoreElement(&node->_value, iValue);
         } catch (...) {
             _FreeNode(node);
             throw;
@@ -60,7 +60,7 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     } else if (_blockBytes) {
         void* const block = _NodeBlock(node);
         try {
-            _allocator.Store(block, iValue);
+            _StoreElement(block, iValue);
         } catch (...) {
             _FreeNode(node);
             throw;
@@ -75,7 +75,7 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
             throw;
         }
         try {
-            _allocator.Store(block, iValue);
+            _StoreElement(block, iValue);
         } catch (...) {
             _allocator.Free(&block, 0);
             _FreeNode(node);
@@ -94,9 +94,9 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
 template <bool kInline>
 inline void _XELZorRing::_EraseOne(Node* iNode) {
     if (kInline) {
-        _allocator.Release(&iNode->_value);
+        _ReleaseElement(&iNode->_value);
     } else {
-        _allocator.Release(iNode->_value);
+        _ReleaseElement(iNode->_value);
         if (!_blockBytes) _allocator.Free(&iNode->_value, 0);
     }
     _Unlink(iNode);

@@ -144,9 +144,9 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     if (at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
     if (Offset != 0) {
         void* slot = iAt;
-        _allocator.Release(&slot);
+        _ReleaseElement(&slot);
         iAt = slot;
-        _allocator.Store(iAt, iValue);
+        _StoreElement(iAt, iValue);
     } else {
         // The append position; in a full vector the value lands in the spare slot at _end.
         // The spare slot never counts as an element, so what it holds is released before it
@@ -155,9 +155,9 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
         if (!grows && _spareHeld) {
             void* slot = iAt;
             _spareHeld = false;
-            _allocator.Release(&slot);
+            _ReleaseElement(&slot);
         }
-        _allocator.Store(iAt, iValue);
+        _StoreElement(iAt, iValue);
         if (grows)
             _last = _ElementAt(_last, 1);
         else
