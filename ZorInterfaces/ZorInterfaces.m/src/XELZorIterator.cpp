@@ -77,21 +77,21 @@ XELZorIterator::~XELZorIterator() {
 
 XELZorIterator& XELZorIterator::operator++() {
     XELZOR_CHECK_ITERATOR(*this);
-    XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));
-    if (_Next == kListNext) {
+    if (_collec && _Next == kListNext) {  // the check below holds
         _node = List(_collec)->_XELZorRing::_Next(_node);
         return *this;
     }
+    XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));
     return StepOther(*this, _Next);
 }
 
 XELZorIterator& XELZorIterator::operator--() {
     XELZOR_CHECK_ITERATOR(*this);
-    XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Prev));
-    if (_Prev == kListPrev) {
+    if (_collec && _Prev == kListPrev) {  // the check below holds
         _node = List(_collec)->_XELZorRing::_Prev(_node);
         return *this;
     }
+    XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Prev));
     return StepOther(*this, _Prev);
 }
 
