@@ -15,20 +15,17 @@ machine: compare the ratios, and the instruction and miss counts, before the tim
 """
 import argparse
 import json
+import os
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the tools
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_format import fmt  # noqa: E402
 
 FAMILIES = ("hash", "map", "multimap", "strmap")
 SIZES = (100000, 1000000)
 COLUMNS = ("ns/op", "/std", "/GLib", "/abseil", "/boost", "instr/op", "LL/op", "B/elem", "allocs/elem")
 PEERS = ("std", "glib", "absl", "boost")
-
-
-def fmt(v, digits=1):
-    if v is None:
-        return "-"
-    if abs(v) >= 100:
-        return "%.0f" % v
-    return "%.*f" % (digits, v)
 
 
 def figures(results, w, n):

@@ -25,6 +25,7 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bench_instr  # noqa: E402
+from bench_format import fmt, ratio  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = (1000, 100000, 1000000)
@@ -83,18 +84,6 @@ def run_callgrind(build_dir, sizes, checked_dir, jobs):
     normal = {"%s|%d" % (w, n): c for (w, n, d), c in counts.items() if d is None}
     checked = {"%s|%d" % (w, n): c for (w, n, d), c in counts.items() if d is not None}
     return normal, checked
-
-
-def fmt(v, digits=1):
-    if v is None:
-        return "-"
-    if v >= 100:
-        return "%.0f" % v
-    return "%.*f" % (digits, v)
-
-
-def ratio(a, b):
-    return a / b if a is not None and b else None
 
 
 def workloads_of(results):

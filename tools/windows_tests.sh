@@ -4,7 +4,7 @@
 #
 #   tools/windows_tests.sh [build-dir]        (default: build-win)
 #
-# Needs g++-mingw-w64-x86-64-posix and wine64 (tools/ci_windows.sh installs them). Wine keeps its
+# Needs g++-mingw-w64-x86-64-posix and wine64 (.ci/windows.sh installs them). Wine keeps its
 # state in <build-dir>/wine-prefix; WINE names another wine binary. Extra ctest arguments go in
 # ZOR_CTEST_ARGS, e.g. ZOR_CTEST_ARGS="-R diag_".
 set -euo pipefail
@@ -38,6 +38,10 @@ if [ -n "$wineserver" ]; then trap '"$wineserver" -k >/dev/null 2>&1 || true' EX
 
 # With many programs starting under Wine at once, one now and then dies before it prints
 # anything (seen once in many runs, a different test each time). Such a test gets a second run;
-# a test that fails twice fails the suite.
+# a test that fails twice fails the suite. Every retried test is named at the end, and a test
+# retried in the previous run of this build directory too fails the suite.
+source "$root/.ci/lib.sh"
 # shellcheck disable=SC2086  # ZOR_CTEST_ARGS is a list of words
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2 ${ZOR_CTEST_ARGS:-}
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2 ${ZOR_CTEST_ARGS:-} \
+  2>&1 | tee "$build/ctest-output.txt"
+ci_check_retries "$build/ctest-output.txt" "$build/retried-tests.txt"

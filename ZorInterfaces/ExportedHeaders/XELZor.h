@@ -62,9 +62,9 @@
  */
 class ZORINTERFACES_API XELZor {
 public:
-    /// Does nothing (the class has no data); returns this object.
+    /// Copy assignment: does nothing (the class has no data); returns this object.
     XELZor& operator=(const XELZor&) { return *this; }
-    /// Does nothing (the class has no data); returns this object.
+    /// Move assignment: does nothing (the class has no data); returns this object.
     XELZor& operator=(XELZor&&) { return *this; }
 
     /** Returns 1 when @p iCond is non-zero, touching nothing else; otherwise hands @p iMsg,
@@ -73,8 +73,8 @@ public:
      */
     static int Assert(int iCond, const char* iMsg, const char* iFile, int iLine);
 
-    /// @name Debug switches
-    //@{
+    /** @name Debug switches */
+    /**@{*/
     /** The switches, decided from the debug object (see XELZorEnv), which is made once per
      * process: never for a `RIG_LOG_NAME` beginning with "PerfOnly_"; otherwise in a
      * development stage, or when the module "XELMOK_STREAM" exports "xelmok_stream_hook".
@@ -90,14 +90,14 @@ public:
     static int getRig();                     // test-harness level, kept from the first call
     static int getDebugOrRig();              // 1 when either is on, kept from the first call
     static int IsActive(const char* iName);  // 0 while getDebug() is 0; else asked anew
-    //@}
+    /**@}*/
 
     /** Formats @p iFormat as printf does and writes the text unchanged to standard output, in a
      * development stage (XELDevelopmentStage()) with getDebugOrRig() on; otherwise prints
      * nothing. Returns the text, in the one 2048-byte trace buffer shared by every trace
      * (valid until the next trace), or null when tracing is off.
      *
-     * Fatal: a text of 2048 characters or more, "AssertionFailed:len < __MAX_BUFFER_SIZE__"
+     * Fatal: a text of 2048 characters or more (@ref fatal_messages)
      * (nothing is written past the buffer). A formatting failure gives the empty text.
      */
     static const char* trace(const char* iFormat, ...)

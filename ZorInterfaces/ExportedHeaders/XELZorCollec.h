@@ -17,6 +17,9 @@
  * copy-on-write); through a ReadOnly handle of a list, set, map or multimap, Insert, Erase and
  * Clear are refused quietly. A body and every handle and iterator sharing it are used by one
  * thread at a time: the reference count is a plain integer.
+ *
+ * Every member of every handle first checks that the handle holds a body, which every live
+ * handle does; the check names the handle's source file (@ref fatal_messages).
  */
 class ZORINTERFACES_API XELZorCollec {
 public:

@@ -29,8 +29,8 @@ public:
     /// Nothing to move; returns this object.
     XELZorEnv& operator=(XELZorEnv&& iOther);
 
-    /// @name The three operations, in virtual-table order
-    //@{
+    /** @name The three operations, in virtual-table order */
+    /**@{*/
     /** getDebug(): the debug level, 0 is off; getRig(): the test-harness level, 0 is off; both
      * asked once per process by XELZor's switches. IsActive(): non-zero when the named feature
      * is active; asked by XELZor::IsActive on every call while the debug level is not 0.
@@ -38,7 +38,7 @@ public:
     virtual int getDebug() = 0;                   // debug level; 0 is off
     virtual int getRig() = 0;                     // test-harness level; 0 is off
     virtual int IsActive(const char* iName) = 0;  // non-zero when feature iName is active
-    //@}
+    /**@}*/
 };
 
 #endif

@@ -44,6 +44,8 @@ struct XELZorTrait {
 
 /** A hash set of void* elements, kept in insertion order.
  *
+ * @snippet reference_examples.cpp hash
+ *
  * A set keeps at most one element per equivalence class of its equality function, in
  * insertion order: iteration visits the elements in the order they were inserted, whatever
  * the hashing and growth. Find answers a miss with the empty iterator, not with End. The
@@ -52,8 +54,8 @@ struct XELZorTrait {
  * the hash recorded when the element was placed), and the equality function only for stored
  * elements of the same recorded hash, oldest first. An Insert that throws (out of memory, or
  * the caller's hash, equality or policy) leaves the set as it was. The caller's functions
- * must not change the same set while Insert, Erase or Clear calls them (fatal,
- * "AssertionFailed:!_busy"). Elements are stored through the element policy
+ * must not change the same set while Insert, Erase or Clear calls them (fatal: see
+ * @ref fatal_messages). Elements are stored through the element policy
  * as in a list (in place with a _Get, in a block of their own without one).
  *
  * Iterator validity: element nodes never move, growth included. Insert ends no iterator;
@@ -63,8 +65,7 @@ struct XELZorTrait {
  * new value may miss until the next growth places it anew; Erase works whatever the value. The non-const Begin() and
  * End() give writable iterators also through a ReadOnly handle.
  *
- * Each member checks that the handle holds a body ("AssertionFailed:_hash._const" or
- * "AssertionFailed:_hash._non_const"), which every live handle does.
+ * Every member checks the handle as XELZorCollec says.
  */
 class ZORINTERFACES_API XELZorHash : public XELZorCollec {
 public:
@@ -92,14 +93,20 @@ public:
     /// @p iHandling. Const, yet it changes the body's reference count.
     void Assign(XELZorHash& ioOther, XELZorCollec::ContentHandling iHandling) const;
 
-    /// @name Iteration
-    //@{
-    /// The first element inserted, and the end; constant iterators from the const forms.
+    /** @name Iteration
+     * The first element inserted and the end; constant iterators from the const forms.
+     */
+    /**@{*/
+    /// An iterator at the first element inserted; End() when the set is empty.
     XELZorIterator Begin();
+    /// As Begin(), a constant iterator.
     XELZorIterator Begin() const;
+    /// The end, after the last element inserted.
     XELZorIterator End();
+    /// As End(), a constant iterator.
     XELZorIterator End() const;
-    //@}
+    /**@}*/
+
     /// A constant iterator at the stored element equal to @p iElem, or the empty iterator (also
     /// for null).
     XELZorIterator Find(void* iElem) const;
@@ -109,8 +116,8 @@ public:
     XELZorIterator Insert(void* iElem);
     /// Erases the element at @p iIt (released through the policy); returns an iterator at the
     /// element after it. At End() nothing is erased and End() is returned; through a ReadOnly
-    /// handle the empty iterator. Fatal: the empty iterator or one of another collection,
-    /// "Assertion failed: this->_collec == iIt._collec".
+    /// handle the empty iterator. Fatal: the empty iterator or one of another collection
+    /// (@ref fatal_messages).
     XELZorIterator Erase(XELZorIterator iIt);
     /// Releases every element; the bucket count is kept; nothing through a ReadOnly handle.
     /// The argument is not used. Ends every iterator but End().

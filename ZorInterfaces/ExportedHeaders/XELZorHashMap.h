@@ -21,6 +21,8 @@ struct XELZorTraitMap {
 /** A hash map of void* keys and values, kept in insertion order: the set's machine with pair
  * elements.
  *
+ * @snippet reference_examples.cpp map
+ *
  * Each entry is a pair block {key word, value word}, each word filled by its side's policy;
  * an iterator's value is the address of that block. With the default compare, pairs are
  * equal when their keys are the same pointer: a second Insert of a key is refused and the
@@ -28,8 +30,7 @@ struct XELZorTraitMap {
  * get pair addresses: the probe {key, value} on Insert and Find, the stored pair block on
  * growth (the hash) and in the equality's first argument. Iterator validity, growth and sharing are as in XELZorHash.
  *
- * Each member checks that the handle holds a body ("AssertionFailed:_hash._const" or
- * "AssertionFailed:_hash._non_const"), which every live handle does.
+ * Every member checks the handle as XELZorCollec says.
  */
 class ZORINTERFACES_API XELZorHashMap : public XELZorCollec {
 public:
@@ -59,35 +60,37 @@ public:
     /// @p iHandling. Const, yet it changes the body's reference count.
     void Assign(XELZorHashMap& ioOther, XELZorCollec::ContentHandling iHandling) const;
 
-    /// @name Iteration
-    //@{
-    /// The first pair inserted, and the end; constant iterators from the const forms. An
-    /// iterator reads the address of the pair block (an XELZorPair).
+    /** @name Iteration
+     * The first pair inserted and the end; constant iterators from the const forms. An
+     * iterator reads the address of the pair block (an XELZorPair).
+     */
+    /**@{*/
+    /// An iterator at the first pair inserted; End() when the map is empty.
     XELZorIterator Begin();
+    /// As Begin(), a constant iterator.
     XELZorIterator Begin() const;
+    /// The end, after the last pair inserted.
     XELZorIterator End();
+    /// As End(), a constant iterator.
     XELZorIterator End() const;
-    // An iterator at the new pair; the empty iterator when an equal pair is stored or ReadOnly.
-    //@}
+    /**@}*/
+
     /// Inserts the pair {@p iKey, @p iValue}, each word stored through its side's policy, at
     /// the end of the insertion order; returns an iterator at it. The empty iterator when an
     /// equal pair is stored or through a ReadOnly handle. Growth ends no iterator.
     XELZorIterator Insert(void* iKey, void* iValue);
-    // The new pair's words, or {null, null} when nothing was inserted.
     /// As Insert; gives the new pair's words as stored, or {null, null} when nothing was
     /// inserted.
     XELZorPair InsertPair(void* iKey, void* iValue);
-    // A constant iterator at the first stored pair equal to {iKey, iValue}, or the empty iterator.
     /// A constant iterator at the first stored pair equal to {@p iKey, @p iValue} under the
     /// equality function, or the empty iterator.
     XELZorIterator Find(void* iKey, void* iValue) const;
-    // The found pair's words, or {null, null}.
     /// As Find; gives the found pair's words, or {null, null}.
     XELZorPair FindPair(void* iKey, void* iValue) const;
     /// Erases the pair at @p iIt (both words released); returns an iterator at the pair after
     /// it. At End() nothing is erased and End() is returned; through a ReadOnly handle the
-    /// empty iterator. Fatal: the empty iterator or one of another collection,
-    /// "Assertion failed: this->_collec == iIt._collec".
+    /// empty iterator. Fatal: the empty iterator or one of another collection
+    /// (@ref fatal_messages).
     XELZorIterator Erase(XELZorIterator iIt);
     /// Releases every pair; the bucket count is kept; nothing through a ReadOnly handle. The
     /// argument is not used. Ends every iterator but End().

@@ -12,6 +12,8 @@ class _XELZorList;
 
 /** A doubly linked list of void* elements: a ring of nodes closed by a sentinel, End().
  *
+ * @snippet reference_examples.cpp list
+ *
  * A handle over a reference-counted list body. Copies (copy construction, operator=) copy the
  * contents into a body of their own; handles share one body only through Assign, which also
  * sets whether the receiving handle may change it. Through a ReadOnly handle Insert, Erase and
@@ -22,8 +24,7 @@ class _XELZorList;
  * operator=, or Assign onto that handle) ends them all. `++` at End() gives Begin() and `--`
  * at Begin() gives End(); `*End()` is null.
  *
- * Each member checks that the handle holds a body ("AssertionFailed:_list._const" or
- * "AssertionFailed:_list._non_const"), which every live handle does.
+ * Every member checks the handle as XELZorCollec says.
  */
 class ZORINTERFACES_API XELZorList : public XELZorCollec {
 public:
@@ -34,7 +35,7 @@ public:
     /// The elements from @p iFirst up to, not including, @p iLast (of any container), each
     /// stored anew from what the iterator reads, with the policy of @p iFirst's collection (the
     /// pointer policy for the empty iterator). @p iLast must be reachable from @p iFirst by
-    /// `++`. Fatal: ends of two collections, "Assertion failed: this->_collec == iIt._collec".
+    /// `++`. Fatal: ends of two collections (@ref fatal_messages).
     /// Beware: from a vector the list takes the vector's policy, whose Release then receives
     /// the slot itself instead of a variable holding its address (see XELZorAllocator).
     XELZorList(XELZorIterator iFirst, XELZorIterator iLast);
@@ -52,25 +53,30 @@ public:
     /// @p iHandling. Const, yet it changes the body's reference count.
     void Assign(XELZorList& ioOther, XELZorCollec::ContentHandling iHandling) const;
 
-    /// @name Iteration
-    //@{
-    /// The first element, and the end (the sentinel); constant iterators from the const forms
-    /// and through a ReadOnly handle. For an empty list Begin() == End().
+    /** @name Iteration
+     * The first element and the end (the sentinel); constant iterators from the const forms
+     * and through a ReadOnly handle. For an empty list Begin() == End().
+     */
+    /**@{*/
+    /// An iterator at the first element; End() when the list is empty.
     XELZorIterator Begin();
+    /// As Begin(), a constant iterator.
     XELZorIterator Begin() const;
+    /// The sentinel, after the last element and before the first.
     XELZorIterator End();
+    /// As End(), a constant iterator.
     XELZorIterator End() const;
+    /**@}*/
 
-    //@}
     /// Inserts @p iValue (null included) before @p iIt, stored through the policy; returns an
     /// iterator at it, or the empty iterator when nothing was inserted (empty iterator,
-    /// ReadOnly handle). Ends no iterator. Fatal: an iterator of another collection,
-    /// "Assertion failed: this->_collec == iIt._collec".
+    /// ReadOnly handle). Ends no iterator. Fatal: an iterator of another collection
+    /// (@ref fatal_messages).
     XELZorIterator Insert(XELZorIterator iIt, void* iValue);
     /// Erases the element at @p iIt (released through the policy); returns the position that
     /// followed it. At End() nothing is erased and End() is returned; through a ReadOnly handle
     /// the empty iterator. Ends the iterators at the erased element. Fatal: the empty iterator
-    /// or an iterator of another collection, "Assertion failed: this->_collec == iIt._collec".
+    /// or an iterator of another collection (@ref fatal_messages).
     XELZorIterator Erase(XELZorIterator iIt);
     /// Erases every element, front to back; nothing through a ReadOnly handle. The argument
     /// is not read. Ends every iterator but End().

@@ -60,54 +60,54 @@ struct iterator_traits<XELZorIterator> {
 };
 }  // namespace std
 
-/// @name Range of an XELZorVector
-//@{
-/// Begin() and End() of the handle, of the same constness: for range-for and the standard
-/// algorithms.
+/** @name Range of an XELZorVector */
+/**@{*/
+/// Begin() and End() of an XELZorVector handle, of the same constness: for range-for and the
+/// standard algorithms.
 inline XELZorIterator begin(XELZorVector& iVector) { return iVector.Begin(); }
 inline XELZorIterator begin(const XELZorVector& iVector) { return iVector.Begin(); }
 inline XELZorIterator end(XELZorVector& iVector) { return iVector.End(); }
 inline XELZorIterator end(const XELZorVector& iVector) { return iVector.End(); }
-//@}
+/**@}*/
 
-/// @name Range of an XELZorList
-//@{
-/// Begin() and End() of the handle, of the same constness: for range-for and the standard
-/// algorithms.
+/** @name Range of an XELZorList */
+/**@{*/
+/// Begin() and End() of an XELZorList handle, of the same constness: for range-for and the
+/// standard algorithms.
 inline XELZorIterator begin(XELZorList& iList) { return iList.Begin(); }
 inline XELZorIterator begin(const XELZorList& iList) { return iList.Begin(); }
 inline XELZorIterator end(XELZorList& iList) { return iList.End(); }
 inline XELZorIterator end(const XELZorList& iList) { return iList.End(); }
-//@}
+/**@}*/
 
-/// @name Range of an XELZorHash
-//@{
-/// Begin() and End() of the handle, of the same constness: for range-for and the standard
-/// algorithms.
+/** @name Range of an XELZorHash */
+/**@{*/
+/// Begin() and End() of an XELZorHash handle, of the same constness: for range-for and the
+/// standard algorithms.
 inline XELZorIterator begin(XELZorHash& iHash) { return iHash.Begin(); }
 inline XELZorIterator begin(const XELZorHash& iHash) { return iHash.Begin(); }
 inline XELZorIterator end(XELZorHash& iHash) { return iHash.End(); }
 inline XELZorIterator end(const XELZorHash& iHash) { return iHash.End(); }
-//@}
+/**@}*/
 
-/// @name Range of an XELZorHashMap
-//@{
-/// Begin() and End() of the handle, of the same constness: for range-for and the standard
-/// algorithms.
+/** @name Range of an XELZorHashMap */
+/**@{*/
+/// Begin() and End() of an XELZorHashMap handle, of the same constness: for range-for and the
+/// standard algorithms.
 inline XELZorIterator begin(XELZorHashMap& iMap) { return iMap.Begin(); }
 inline XELZorIterator begin(const XELZorHashMap& iMap) { return iMap.Begin(); }
 inline XELZorIterator end(XELZorHashMap& iMap) { return iMap.End(); }
 inline XELZorIterator end(const XELZorHashMap& iMap) { return iMap.End(); }
-//@}
+/**@}*/
 
-/// @name Range of an XELZorHashMultiMap
-//@{
-/// Begin() and End() of the handle, of the same constness: for range-for and the standard
-/// algorithms.
+/** @name Range of an XELZorHashMultiMap */
+/**@{*/
+/// Begin() and End() of an XELZorHashMultiMap handle, of the same constness: for range-for and the
+/// standard algorithms.
 inline XELZorIterator begin(XELZorHashMultiMap& iMap) { return iMap.Begin(); }
 inline XELZorIterator begin(const XELZorHashMultiMap& iMap) { return iMap.Begin(); }
 inline XELZorIterator end(XELZorHashMultiMap& iMap) { return iMap.End(); }
 inline XELZorIterator end(const XELZorHashMultiMap& iMap) { return iMap.End(); }
-//@}
+/**@}*/
 
 #endif

@@ -19,6 +19,8 @@ class _XELZorVector;
 
 /** A vector of void* elements in one block of exactly the requested capacity.
  *
+ * @snippet reference_examples.cpp vector
+ *
  * The vector never grows by itself and never shares its body (it has no Assign). Elements
  * are read with `*v[i]` and written with `v[i] = p`; a store at index Size() appends while
  * capacity remains. When the vector is full, a store at the append position lands in a spare
@@ -30,8 +32,7 @@ class _XELZorVector;
  * element). Capacity(n) and assignment replace or refill the storage: they end every iterator
  * of the vector, as destruction does.
  *
- * Each member checks that the handle holds a body ("AssertionFailed:_vector._const" or
- * "AssertionFailed:_vector._non_const"), which every live handle does.
+ * Every member checks the handle as XELZorCollec says.
  */
 class ZORINTERFACES_API XELZorVector : public XELZorCollec {
 public:
@@ -66,23 +67,27 @@ public:
     /// The constant iterator at index @p iIndex below Size(); otherwise the empty iterator.
     XELZorIterator operator[](unsigned int iIndex) const;
 
-    /// @name Iteration
-    //@{
-    /// Begin() is the first slot, End() the append position (index Size()); both are the empty
-    /// iterator, and equal, without storage. The const forms, and End() of a const vector,
-    /// give constant iterators. Stepping runs from the first slot to the capacity end: `--`
-    /// at Begin() and `++` at the capacity end are fatal, steps between Size() and the
-    /// capacity are allowed.
+    /** @name Iteration
+     * Begin() is the first slot, End() the append position (index Size()); both are the empty
+     * iterator, and equal, without storage. The const forms give constant iterators. Stepping
+     * runs from the first slot to the capacity end: `--` at Begin() and `++` at the capacity
+     * end are fatal, steps between Size() and the capacity are allowed.
+     */
+    /**@{*/
+    /// An iterator at the first slot; the empty iterator without storage.
     XELZorIterator Begin();
+    /// As Begin(), a constant iterator.
     XELZorIterator Begin() const;
+    /// The append position, index Size(): storing there appends while capacity remains.
     XELZorIterator End();
+    /// As End(), a constant iterator: storing through it does nothing.
     XELZorIterator End() const;
+    /**@}*/
 
-    //@}
     /** Bulk read: copies into @p ioValues what `*v[i]` reads for i = @p iFirst, @p iFirst + 1,
      * ..., at most @p iCount values and none past the used end; returns how many it copied (0
      * from the used end on). It reads through the policy as `*v[i]` does and stores or releases
-     * nothing. Fatal: a null @p ioValues with a non-zero @p iCount, "AssertionFailed:ioValues".
+     * nothing. Fatal with a null @p ioValues and a non-zero @p iCount (@ref fatal_messages).
      * Since 1.1.
      *
      *     void* chunk[256];

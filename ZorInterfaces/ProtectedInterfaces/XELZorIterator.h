@@ -37,7 +37,7 @@ typedef std::uint64_t (_XELZorCollec::*XELZorDiffOp)(void*, void*) const;
  * Stepping past the ends: in a list, set, map or multimap `++` at End() gives Begin() and `--`
  * at Begin() gives End() (the ring passes through the sentinel, whose value is null). In a
  * vector `--` at the first slot and `++` at the capacity end are fatal
- * ("AssertionFailed:iAt && (_first != iAt)", "AssertionFailed:iAt && (_end != iAt)"); between
+ * (@ref fatal_messages); between
  * the used end and the capacity end, steps are allowed.
  */
 class ZORINTERFACES_API XELZorIterator {
@@ -52,7 +52,7 @@ public:
     ~XELZorIterator();
 
     /** Whether both stand at the same position. Both must belong to the same body (two empty
-     * iterators do): fatal otherwise, "Assertion failed: this->_collec == iIt._collec". The
+     * iterators do): fatal otherwise (@ref fatal_messages). The
      * empty iterator belongs to no body, so comparing a container's iterator with it is fatal:
      * tell a miss by `*it` (null) or by `_collec` (null only for the empty iterator).
      */
@@ -66,13 +66,13 @@ public:
         return _node != iIt._node;
     }
 
-    /** Steps to the next position. Fatal on the empty iterator,
-     * "Assertion failed: (0 != this->_collec) && (0 != this->_Next)", and at a vector's
+    /** Steps to the next position. Fatal on the empty iterator
+     * (@ref fatal_messages), and at a vector's
      * capacity end; wraps from End() to Begin() in a list or a hash container.
      */
     XELZorIterator& operator++();
-    /** Steps to the previous position. Fatal on the empty iterator,
-     * "Assertion failed: (0 != this->_collec) && (0 != this->_Prev)", and at a vector's first
+    /** Steps to the previous position. Fatal on the empty iterator
+     * (@ref fatal_messages), and at a vector's first
      * slot; wraps from Begin() to End() in a list or a hash container.
      */
     XELZorIterator& operator--();
@@ -90,9 +90,8 @@ public:
     /** Stores @p iValue at the position: the old element is released and the new one stored
      * through the container's policy; in a vector the append position (index Size()) appends
      * while capacity remains, and a slot past it is left alone. Does nothing through a
-     * constant iterator. Fatal on the empty iterator, "Assertion failed: 0 != this->_collec",
-     * and at a list's or hash container's End(),
-     * "Assertion failed: _node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue)".
+     * constant iterator. Fatal on the empty iterator and at a list's or hash container's End()
+     * (@ref fatal_messages).
      * A hash container's element is replaced in place, without moving it to another bucket:
      * Find by the new value may miss until the next growth places it anew.
      */
@@ -101,7 +100,7 @@ public:
      * vector's size. In a vector the count is unsigned and wraps when @p iIt stands before
      * this iterator; in a list or hash container it is the distance between the two, whichever
      * comes first. 0 for two empty iterators. Both must belong to the same body:
-     * fatal otherwise, "Assertion failed: this->_collec == iIt._collec".
+     * fatal otherwise (@ref fatal_messages).
      */
     std::uint64_t operator-(const XELZorIterator& iIt) const;
 
@@ -111,7 +110,7 @@ public:
      * how many values it copied: fewer than @p iCount only at End(), 0 from End() on (also
      * at a vector slot past the used end) and for the empty iterator. It reads as `*it` does,
      * through the element policy (a vector's _Get of each slot), and stores or releases
-     * nothing. Fatal: a null @p ioValues with a non-zero @p iCount, "AssertionFailed:ioValues".
+     * nothing. Fatal with a null @p ioValues and a non-zero @p iCount (@ref fatal_messages).
      * Since 1.1.
      *
      *     void* chunk[256];

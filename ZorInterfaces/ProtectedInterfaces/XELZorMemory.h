@@ -169,8 +169,7 @@ public:
 
 /// A block of @p iCount * @p iSize bytes from the global operator new. A product that does not
 /// fit in size_t is an allocation failure (std::bad_alloc), never a short block. Fatal: a zero
-/// count or size, "AssertionFailed:(0 < iCount) && (0 < iSize)"; a null block,
-/// "AssertionFailed:ptr".
+/// count or size; a null block (@ref fatal_messages).
 inline void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize) {
     XELZOR_CHECK((0 < iCount) && (0 < iSize));
     if (iCount > std::numeric_limits<std::size_t>::max() / iSize) throw std::bad_alloc();
@@ -181,15 +180,15 @@ inline void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize) {
 }
 
 /// Frees the block held at @p iAdr and clears the holder; the count is not used. Fatal: a
-/// null @p iAdr, "AssertionFailed:iAdr".
+/// null @p iAdr (@ref fatal_messages).
 inline void XELZorMemFree(void** iAdr, std::size_t /*iCount*/) {
     XELZOR_CHECK(iAdr);
     ::operator delete(*iAdr);
     *iAdr = nullptr;
 }
 
-/// Writes the pointer @p iPtr into the pointer-sized slot at @p iAdr. Fatal: a null @p iAdr,
-/// "AssertionFailed:iAdr".
+/// Writes the pointer @p iPtr into the pointer-sized slot at @p iAdr. Fatal: a null @p iAdr
+/// (@ref fatal_messages).
 inline void XELZorMemStore(void* iAdr, void* iPtr) {
     XELZOR_CHECK(iAdr);
     *static_cast<void**>(iAdr) = iPtr;

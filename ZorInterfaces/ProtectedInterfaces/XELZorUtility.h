@@ -55,11 +55,25 @@ public:
         }
     }
 
-    /// Releases the pair block @p iAdr: key word, then value word.
+    /// Releases the pair block @p iAdr: key word, then value word. When the key side throws,
+    /// the value side is still released and the key side's exception goes on; a side released
+    /// before the other threw is cleared (a block word is freed and null, a word in place is
+    /// null), so that the release a container repeats later releases nothing of it twice.
     void Release(void* iAdr) override {
         void** words = static_cast<void**>(iAdr);
-        ReleaseWord(_keyAllocator, &words[0]);
-        ReleaseWord(_valueAllocator, &words[1]);
+        try {
+            ReleaseWord(_keyAllocator, &words[0]);
+        } catch (...) {
+            ReleaseWord(_valueAllocator, &words[1]);  // should it throw too, its exception goes on
+            words[1] = nullptr;
+            throw;
+        }
+        try {
+            ReleaseWord(_valueAllocator, &words[1]);
+        } catch (...) {
+            words[0] = nullptr;
+            throw;
+        }
     }
 
     /// Destroys both sides' policies.
@@ -73,8 +87,10 @@ public:
 private:
     // In place when the side's policy has a _Get; otherwise in a block of its own whose address
     // the word holds.
+    // A word in place starts null, as a list's slot does: a policy without a _Store leaves it so.
     static void StoreWord(XELZorAllocator& ioSide, void** ioWord, void* iValue) {
         if (ioSide._Get) {
+            *ioWord = nullptr;
             ioSide.Store(ioWord, iValue);
             return;
         }
@@ -87,36 +103,40 @@ private:
         }
     }
 
+    // A null block word holds nothing: its block was released and freed already.
     static void ReleaseWord(XELZorAllocator& ioSide, void** ioWord) {
         if (ioSide._Get) {
             ioSide.Release(ioWord);
             return;
         }
+        if (!*ioWord) return;
         ioSide.Release(*ioWord);
         ioSide.Free(ioWord, 0);
     }
 };
 
 /// The map's default hash: the key word of @p pair shifted right by three bits, low 32 bits
-/// kept. Fatal: a null @p pair, "AssertionFailed:pair".
+/// kept. Fatal: a null @p pair (@ref fatal_messages).
 inline unsigned int XELZorPairHash(void* pair) {
     XELZOR_CHECK(pair);
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(*static_cast<void**>(pair)) >> 3);
 }
 
-/// The map's default equality: equal key words (as pointers). Fatal: a null pair,
-/// "AssertionFailed:pair1 && pair2".
+/// The map's default equality: equal key words (as pointers). Fatal: a null pair
+/// (@ref fatal_messages).
 inline bool XELZorPairKeyEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
     return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
 
 /// The multimap's default equality: equal key words and equal value words (as pointers).
-/// Fatal: a null pair, "AssertionFailed:pair1 && pair2".
+/// Fatal: a null pair (@ref fatal_messages). The value words are compared first:
+/// the multimap compares a probe only with stored pairs of the same key hash, which nearly
+/// always share the key, so the value words are the ones that tell them apart.
 inline bool XELZorPairEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
-    return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0] &&
-           static_cast<void**>(pair1)[1] == static_cast<void**>(pair2)[1];
+    return static_cast<void**>(pair1)[1] == static_cast<void**>(pair2)[1] &&
+           static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
 
 #endif

@@ -10,7 +10,7 @@ if(NOT WIN32 AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
   set(ZOR_GDB_RUN ${CMAKE_CURRENT_LIST_DIR}/../gdb/run_gdb.sh)
   add_test(NAME gdb_printers
     COMMAND bash ${ZOR_GDB_RUN} $<TARGET_FILE:zor_gdb_containers> $<TARGET_FILE:ZorInterfaces>
-            manual ${PROJECT_SOURCE_DIR}/tools/gdb/zorinterfaces_printers.py)
+            manual ${PROJECT_SOURCE_DIR}/debuggers/gdb/zorinterfaces_printers.py)
   add_test(NAME gdb_printers_autoload
     COMMAND bash ${ZOR_GDB_RUN} $<TARGET_FILE:zor_gdb_containers> $<TARGET_FILE:ZorInterfaces>
             autoload ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gdb-autoload)

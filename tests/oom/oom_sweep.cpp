@@ -176,17 +176,12 @@ void* Deref(void* iCell) { return iCell ? static_cast<Cell*>(iCell)->_value : nu
 
 // Inline: the slot holds a new box with a copy of the cell.
 void BoxStore(void* iAdr, void* iPtr) { *static_cast<Cell**>(iAdr) = new Cell{Deref(iPtr)}; }
-// The vector hands Release a cursor that holds the slot's address.
-void VecBoxRelease(void* iAdr) {
-    Cell** slot = *static_cast<Cell***>(iAdr);
-    delete *slot;
-    *slot = nullptr;
-}
+// The vector hands Release a cursor that holds the slot's address. Like the README's copying
+// policies, a release leaves the slot as it was: a container that releases a slot twice then
+// frees the box twice, which the sweep must see.
+void VecBoxRelease(void* iAdr) { delete **static_cast<Cell***>(iAdr); }
 // The list and the hash hand Release the slot.
-void BoxRelease(void* iAdr) {
-    delete *static_cast<Cell**>(iAdr);
-    *static_cast<Cell**>(iAdr) = nullptr;
-}
+void BoxRelease(void* iAdr) { delete *static_cast<Cell**>(iAdr); }
 // Out of line: the element's own block is the copy of the cell.
 void CellStore(void* iAdr, void* iPtr) { static_cast<Cell*>(iAdr)->_value = Deref(iPtr); }
 
@@ -420,11 +415,11 @@ TEST(OomVector, StoreThroughIterator) {
                     expect[1] = V(9);
             }
             if (threw && !append) {
-                // The old element is released before the new one is stored: the slot can only
-                // be left empty or as it was.
+                // The old element is released before the new one is stored: a store that
+                // fails leaves the slot cleared, never holding the released box.
                 std::vector<void*> got = VectorValues(v, true);
                 EXPECT_EQ(3u, got.size());
-                EXPECT_TRUE(got[1] == V(2) || got[1] == nullptr);
+                EXPECT_EQ(nullptr, got[1]);
                 return threw;
             }
             EXPECT_EQ(expect, VectorValues(v, true));

@@ -18,8 +18,9 @@ void* V(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
 
 // A body whose store gives back a node other than the one it was given, and whose operations
 // are installed only on request.
-class OddBody : public _XELZorCollec {
+class OddBody : public _XELZorBody {
 public:
+    const void* _WalkEnd() const override { return &_nodes[1]; }
     void Install() {
         _PrevOp = static_cast<XELZorStepOp>(&OddBody::Step);
         _NextOp = static_cast<XELZorStepOp>(&OddBody::Step);

@@ -95,10 +95,10 @@ struct Failing {
 
 // A minimal foreign body over an array, so range construction is shown on a collection
 // that is not a list: its last slot is the end position.
-class ArrayBody : public _XELZorCollec {
+class ArrayBody : public _XELZorBody {
 public:
     explicit ArrayBody(std::vector<void*> iItems, const XELZorAllocator& iAllocator)
-        : _XELZorCollec(iAllocator), _items(std::move(iItems)) {
+        : _XELZorBody(iAllocator), _items(std::move(iItems)) {
         _items.push_back(nullptr);
         _PrevOp = static_cast<XELZorStepOp>(&ArrayBody::Prev);
         _NextOp = static_cast<XELZorStepOp>(&ArrayBody::Next);
@@ -108,6 +108,7 @@ public:
     }
     XELZorIterator At(std::size_t i) { return MakeConstIterator(&_items[i]); }
     XELZorIterator End() { return At(_items.size() - 1); }
+    const void* _WalkEnd() const override { return &_items.back(); }
 
 private:
     void* Prev(void* n) const { return static_cast<void**>(n) - 1; }
@@ -604,6 +605,7 @@ TEST(ListHandleDeathTest, RangeThatPassesTheEndOfItsSource) {
     for (std::uintptr_t i = 1; i <= 3; ++i) map.Insert(V(i), V(10 * i));
     XELZorVector vector(4u);
     for (std::uintptr_t i = 0; i < 3; ++i) vector[static_cast<unsigned int>(i)] = V(i + 1);
+    ArrayBody array({V(1), V(2), V(3)}, XELZorPointerAllocator());  // a body kind the list does not know
 
     auto at = [](XELZorIterator iIt, int iSteps) {
         for (; iSteps > 0; --iSteps) ++iIt;
@@ -620,6 +622,7 @@ TEST(ListHandleDeathTest, RangeThatPassesTheEndOfItsSource) {
         {"map, reversed", at(map.Begin(), 1), map.Begin()},
         {"vector, reversed", vector[2], vector[0]},
         {"vector, end to first", vector.End(), vector.Begin()},
+        {"another body kind, reversed", array.At(2), array.At(0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #ifndef _XELZORCOLLEC_H
 #define _XELZORCOLLEC_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "XELZorCollec.h"
@@ -39,10 +40,6 @@ public:
         _CheckedDied();
     }
 
-    // Where every walk over this body's elements ends: the position no walk passes (a ring's
-    // sentinel, a vector's used end); null for a body kind without one.
-    virtual const void* _WalkEnd() const { return nullptr; }
-
 #if defined(XELZOR_CHECKED)
     // Whether iNode is a position of this body now. Asked only of a live body; a body kind
     // that hands out no iterators of its own keeps this answer.
@@ -51,20 +48,6 @@ public:
         return true;
     }
 #endif
-
-    // Bulk read of the iterator: copies what _ValOp gives at each position from ioNode on into
-    // oValues, for up to iCount (> 0) positions, stopping at _WalkEnd(), and leaves ioNode at
-    // the first position not copied. Returns how many it copied. The ring and the vector walk
-    // their own nodes; this walk through the operations serves any other body kind, and a
-    // kind without a walk end copies nothing.
-    virtual std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
-        const void* const end = _WalkEnd();
-        std::uint64_t count = 0;
-        if (!end) return 0;
-        for (; count < iCount && ioNode != end; ioNode = (this->*_NextOp)(ioNode))
-            oValues[count++] = (this->*_ValOp)(ioNode);
-        return count;
-    }
 
     // The empty iterator, made in place.
     static XELZorIterator MakeEmptyIterator() { return XELZorIterator(XELZorIterator::_EmptyTag()); }
@@ -125,6 +108,22 @@ private:
     void _CheckedDied() const {}
 #endif
 };
+
+// The layout of handle T, which callers keep in their own storage: the content flag, then the
+// body pointer iBody, 16 bytes in all. Written in each handle's source. The fields are
+// protected: a derived class makes them public to offsetof, which on a class that is not
+// standard-layout is conditionally supported (g++ and clang++ support it).
+#define XELZOR_HANDLE_LAYOUT(T, iBody)                                                                        \
+    namespace {                                                                                               \
+    struct T##Layout : T {                                                                                    \
+        using T::_content;                                                                                    \
+        using T::iBody;                                                                                       \
+    };                                                                                                        \
+    }                                                                                                         \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(    \
+        sizeof(T) == 16 && alignof(T) == 8, #T " is 16 bytes");                                               \
+    static_assert(offsetof(T##Layout, _content) == 0 && offsetof(T##Layout, iBody) == 8, #T " fields moved"); \
+    _Pragma("GCC diagnostic pop")
 
 // The check that iIt belongs to iBody: an iterator of another body fails the iterator's own
 // comparison, with its message and file; otherwise one compare and a branch.

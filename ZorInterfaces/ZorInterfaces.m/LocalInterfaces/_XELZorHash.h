@@ -12,16 +12,23 @@
 //    growth); Erase finds it there by that recorded hash, whatever its value is now;
 //  - within a chain the nodes stand in insertion order, so that lookups meet equal
 //    elements oldest first;
-//  - Size() < bucket count: the table doubles when an Insert brings the size up to it;
-//  - _busy is set only inside Insert, Erase, Clear and the destructor; none of them may be
-//    entered again on the same body from the caller's functions they call.
+//  - Size() < bucket count: the table doubles when an Insert brings the size up to it
+//    (equal, until the next Insert, after an undone growth whose release threw);
+//  - _busy is set only inside Insert, Erase, Clear, a write through an iterator and the
+//    destructor, none of which may be entered again on the same body from the caller's
+//    functions they call; and while a copy is made from the body (counted, since several
+//    threads may copy one body at once), when no change may begin.
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "XELZorHash.h"
 #include "_XELZorRing.h"
+
+// The change mark of a hash body: non-zero while one of its changes or copies from it runs.
+typedef std::atomic<std::uint32_t> _XELZorBusy;
 
 // An element node: the ring node, then what the hash body keeps per element. The recorded
 // hash follows the element slot within one aligned 16 bytes (nodes are at least 16-byte
@@ -113,7 +120,12 @@ public:
 private:
     XELZorHashCompare _compare;
     _XELZorHashTable _buckets;
-    bool _busy;
+    mutable _XELZorBusy _busy;
+
+    // Installs the hash body's write and takes iCount empty buckets.
+    void _InitBuckets(std::uint64_t iCount);
+    // The write through an iterator: the ring's, as one of the body's changes.
+    void* _Assign(void* iNode, void* iValue);
 
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
@@ -130,6 +142,8 @@ private:
     // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
     void _Rehash(_XELZorHashTable::Head* iHeads, std::uint64_t iCount);
+    // Places every element again by its recorded hash, chains in insertion order; cannot fail.
+    void _Relink();
 };
 
 #endif

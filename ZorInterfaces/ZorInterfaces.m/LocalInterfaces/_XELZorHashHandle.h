@@ -29,9 +29,11 @@ inline XELZorPair _XELZorPairAt(const _XELZorListNode* iNode) {
     return *static_cast<const XELZorPair*>(iNode->_Value());
 }
 
-// The value word, or the key word, of the pair block an iterator stands at; null at End and
-// for the empty iterator.
-inline void* _XELZorPairWord(const XELZorIterator& iIt, int iWord) {
+// The value word, or the key word, of the pair block an iterator of iBody stands at; null at
+// End and for the empty iterator. An iterator of another collection fails the iterator's
+// collection check, as in Erase.
+inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt, int iWord) {
+    if (iIt._collec) _XELZorCheckSameBody(iIt, iBody);
     void* block = *iIt;
     return block ? static_cast<void**>(block)[iWord] : nullptr;
 }

@@ -23,8 +23,9 @@
 #define _XELZORRING_H
 
 #include <cstdint>
+#include <cstring>
 
-#include "_XELZorCollec.h"
+#include "_XELZorBody.h"
 
 class _XELZorRing;
 class _XELZorRingAccess;
@@ -46,7 +47,7 @@ private:
     void* _value;
 };
 
-class _XELZorRing : public _XELZorCollec {
+class _XELZorRing : public _XELZorBody {
 public:
     _XELZorRing(const _XELZorRing&) = delete;
     _XELZorRing& operator=(const _XELZorRing&) = delete;
@@ -59,8 +60,9 @@ public:
     XELZorIterator End() { return _Iterator(_head); }
     XELZorIterator End() const { return _ConstIterator(_head); }
 
-    // MakeIterator and MakeConstIterator for a ring, whose operations are the five below,
-    // installed by _Init and never changed.
+    // MakeIterator and MakeConstIterator for a ring, whose step, read and distance operations
+    // are the four below, installed by _Init and never changed; the write is the body's own
+    // (the hash body installs one of its own), read from its field.
     XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
     XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
 
@@ -91,7 +93,7 @@ public:
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
         void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
         _ReleaseElement(adr);
-        _StoreElement(adr, iValue);
+        _StoreReleased(adr, iValue);
         return node;
     }
     // Elements are numbered 0, 1, ... from the first and the sentinel gets _Size; the result
@@ -127,10 +129,10 @@ public:
 
 private:
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
-        return _MakeIteratorOf(
-            iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-            static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
-            static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOp,
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
 protected:
@@ -167,6 +169,19 @@ protected:
 
 private:
     friend class _XELZorRingAccess;
+
+    // Stores iValue at adr, whose element was just released. Should the store throw, the
+    // place is cleared (the slot in place, the block's bytes out of line) before the
+    // exception goes on: it then holds a null element, never the released one, which a later
+    // release would release twice.
+    void _StoreReleased(void* adr, void* iValue) {
+        try {
+            _StoreElement(adr, iValue);
+        } catch (...) {
+            std::memset(adr, 0, _allocator._Get ? sizeof(void*) : static_cast<std::size_t>(_allocator.ElemSize()));
+            throw;
+        }
+    }
 
     // Creates the sentinel and installs the five iterator operations.
     void _Init();

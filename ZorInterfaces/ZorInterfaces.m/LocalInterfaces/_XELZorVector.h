@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
-#include "_XELZorCollec.h"
+#include "_XELZorBody.h"
 
-class _XELZorVector : public _XELZorCollec {
+class _XELZorVector : public _XELZorBody {
 public:
     // Storage policy, no storage.
     _XELZorVector();

@@ -3,39 +3,21 @@
 
 #include <cstddef>
 
-#include "XELZorHash.h"
-#include "XELZorHashMap.h"
-#include "XELZorHashMultiMap.h"
-#include "XELZorList.h"
 #include "XELZorMemory.h"
-#include "XELZorVector.h"
 
-// Layouts that callers compile in. Callers keep handles in their own storage: every handle is
-// the content flag, then its body pointer. Every container constructor takes the element policy
-// by value, and its inline operations run in callers.
-//
-// The handles' fields are protected: a derived class makes them public to offsetof.
-#define XELZOR_HANDLE_LAYOUT(T, iBody)                                    \
-    struct T##Layout : T {                                                \
-        using T::_content;                                                \
-        using T::iBody;                                                   \
-    };                                                                    \
-    static_assert(sizeof(T) == 16 && alignof(T) == 8, #T " is 16 bytes"); \
-    static_assert(offsetof(T##Layout, _content) == 0 && offsetof(T##Layout, iBody) == 8, #T " fields moved")
+// Layouts that callers compile in: the handle base every handle starts with (each handle's
+// own layout is pinned in its source), and the element policy that every container
+// constructor takes by value and whose inline operations run in callers. The policy has no
+// source of its own; the handle base's is where every container's policy passes.
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 namespace {
+// The field is protected: a derived class makes it public to offsetof.
 struct CollecLayout : XELZorCollec {
     using XELZorCollec::_content;
 };
-XELZOR_HANDLE_LAYOUT(XELZorVector, _vector);
-XELZOR_HANDLE_LAYOUT(XELZorList, _list);
-XELZOR_HANDLE_LAYOUT(XELZorHash, _hash);
-XELZOR_HANDLE_LAYOUT(XELZorHashMap, _hash);
-XELZOR_HANDLE_LAYOUT(XELZorHashMultiMap, _hash);
 }  // namespace
-#undef XELZOR_HANDLE_LAYOUT
 static_assert(sizeof(XELZorCollec) == 4 && offsetof(CollecLayout, _content) == 0, "XELZorCollec is its content flag");
 static_assert(sizeof(XELZorCollec::ContentHandling) == 4, "ContentHandling is 4 bytes");
 // The virtual table pointer, _inner, the six entries and the element size.

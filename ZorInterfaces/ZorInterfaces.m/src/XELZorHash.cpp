@@ -5,6 +5,8 @@
 
 #include "_XELZorHashHandle.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorHash, _hash)
+
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -5,6 +5,8 @@
 
 #include "_XELZorHashHandle.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorHashMap, _hash)
+
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -130,8 +132,9 @@ XELZorPair XELZorHashMap::FindPair(void* iKey, void* iValue) const {
 }
 
 void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
+    XELZOR_CHECK(_hash._const);
     XELZOR_CHECK_ITERATOR(iIt);
-    return _XELZorPairWord(iIt, 1);
+    return _XELZorPairWord(_hash._const, iIt, 1);
 }
 
 void* XELZorHashMap::operator[](void* iKey) const {

@@ -4,6 +4,8 @@
 
 #include "_XELZorHashHandle.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorHashMultiMap, _hash)
+
 XELZorHashMultiMap::XELZorHashMultiMap(const XELZorHashMultiMap& iHash) : XELZorCollec(ReadWrite) {
     XELZOR_CHECK(iHash._hash._non_const);
     _hash._non_const = new _XELZorHash(*iHash._hash._const);
@@ -111,11 +113,13 @@ XELZorPair XELZorHashMultiMap::FindPair(void* iKey, void* iValue) const {
 }
 
 void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const {
+    XELZOR_CHECK(_hash._const);
     XELZOR_CHECK_ITERATOR(iIt);
-    return _XELZorPairWord(iIt, 0);
+    return _XELZorPairWord(_hash._const, iIt, 0);
 }
 
 void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const {
+    XELZOR_CHECK(_hash._const);
     XELZOR_CHECK_ITERATOR(iIt);
-    return _XELZorPairWord(iIt, 1);
+    return _XELZorPairWord(_hash._const, iIt, 1);
 }

@@ -117,9 +117,13 @@ void* XELZorIterator::operator*() const {
 XELZorIterator& XELZorIterator::operator=(void* iValue) {
     XELZOR_CHECK_ITERATOR(*this);
     XELZOR_ASSERT(0 != this->_collec);
-    // The condition is the message: its spelling stays as the message reads.
+    // The condition is the message: its spelling, the C-style cast included, stays as the
+    // message reads.
     // clang-format off
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
     if (_Assign) XELZOR_ASSERT(_node == (((_XELZorCollec *)_collec)->*_Assign)(_node, iValue));
+#pragma GCC diagnostic pop
     // clang-format on
     return *this;
 }
@@ -137,5 +141,5 @@ std::uint64_t XELZorIterator::Read(std::uint64_t iCount, void** ioValues) {
     if (iCount == 0) return 0;
     XELZOR_CHECK(ioValues);
     if (!_collec || !_Val) return 0;
-    return _collec->_ReadOn(_node, iCount, ioValues);
+    return _XELZorBody::_Of(_collec)->_ReadOn(_node, iCount, ioValues);
 }

@@ -4,6 +4,8 @@
 
 #include "_XELZorList.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorList, _list)
+
 XELZorList::XELZorList() : XELZorCollec(ReadWrite) { _list._non_const = new _XELZorList(); }
 
 XELZorList::XELZorList(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {

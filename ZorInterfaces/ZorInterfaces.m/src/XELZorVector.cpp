@@ -7,6 +7,8 @@
 
 #include "_XELZorVector.h"
 
+XELZOR_HANDLE_LAYOUT(XELZorVector, _vector)
+
 namespace {
 
 // A body with a copy of iAllocator, capacity max(iCount, iFrom's size) and iFrom's elements.

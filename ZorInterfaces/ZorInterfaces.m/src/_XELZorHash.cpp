@@ -6,7 +6,7 @@
 // element, in insertion order, into scratch fields, and only then re-links the chains into a
 // new head array obtained before the Insert changed anything; so whatever throws inside an
 // Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call.
+// was before the call; only an element whose release throws while growth is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstddef>
@@ -24,24 +24,46 @@ typedef _XELZorHashTable::Head Head;
 static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24,
               "the recorded hash shares the element slot's aligned 16 bytes");
 #pragma GCC diagnostic pop
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16, "nodes are 16-byte aligned");
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
+              "nodes are 16-byte aligned: chain heads keep four bits beside them");
 
 // Marks a body as changing for the length of one Insert, Erase or Clear: the caller's hash,
 // equality and element policy run inside them, and one of those that changes the same body
 // again would pull the chain being worked on from under the outer call.
 class ChangeGuard {
 public:
-    explicit ChangeGuard(bool& ioBusy) : _busy(ioBusy) {
+    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
         XELZOR_CHECK(!_busy);
-        _busy = true;
+        _busy.store(1, std::memory_order_relaxed);
     }
-    ~ChangeGuard() { _busy = false; }
+    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
     ChangeGuard(const ChangeGuard&) = delete;
     ChangeGuard& operator=(const ChangeGuard&) = delete;
 
 private:
-    bool& _busy;
+    _XELZorBusy& _busy;
 };
+
+// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
+// run while it walks the source's nodes, and a change of the source would free them under the
+// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
+class CopyGuard {
+public:
+    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
+    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+
+private:
+    _XELZorBusy& _busy;
+};
+
+// The compare a body takes: both functions are called on the first Insert, so a null one is
+// fatal here, where the caller handed it over, not as a jump to address 0 later.
+const XELZorHashCompare& Taken(const XELZorHashCompare& iCompare) {
+    XELZOR_CHECK(iCompare._HashFunc && iCompare._EqualFunc);
+    return iCompare;
+}
 
 // A constructor's bucket count: a table has at least one bucket.
 unsigned int AtLeastOne(unsigned int iBuckets) { return iBuckets ? iBuckets : 1; }
@@ -70,9 +92,6 @@ void _XELZorHashTable::_Take(Head* iHeads, std::uint64_t iCount) {
 
 void _XELZorHashTable::_Empty() { std::memset(_heads, 0, static_cast<std::size_t>(_count) * sizeof(*_heads)); }
 
-static_assert(alignof(std::max_align_t) >= 16 || __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
-              "chain heads keep four bits beside 16-byte aligned node addresses");
-
 std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
     std::uint64_t candidate = iCount < 0xFFFFFFFFu ? iCount : 0xFFFFFFFFu;  // a 32-bit hash needs no more
     if (candidate < 2) return 1;
@@ -83,35 +102,51 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(iCompare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(_DefaultBuckets), _DefaultBuckets);
+    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(iCompare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(AtLeastOne(iBuckets)), AtLeastOne(iBuckets));
+    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _XELZorRing(sizeof(Node)), _compare(iCompare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(AtLeastOne(iBuckets)), AtLeastOne(iBuckets));
+    : _XELZorRing(sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    _InitBuckets(AtLeastOne(iBuckets));
 }
 
 // A copy starts again from the default bucket count and reinserts the source's elements in
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(false) {
-    _buckets._Take(_XELZorHashTable::_NewHeads(_DefaultBuckets), _DefaultBuckets);
+    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(0) {
+    _InitBuckets(_DefaultBuckets);
+    CopyGuard hold(iHash._busy);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
-// The elements go first (every element released), then the bucket heads. A policy that
-// releases this body's last handle from inside one of its changes is stopped.
+// The chains are emptied first, as Clear does, so a Find from a release (also while a handle
+// is assigned over) meets no freed node; then every element is released, then the bucket
+// heads go. A policy that releases this body's last handle from inside one of its changes is
+// stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
-    _busy = true;
+    _busy.store(1, std::memory_order_relaxed);
+    _buckets._Empty();
     _EraseAll();
+}
+
+// The ring's operations, with the hash body's own write: a write through an iterator is one
+// of the body's changes.
+void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
+    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
+}
+
+void* _XELZorHash::_Assign(void* iNode, void* iValue) {
+    ChangeGuard guard(_busy);
+    return _XELZorRing::_Assign(iNode, iValue);
 }
 
 void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
@@ -152,15 +187,34 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
-            _EraseNode(node);
+            // Taken back out. Should its release throw as well, the element stays (as a release
+            // that throws in Erase leaves it), back in its chain of the unchanged table, which
+            // is then full until the next Insert grows it; the release's exception goes on.
+            try {
+                _EraseNode(node);
+            } catch (...) {
+                _Append(node, hash);
+                throw;
+            }
             throw;
         }
         heads.release();
     } else {
-        _Append(node, hash);
+        _Append(node, hash);  // the chain's end: chains keep insertion order
     }
     return node;
 }
+
+namespace {
+
+// Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
+inline void PushFront(Head& ioHead, Node* iNode) {
+    iNode->_chain = _XELZorHashTable::_First(ioHead);
+    ioHead =
+        reinterpret_cast<Head>(iNode) | (ioHead & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
+}
+
+}  // namespace
 
 void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
@@ -170,10 +224,7 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _buckets._Take(iHeads, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        Head& head = _buckets._Head(iNode->_hash);
-        iNode->_chain = _XELZorHashTable::_First(head);
-        head = reinterpret_cast<Head>(iNode) | (head & _XELZorHashTable::_TagMask) |
-               _XELZorHashTable::_TagBit(iNode->_hash);
+        PushFront(_buckets._Head(iNode->_hash), iNode);
     });
 }
 
@@ -208,8 +259,20 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     return following;
 }
 
+// A release that throws stops the clearing with its element and those after it still in the
+// list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
     ChangeGuard guard(_busy);
     _buckets._Empty();
-    _Clear();
+    try {
+        _Clear();
+    } catch (...) {
+        _Relink();
+        throw;
+    }
+}
+
+void _XELZorHash::_Relink() {
+    _buckets._Empty();
+    _ForEachBackward<Node>([this](Node* iNode) { PushFront(_buckets._Head(iNode->_hash), iNode); });
 }

@@ -23,7 +23,7 @@ _XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : _XELZorR
     void* node = iFirst._node;
     const _XELZorCollec* const source = iFirst._collec;
     if (node == last) return;
-    const void* const end = source->_WalkEnd();
+    const void* const end = _XELZorBody::_Of(source)->_WalkEnd();
     if (iFirst._Next == static_cast<XELZorStepOp>(&_XELZorRing::_Next) &&
         iFirst._Val == static_cast<XELZorStepOp>(&_XELZorRing::_Val)) {
         // A ring (a list, or the elements of a hash): read its nodes.

@@ -4,12 +4,12 @@
 typedef _XELZorListNode Node;
 
 _XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
-    : _XELZorCollec(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
+    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
     _Init();
 }
 
 _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorCollec(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
     _Init();
 }
 

@@ -28,19 +28,19 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 }  // namespace
 
 _XELZorVector::_XELZorVector()
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
       _elemSize(_allocator.ElemSize()) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
-    : _XELZorCollec(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
       _elemSize(_allocator.ElemSize()) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorCollec(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
     _Reserve(0);
 }
 
@@ -146,7 +146,13 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
         void* slot = iAt;
         _ReleaseElement(&slot);
         iAt = slot;
-        _StoreElement(iAt, iValue);
+        try {
+            _StoreElement(iAt, iValue);
+        } catch (...) {
+            // The slot's element is released: it is cleared, so that nothing releases it twice.
+            std::memset(iAt, 0, static_cast<std::size_t>(_elemSize));
+            throw;
+        }
     } else {
         // The append position; in a full vector the value lands in the spare slot at _end.
         // The spare slot never counts as an element, so what it holds is released before it

@@ -2,26 +2,26 @@
 # Checked-library CI: the whole suite once more with every library of the build checked
 # (-DZOR_CHECKED=ON), then the checked library's threaded bookkeeping test under
 # ThreadSanitizer. The normal build's own ctest run covers the checked drop-in beside it.
-# Usage: tools/ci_checked.sh [build-root]   (default: the repository root)
+# Usage: .ci/checked.sh [build-root]   (default: the repository root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source .ci/lib.sh
 root=${1:-.}
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=$(ci_jobs)
 common=(-G Ninja -DZOR_WERROR=ON -DZOR_CHECKED=ON -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF)
 
-phase() { echo "+ [$(date +%T)] $*"; }
-
-phase "checked build: the whole suite"
+ci_phase "checked build: the whole suite"
 cmake -S . -B "$root/build-checked" "${common[@]}" >/dev/null
 cmake --build "$root/build-checked" -j"$jobs"
 # Not the abidiff comparisons: their baseline describes the normal build, whose private bodies
-# have no checked members (the exported-symbol list holds both libraries alike).
-ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^abi_abidiff_'
+# have no checked members (the exported-symbol list holds both libraries alike); nor the
+# parent-project, package and reference tests, which build trees of their own without
+# ZOR_CHECKED (the test line runs them).
+ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^(abi_abidiff_|parent_project_|package_deb$|api_reference$)'
 
-phase "checked build under ThreadSanitizer: containers on several threads"
+ci_phase "checked build under ThreadSanitizer: containers on several threads"
 cmake -S . -B "$root/build-checked-tsan" "${common[@]}" -DZOR_BUILD_CHECKED_LIBRARY=OFF -DZOR_SANITIZE=thread >/dev/null
 cmake --build "$root/build-checked-tsan" -j"$jobs" --target zor_checked_concurrent
 ctest --test-dir "$root/build-checked-tsan" --output-on-failure --timeout 300 -R '^checked_concurrent$'
 
-phase "checked suite passed"
+ci_phase "checked suite passed"

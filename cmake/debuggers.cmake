@@ -1,7 +1,7 @@
 # Debugger support, installed with the development files (component Development): the gdb
 # pretty-printers, as a module and an auto-load script that gdb runs when it loads the library,
 # and, for the Windows build, the Visual Studio visualizers beside the headers.
-get_filename_component(ZOR_DEBUGGERS_DIR ${CMAKE_CURRENT_LIST_DIR}/../tools ABSOLUTE)
+get_filename_component(ZOR_DEBUGGERS_DIR ${CMAKE_CURRENT_LIST_DIR}/../debuggers ABSOLUTE)
 if(WIN32)
   install(FILES ${ZOR_DEBUGGERS_DIR}/natvis/ZorInterfaces.natvis
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZorInterfaces COMPONENT Development)

@@ -1,0 +1,87 @@
+// The examples of the API reference's container pages (each between its //! [name] markers,
+// shown by @snippet in the class's documentation). Built and run as a test, so every example
+// of the reference compiles and does what its comments say (each returns whether it did).
+#include <cstdio>
+#include <cstring>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+
+namespace {
+
+int ada = 1815, grace = 1906, ken = 1943;
+char unix_[] = "unix", go[] = "go";
+
+bool VectorExample() {
+    //! [vector]
+    XELZorVector years(3);  // capacity 3, no element yet
+    years[0] = &ada;        // storing at index Size() appends
+    years[1] = &grace;
+    void* first = *years[0];             // &ada
+    bool beyond = *years[2] == nullptr;  // the append position holds no element yet
+    for (XELZorIterator it = years.Begin(); it != years.End(); ++it) std::printf("%d\n", *static_cast<int*>(*it));
+    //! [vector]
+    return first == &ada && beyond && years.Size() == 2 && years.Capacity() == 3;
+}
+
+bool ListExample() {
+    //! [list]
+    XELZorList people;                    // pointer policy: holds your pointers
+    people.Insert(people.End(), &grace);  // append
+    people.Insert(people.Begin(), &ada);  // prepend
+    XELZorIterator it = people.Begin();
+    ++it;                          // at &grace
+    it = people.Erase(it);         // erases &grace; it is now End()
+    void* only = *people.Begin();  // &ada
+    //! [list]
+    return only == &ada && people.Size() == 1 && *it == nullptr;
+}
+
+bool HashExample() {
+    //! [hash]
+    XELZorHash seen;  // pointers hashed and compared by address
+    seen.Insert(&ada);
+    bool refused = seen.Insert(&ada)._collec == nullptr;  // an equal element is stored already
+    bool found = *seen.Find(&ada) != nullptr;             // a miss would read null (the empty iterator)
+    bool missing = *seen.Find(&ken) == nullptr;           // never compare with End(): a miss is not End()
+    //! [hash]
+    return refused && found && missing && seen.Size() == 1;
+}
+
+bool MapExample() {
+    //! [map]
+    XELZorHashMap born;  // keys and values are pointers
+    born.Insert(&ada, &grace);
+    void* value = born[&ada];                        // &grace; null for a missing key
+    XELZorPair pair = born.FindPair(&ada, nullptr);  // {&ada, &grace}
+    for (XELZorIterator it = born.Begin(); it != born.End(); ++it) {
+        XELZorPair* p = static_cast<XELZorPair*>(*it);  // an iterator reads the pair block
+        std::printf("%p -> %p\n", p->_key, p->_val);
+    }
+    //! [map]
+    return value == &grace && pair._key == &ada && pair._val == &grace;
+}
+
+bool MultiMapExample() {
+    //! [multimap]
+    XELZorHashMultiMap langs;  // several values per key
+    langs.Insert(&ken, unix_);
+    langs.Insert(&ken, go);
+    bool again = langs.Insert(&ken, go)._collec == nullptr;  // the same pair is refused
+    for (XELZorIterator it = langs.Begin(); it != langs.End(); ++it)
+        std::printf("%d: %s\n", *static_cast<int*>(langs.Key(it)), static_cast<char*>(langs.Val(it)));
+    //! [multimap]
+    return again && langs.Size() == 2;
+}
+
+}  // namespace
+
+int main() {
+    const bool ok[] = {VectorExample(), ListExample(), HashExample(), MapExample(), MultiMapExample()};
+    for (bool each : ok)
+        if (!each) return 1;
+    return 0;
+}

@@ -1,0 +1,453 @@
+// Hostile callers: policies and hash functions that throw, callbacks that come back into the
+// container, iterators of other containers, policies with missing entries. Each group pins
+// what the container guarantees when the caller's code misbehaves that way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+#include "ZorTestSupport.h"
+
+namespace {
+
+const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
+const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
+
+void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }  // distinct, 8-aligned
+
+// What the hostile callbacks below do when they run; reset by every test's fixture.
+struct Hooks {
+    static std::function<void()>& OnRelease() {
+        static std::function<void()> f;
+        return f;
+    }
+    static std::function<void()>& OnStore() {
+        static std::function<void()> f;
+        return f;
+    }
+    static std::function<void()>& OnHash() {
+        static std::function<void()> f;
+        return f;
+    }
+    static void Reset() {
+        OnRelease() = nullptr;
+        OnStore() = nullptr;
+        OnHash() = nullptr;
+    }
+};
+
+void Run(const std::function<void()>& iHook) {
+    if (iHook) iHook();
+}
+
+// The README's copying policies, with a count of live copies and a hook before each store
+// and release (a store hook may throw std::bad_alloc, as CopyOf itself may).
+int& LiveCopies() {
+    static int n = 0;
+    return n;
+}
+char* CopyOf(const void* iText) {
+    Run(Hooks::OnStore());
+    const char* text = static_cast<const char*>(iText);
+    char* copy = std::strcpy(new char[std::strlen(text) + 1], text);
+    ++LiveCopies();
+    return copy;
+}
+void DeleteCopy(char* iCopy) {
+    if (!iCopy) return;
+    --LiveCopies();
+    delete[] iCopy;
+}
+void StoreCopy(void* iSlot, void* iText) { *static_cast<char**>(iSlot) = CopyOf(iText); }
+void ReleaseCopy(void* iSlot) {  // the slot itself (list, set, map sides)
+    Run(Hooks::OnRelease());
+    DeleteCopy(*static_cast<char**>(iSlot));
+}
+void ReleaseVectorCopy(void* iHolder) {  // the vector hands a variable holding the slot's address
+    Run(Hooks::OnRelease());
+    DeleteCopy(**static_cast<char***>(iHolder));
+}
+void* ReadCopy(void* iSlot) { return *static_cast<void**>(iSlot); }
+
+XELZorAllocator CopiesInPlace() {
+    return XELZorAllocator(nullptr, nullptr, StoreCopy, ReleaseCopy, XELZorMemGet, nullptr, sizeof(char*));
+}
+XELZorAllocator VectorOfCopies() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, StoreCopy, ReleaseVectorCopy, ReadCopy, nullptr,
+                           sizeof(char*));
+}
+// Out of line: each element's block holds the address of its copy.
+XELZorAllocator CopiesInBlocks() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, StoreCopy, ReleaseCopy, nullptr, nullptr, sizeof(char*));
+}
+
+unsigned int TextHash(void* iText) {
+    Run(Hooks::OnHash());
+    unsigned int h = 2166136261u;
+    for (const char* c = static_cast<const char*>(iText); *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return h;
+}
+bool TextEqual(void* iStored, void* iProbe) {
+    return std::strcmp(static_cast<const char*>(iStored), static_cast<const char*>(iProbe)) == 0;
+}
+const XELZorHashCompare kTexts{TextHash, TextEqual};
+
+// A pointer hash that runs the hash hook.
+unsigned int HookedHash(void* iPtr) {
+    Run(Hooks::OnHash());
+    return XELZorPointerHash(iPtr);
+}
+const XELZorHashCompare kHookedPointers{HookedHash, XELZorPointerEqual};
+
+// Pointer elements whose release runs the hook: for tests where a release must throw.
+void ReleasePointer(void*) { Run(Hooks::OnRelease()); }
+XELZorAllocator HookedPointers() {
+    return XELZorAllocator(nullptr, nullptr, XELZorMemStore, ReleasePointer, XELZorMemGet, nullptr, sizeof(void*));
+}
+
+// Throws the first time it runs, then does nothing.
+std::function<void()> ThrowOnce() {
+    auto armed = std::make_shared<bool>(true);
+    return [armed] {
+        if (*armed) {
+            *armed = false;
+            throw std::runtime_error("hostile release");
+        }
+    };
+}
+
+class Hostile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Hooks::Reset();
+        LiveCopies() = 0;
+    }
+    void TearDown() override {
+        Hooks::Reset();
+        EXPECT_EQ(0, LiveCopies()) << "a copy leaked or was released twice";
+    }
+};
+using HostileDeath = Hostile;
+
+// --- A Find from a Release while the set is destroyed or assigned over -----------------------
+
+TEST_F(Hostile, FindFromAReleaseWhileTheSetGoesFindsNothingFreed) {
+    struct Case {
+        const char* name;
+        std::function<void(XELZorHash*&)> drop;  // ends the body the handle holds
+    };
+    const Case cases[] = {
+        {"destruction",
+         [](XELZorHash*& ioSet) {
+             delete ioSet;
+             ioSet = nullptr;
+         }},
+        {"assignment", [](XELZorHash*& ioSet) { *ioSet = XELZorHash(CopiesInPlace(), kTexts); }},
+        {"sharing",
+         [](XELZorHash*& ioSet) { XELZorHash(CopiesInPlace(), kTexts).Assign(*ioSet, XELZorCollec::ReadWrite); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XELZorHash* set = new XELZorHash(CopiesInPlace(), kTexts);
+        char names[3][8] = {"ada", "brian", "ken"};
+        for (char* name : names) set->Insert(name);
+        XELZorHash* const handle = set;
+        int hits = 0;
+        Hooks::OnRelease() = [&] {
+            for (char* name : names) hits += *handle->Find(name) != nullptr;
+        };
+        c.drop(set);
+        Hooks::Reset();
+        EXPECT_EQ(0, hits);  // every element is out of the buckets before the first release
+        delete set;
+    }
+}
+
+// --- The pair policy when one side's Release throws ------------------------------------------
+
+TEST_F(Hostile, PairReleaseThatThrowsReleasesTheOtherSideAndNothingTwice) {
+    struct Case {
+        const char* name;
+        XELZorAllocator key;
+        XELZorAllocator value;
+    };
+    // The first release of the pair (the key side) throws, or the second (the value side).
+    const Case cases[] = {
+        {"key in place throws first", CopiesInPlace(), CopiesInPlace()},
+        {"key in a block, value in place", CopiesInBlocks(), CopiesInPlace()},
+        {"key in place, value in a block", CopiesInPlace(), CopiesInBlocks()},
+    };
+    for (int throwing = 0; throwing < 2; ++throwing) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throwing ? ", value throws" : ", key throws"));
+            {
+                XELZorHashMap map(c.key, c.value, kTexts);
+                char key[] = "grace", value[] = "1906";
+                ASSERT_NE(nullptr, *map.Insert(key, value));
+                EXPECT_EQ(2, LiveCopies());
+                int releases = 0;
+                Hooks::OnRelease() = [&releases, throwing] {
+                    if (releases++ == throwing) throw std::runtime_error("hostile release");
+                };
+                EXPECT_THROW(map.Erase(map.Begin()), std::runtime_error);
+                EXPECT_EQ(2, releases);  // both sides were released despite the throw
+                EXPECT_EQ(1u, map.Size());
+                EXPECT_EQ(1, LiveCopies());  // the side that threw still holds its copy
+                Hooks::Reset();
+            }  // the destruction releases what is left, once
+        }
+    }
+}
+
+// --- An iterator write whose Store throws -----------------------------------------------------
+
+TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
+    struct Case {
+        const char* name;
+        std::function<void(char*, char*)> run;  // fills a container with the first, writes the second
+    };
+    const auto failingStore = [] { Hooks::OnStore() = [] { throw std::bad_alloc(); }; };
+    // Released before the store, the element is gone: the slot (in place) or the block's word
+    // (out of line) is left holding nothing.
+    const auto writeToList = [&](const XELZorAllocator& iPolicy, char* a, char* b) {
+        XELZorList list(iPolicy);
+        list.Insert(list.End(), a);
+        XELZorIterator it = list.Begin();
+        failingStore();
+        EXPECT_THROW(it = b, std::bad_alloc);
+        Hooks::Reset();
+        EXPECT_EQ(1u, list.Size());
+        void* const held = *list.Begin();
+        EXPECT_EQ(nullptr, iPolicy._Get ? held : *static_cast<void**>(held));
+    };
+    const Case cases[] = {
+        {"list", [&](char* a, char* b) { writeToList(CopiesInPlace(), a, b); }},
+        {"list out of line", [&](char* a, char* b) { writeToList(CopiesInBlocks(), a, b); }},
+        {"set",
+         [&](char* a, char* b) {
+             XELZorHash set(CopiesInPlace(), kTexts);
+             XELZorIterator it = set.Insert(a);
+             failingStore();
+             EXPECT_THROW(it = b, std::bad_alloc);
+             Hooks::Reset();
+             EXPECT_EQ(1u, set.Size());
+         }},
+        {"vector",
+         [&](char* a, char* b) {
+             XELZorVector v(2, VectorOfCopies());
+             v[0] = a;
+             v[1] = a;
+             failingStore();
+             EXPECT_THROW(v[0] = b, std::bad_alloc);
+             Hooks::Reset();
+             EXPECT_EQ(2u, v.Size());
+             EXPECT_EQ(nullptr, *v.Begin());
+             EXPECT_STREQ("ada", static_cast<char*>(*++v.Begin()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char a[] = "ada", b[] = "ken";
+        c.run(a, b);
+        EXPECT_EQ(0, LiveCopies());
+    }
+}
+
+// --- An element Release that changes the same set during an iterator write -------------------
+
+TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {
+    char a[] = "ada", b[] = "brian", c[] = "ken";
+    // The write's release erases another element of the set.
+    EXPECT_DEATH(
+        {
+            XELZorHash set(CopiesInPlace(), kTexts);
+            XELZorIterator it = set.Insert(a);
+            set.Insert(b);
+            Hooks::OnRelease() = [&] { set.Erase(set.Find(b)); };
+            it = c;
+        },
+        ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
+    // A hash function that writes through an iterator of the set it hashes for.
+    EXPECT_DEATH(
+        {
+            XELZorHash set(XELZorPointerAllocator(), kHookedPointers);
+            XELZorIterator it = set.Insert(P(1));
+            Hooks::OnHash() = [&] { it = P(3); };
+            set.Insert(P(2));
+        },
+        ZorFatalPattern("AssertionFailed:!_busy", kBodyFile));
+}
+
+TEST_F(Hostile, WriteAfterAThrowingReleaseLeavesTheSetWritable) {
+    XELZorHash set(HookedPointers(), kHookedPointers);
+    XELZorIterator it = set.Insert(P(1));
+    Hooks::OnRelease() = ThrowOnce();
+    EXPECT_THROW(it = P(1), std::runtime_error);
+    it = P(1);  // the guard was let go on the throw
+    EXPECT_TRUE(*set.Insert(P(2)));
+}
+
+// --- A callback that changes the source while a set is copied from it ------------------------
+
+TEST_F(HostileDeath, ChangingTheSourceDuringACopyIsFatal) {
+    const std::function<void(XELZorHash&)> changes[] = {
+        [](XELZorHash& ioSource) { ioSource.Erase(ioSource.Begin()); },
+        [](XELZorHash& ioSource) { ioSource.Clear(XELCollec::KeepMemory); },
+        [](XELZorHash& ioSource) {
+            static char more[] = "more";
+            ioSource.Insert(more);
+        },
+    };
+    for (const auto& change : changes) {
+        const auto copyWhileChanging = [&change] {
+            XELZorHash source(CopiesInPlace(), kTexts);
+            char a[] = "ada", b[] = "brian";
+            source.Insert(a);
+            source.Insert(b);
+            Hooks::OnStore() = [&] { change(source); };
+            XELZorHash copy(source);
+        };
+        ZOR_EXPECT_FATAL(copyWhileChanging(), "AssertionFailed:!_busy", kBodyFile);
+    }
+}
+
+TEST_F(Hostile, ReadingTheSourceDuringACopyAndCopyingInsideItsInsertStayAllowed) {
+    XELZorHash source(CopiesInPlace(), kTexts);
+    char a[] = "ada", b[] = "brian";
+    source.Insert(a);
+    int found = 0;
+    Hooks::OnStore() = [&] { found += *source.Find(a) != nullptr; };
+    {
+        XELZorHash copy(source);
+        EXPECT_EQ(1u, copy.Size());
+    }
+    EXPECT_EQ(1, found);
+    // A copy taken from the hash function of the source's own Insert.
+    Hooks::Reset();
+    unsigned int copied = 0;
+    Hooks::OnHash() = [&] {
+        Hooks::OnHash() = nullptr;
+        XELZorHash inner(source);
+        copied = inner.Size();
+    };
+    source.Insert(b);
+    EXPECT_EQ(1u, copied);
+    EXPECT_EQ(2u, source.Size());  // the source's guard is back to the Insert's own
+}
+
+// --- Key, Val and map[it] with an iterator of another container ------------------------------
+
+TEST_F(HostileDeath, PairReadsCheckTheIteratorsCollection) {
+    XELZorHashMap map, otherMap;
+    XELZorHashMultiMap multi, otherMulti;
+    XELZorList list;
+    map.Insert(P(1), P(2));
+    otherMap.Insert(P(3), P(4));
+    multi.Insert(P(1), P(2));
+    otherMulti.Insert(P(3), P(4));
+    list.Insert(list.End(), P(5));
+    const char* const msg = "Assertion failed: this->_collec == iIt._collec";
+    XELZorIterator foreignMap = otherMap.Begin(), foreignMulti = otherMulti.Begin(), foreignList = list.Begin();
+    ZOR_EXPECT_FATAL((void)map[foreignMap], msg, kIteratorHeader);
+    ZOR_EXPECT_FATAL((void)map[foreignList], msg, kIteratorHeader);
+    ZOR_EXPECT_FATAL((void)multi.Key(foreignMulti), msg, kIteratorHeader);
+    ZOR_EXPECT_FATAL((void)multi.Val(foreignMulti), msg, kIteratorHeader);
+    ZOR_EXPECT_FATAL((void)multi.Key(foreignList), msg, kIteratorHeader);
+    // Their own iterators, End and the empty iterator still read.
+    XELZorIterator own = map.Begin(), end = map.End(), empty;
+    EXPECT_EQ(P(2), map[own]);
+    EXPECT_EQ(nullptr, map[end]);
+    EXPECT_EQ(nullptr, map[empty]);
+}
+
+// --- A pair side policy with a _Get and no _Store --------------------------------------------
+
+TEST_F(Hostile, SideWithAGetAndNoStoreHoldsNull) {
+    const XELZorAllocator noStore(nullptr, nullptr, nullptr, nullptr, XELZorMemGet, nullptr, sizeof(void*));
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side ? "value side" : "key side");
+        // Leave a freed 16-byte block full of ones where the next pair block may come from.
+        delete[] static_cast<char*>(std::memset(new char[16], 0xFF, 16));
+        XELZorHashMultiMap multi(side ? XELZorPointerAllocator() : noStore, side ? noStore : XELZorPointerAllocator(),
+                                 XELZorHashCompare{XELZorPairHash, XELZorPairEqual});
+        const XELZorPair pair = multi.InsertPair(P(1), P(2));
+        EXPECT_EQ(side ? P(1) : nullptr, pair._key);
+        EXPECT_EQ(side ? nullptr : P(2), pair._val);
+        EXPECT_EQ(1u, multi.Size());
+    }
+    XELZorList list(noStore);
+    list.Insert(list.End(), P(1));
+    EXPECT_EQ(nullptr, *list.Begin());  // the list's rule: the word the policy did not fill is null
+}
+
+// --- Clear whose Release throws ---------------------------------------------------------------
+
+TEST_F(Hostile, ClearWhoseReleaseThrowsKeepsEveryRemainingElementFindable) {
+    for (unsigned int throwAt = 0; throwAt < 4; ++throwAt) {
+        SCOPED_TRACE(throwAt);
+        XELZorHash set(HookedPointers(), kHookedPointers);
+        for (std::uintptr_t i = 1; i <= 4; ++i) set.Insert(P(i));
+        unsigned int releases = 0;
+        Hooks::OnRelease() = [&] {
+            if (releases++ == throwAt) throw std::runtime_error("hostile release");
+        };
+        EXPECT_THROW(set.Clear(XELCollec::KeepMemory), std::runtime_error);
+        Hooks::Reset();
+        EXPECT_EQ(4u - throwAt, set.Size());
+        for (std::uintptr_t i = 1 + throwAt; i <= 4; ++i) {
+            EXPECT_EQ(P(i), *set.Find(P(i)));
+            EXPECT_EQ(nullptr, *set.Insert(P(i))) << "accepted as a duplicate: " << i;
+        }
+        EXPECT_EQ(4u - throwAt, set.Size());
+        for (std::uintptr_t i = 1; i <= throwAt; ++i) EXPECT_EQ(P(i), *set.Insert(P(i)));
+        EXPECT_EQ(4u, set.Size());
+    }
+}
+
+// --- Growth whose hash throws, then a roll-back whose Release throws -------------------------
+
+TEST_F(Hostile, GrowthAndRollBackThatBothThrowKeepTheNewElementFindable) {
+    XELZorHash set(11, HookedPointers(), kHookedPointers);
+    for (std::uintptr_t i = 1; i <= 10; ++i) set.Insert(P(i));
+    int hashes = 0;
+    Hooks::OnHash() = [&] {
+        if (++hashes == 2) throw std::bad_alloc();  // the first hash of the growth
+    };
+    Hooks::OnRelease() = [] { throw std::runtime_error("hostile release"); };
+    EXPECT_THROW(set.Insert(P(11)), std::runtime_error);  // the roll-back's exception comes out
+    Hooks::Reset();
+    // The element that could not be taken back stays, findable, once.
+    EXPECT_EQ(11u, set.Size());
+    for (std::uintptr_t i = 1; i <= 11; ++i) {
+        EXPECT_EQ(P(i), *set.Find(P(i))) << i;
+        EXPECT_EQ(nullptr, *set.Insert(P(i))) << i;
+    }
+    EXPECT_EQ(11u, set.Size());
+    EXPECT_EQ(P(12), *set.Insert(P(12)));  // the next Insert grows the table
+    for (std::uintptr_t i = 1; i <= 12; ++i) EXPECT_EQ(P(i), *set.Find(P(i))) << i;
+}
+
+// --- A null hash or equality function --------------------------------------------------------
+
+TEST_F(HostileDeath, NullHashOrEqualityIsFatalWhereTheCompareIsTaken) {
+    const char* const msg = "AssertionFailed:iCompare._HashFunc && iCompare._EqualFunc";
+    const XELZorHashCompare noHash{nullptr, XELZorPointerEqual}, noEqual{XELZorPointerHash, nullptr};
+    ZOR_EXPECT_FATAL(XELZorHash set(noHash), msg, kBodyFile);
+    ZOR_EXPECT_FATAL(XELZorHash set(noEqual), msg, kBodyFile);
+    ZOR_EXPECT_FATAL(XELZorHash set(XELZorPointerAllocator(), noHash), msg, kBodyFile);
+    ZOR_EXPECT_FATAL(XELZorHashMap map(XELZorHashCompare{nullptr, XELZorPairKeyEqual}), msg, kBodyFile);
+    ZOR_EXPECT_FATAL(XELZorHashMultiMap multi(XELZorHashCompare{XELZorPairHash, nullptr}), msg, kBodyFile);
+}
+
+}  // namespace
