@@ -29,13 +29,14 @@ static_assert(offsetof(_XELZorCollec, _NextOp) == offsetof(_XELZorCollec, _PrevO
 
 namespace {
 
-// The steps and read of the ring (the list body's and the hash body's elements) and
-// the vector body's read: the iterator recognises them and runs them inline, with the checks
-// they make, instead of calling through its member-function pointer (a vector's step is as
-// cheap called); any other operation is called as it is.
+// The steps and read of the ring (the list body's and the hash body's elements), and the
+// vector body's forward step and read: the iterator recognises them and runs them inline,
+// with the checks they make, instead of calling through its member-function pointer; any
+// other operation is called as it is.
 const XELZorStepOp kListNext = static_cast<XELZorStepOp>(&_XELZorRing::_Next);
 const XELZorStepOp kListPrev = static_cast<XELZorStepOp>(&_XELZorRing::_Prev);
 const XELZorStepOp kListVal = static_cast<XELZorStepOp>(&_XELZorRing::_Val);
+const XELZorStepOp kVectorNext = static_cast<XELZorStepOp>(&_XELZorVector::_Next);
 const XELZorStepOp kVectorVal = static_cast<XELZorStepOp>(&_XELZorVector::_Val);
 
 inline const _XELZorRing* List(const _XELZorCollec* iBody) { return static_cast<const _XELZorRing*>(iBody); }
@@ -79,6 +80,10 @@ XELZorIterator& XELZorIterator::operator++() {
     XELZOR_CHECK_ITERATOR(*this);
     if (_collec && _Next == kListNext) {  // the check below holds
         _node = List(_collec)->_XELZorRing::_Next(_node);
+        return *this;
+    }
+    if (_collec && _Next == kVectorNext) {
+        _node = Vector(_collec)->_XELZorVector::_Next(_node);
         return *this;
     }
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));

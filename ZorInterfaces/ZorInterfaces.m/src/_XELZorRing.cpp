@@ -131,17 +131,17 @@ void _XELZorRing::_EraseAll() {
         _EraseEvery<false>();
 }
 
-// Eight nodes a round while the count allows, so that the count is tested once per round:
+// Sixteen nodes a round while the count allows, so that the count is tested once per round:
 // each node costs its value copied, its link followed and the sentinel compared.
 std::uint64_t _XELZorRing::_ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
     const Node* const head = _head;
     const Node* node = static_cast<const Node*>(ioNode);
     std::uint64_t count = 0;
     bool atEnd = node == head;
-    while (!atEnd && iCount - count >= 8) {
+    while (!atEnd && iCount - count >= 16) {
         std::uint64_t k = 0;
-#pragma GCC unroll 8
-        for (; k < 8; ++k) {
+#pragma GCC unroll 16
+        for (; k < 16; ++k) {
             oValues[count + k] = node->_value;
             node = node->_next;
             if (node == head) {
