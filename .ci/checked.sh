@@ -19,6 +19,11 @@ cmake --build "$root/build-checked" -j"$jobs"
 # ZOR_CHECKED (the test line runs them).
 ctest --test-dir "$root/build-checked" --output-on-failure -j"$jobs" -E '^(abi_abidiff_|parent_project_|package_deb$|api_reference$)'
 
+ci_phase "checked build under valgrind: the library unloaded again and again leaves nothing behind"
+ci_install_missing valgrind
+valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --quiet \
+  "$root/build-checked/bin/zor_checked_unload" "$root/build-checked/lib/libzor_checked_unload_module.so" 20
+
 ci_phase "checked build under ThreadSanitizer: containers on several threads"
 cmake -S . -B "$root/build-checked-tsan" "${common[@]}" -DZOR_BUILD_CHECKED_LIBRARY=OFF -DZOR_SANITIZE=thread >/dev/null
 cmake --build "$root/build-checked-tsan" -j"$jobs" --target zor_checked_concurrent

@@ -44,4 +44,11 @@ late=$(env -u RIG_LOG_NAME -u XELZorLogAbend -u XEL_ABEND_LOG -u ZORENV_RIG XEL_
   --gtest_filter='DiagTeardown.*' --gtest_brief=1)
 grep -q 'probes after teardown passed: 2' <<<"$late"
 
+ci_phase "valgrind memcheck: threads inside trace and logAbend while the process exits"
+cmake --build "$root/build-minsizerel" -j"$jobs" --target zor_diag_concurrent
+exiting=$(env -u RIG_LOG_NAME -u XELZorLogAbend -u ZORENV_RIG -u ZORENV_ACTIVE XEL_DEVELOPMENT_STAGE=1 ZORENV_DEBUG=1 \
+  XEL_ABEND_LOG=/dev/null valgrind --error-exitcode=1 --quiet --fair-sched=yes "$root/build-minsizerel/bin/zor_diag_concurrent" \
+  --gtest_filter='DiagExit.*' --gtest_brief=1 2>&1)
+grep -q 'tracers stopped after the teardown: 4' <<<"$exiting"
+
 ci_phase "reliability suite passed"

@@ -12,6 +12,10 @@
 #else
 #    include <dlfcn.h>
 #    include <fcntl.h>
+#    include <limits.h>
+#    include <pthread.h>
+#    include <signal.h>
+#    include <sys/stat.h>
 #    include <unistd.h>
 
 #    include <cerrno>
@@ -70,9 +74,67 @@ void* FindFunction(const char* iModule, const char* iFunction, void** oModule) {
     return FindSymbol(module, iFunction);
 }
 
-// Appends iLine to the file at iPath; false when it could not be opened, written in full or
-// closed. The log never blocks: on POSIX it is opened and written without blocking, so a FIFO
-// without a reader fails to open and a full pipe fails the write.
+#if !defined(_WIN32)
+// While it lives, a write to a pipe or FIFO without a reader fails with EPIPE instead of ending
+// the process with SIGPIPE: the signal is blocked in this thread (a write raises it for the
+// writing thread), and one that a write raised is taken off again before the old mask returns.
+class SigPipeHeld {
+public:
+    SigPipeHeld() {
+        sigemptyset(&_pipe);
+        sigaddset(&_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &_pipe, &_old);
+        sigset_t pending;
+        sigpending(&pending);
+        _wasPending = sigismember(&pending, SIGPIPE) == 1;
+    }
+    SigPipeHeld(const SigPipeHeld&) = delete;
+    SigPipeHeld& operator=(const SigPipeHeld&) = delete;
+    ~SigPipeHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (_raised && !_wasPending && sigismember(&pending, SIGPIPE) == 1) {
+            int signal = 0;
+            sigwait(&_pipe, &signal);
+        }
+        pthread_sigmask(SIG_SETMASK, &_old, nullptr);
+    }
+    // Called when a write failed with EPIPE.
+    void Raised() { _raised = true; }
+
+private:
+    sigset_t _pipe;
+    sigset_t _old;
+    bool _wasPending = false;
+    bool _raised = false;
+};
+
+// Writes iSize bytes at iData to fd without blocking; the number of bytes written.
+std::size_t WriteSome(int iFd, const char* iData, std::size_t iSize, SigPipeHeld& ioHeld) {
+    std::size_t done = 0;
+    while (done < iSize) {
+        const ssize_t n = write(iFd, iData + done, iSize - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EPIPE) ioHeld.Raised();
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+// The fragment of a record too long for a pipe: as much of it as one write of PIPE_BUF bytes
+// takes, ending with this marker and a line end.
+const char kCutMarker[] = "[...]\n";
+#endif
+
+// Appends iLine (which ends with a line end) to the file at iPath; false when it could not be
+// opened, written in full or closed. The log never blocks: on POSIX it is opened and written
+// without blocking, so a FIFO without a reader fails to open and a full pipe fails the write.
+// A pipe or FIFO is written with writes of at most PIPE_BUF bytes, which it takes whole or not
+// at all: a record that fits is written whole or not at all, a longer one leaves the fragment
+// that one such write holds, ending with the cut marker and a line end (false: the whole record
+// goes to standard error), so no record is ever glued to the next. A pipe whose reader has
+// gone fails the write.
 bool AppendToLog(const char* iPath, const std::string& iLine) {
 #if defined(_WIN32)
     std::FILE* log = std::fopen(iPath, "a");
@@ -80,27 +142,39 @@ bool AppendToLog(const char* iPath, const std::string& iLine) {
     const bool written = std::fwrite(iLine.data(), 1, iLine.size(), log) == iLine.size();
     return (std::fclose(log) == 0) && written;
 #else
+    SigPipeHeld held;
     const int fd = open(iPath, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const char* data = iLine.data();
-    std::size_t left = iLine.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        data += n;
-        left -= static_cast<std::size_t>(n);
+    struct stat status;
+    bool written;
+    if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+        if (iLine.size() <= PIPE_BUF) {
+            written = WriteSome(fd, iLine.data(), iLine.size(), held) == iLine.size();
+        } else {
+            std::string fragment = iLine.substr(0, PIPE_BUF - (sizeof(kCutMarker) - 1));
+            fragment += kCutMarker;
+            WriteSome(fd, fragment.data(), fragment.size(), held);
+            written = false;
+        }
+    } else {
+        written = WriteSome(fd, iLine.data(), iLine.size(), held) == iLine.size();
     }
-    return (close(fd) == 0) && left == 0;
+    return (close(fd) == 0) && written;
 #endif
 }
 
 }  // namespace
 
+// The message goes to standard error first: flushing standard output first could lose it (a
+// pipe whose reader has gone raises SIGPIPE, a full one blocks). Standard output's pending text
+// follows, with SIGPIPE held so that a broken pipe cannot end the process before the abort.
 void XELFatalError(const char* iMsg, const char*, const char*, const char*, const char* iFile, int iLine) {
-    std::fflush(stdout);
+#if !defined(_WIN32)
+    SigPipeHeld held;
+#endif
     std::fprintf(stderr, "XELFatalError: %s (%s:%d)\n", iMsg ? iMsg : "(null)", iFile ? iFile : "(null)", iLine);
     std::fflush(stderr);
+    std::fflush(stdout);
     std::abort();
 }
 

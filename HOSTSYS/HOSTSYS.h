@@ -46,9 +46,10 @@ struct LibraryHandler {
     void* _module;
 };
 
-/// Reports a fatal error and ends the process: flushes standard output, writes
-/// `XELFatalError: <msg> (<file>:<line>)` to standard error (a null text as `(null)`), then
-/// aborts. The three texts between the message and the file are not used. Never returns.
+/// Reports a fatal error and ends the process: writes `XELFatalError: <msg> (<file>:<line>)`
+/// to standard error (a null text as `(null)`), then flushes standard output (a broken pipe
+/// there does not end the process first), then aborts. The three texts between the message and the file are not used.
+/// Never returns.
 [[noreturn]] HOSTSYS_API void XELFatalError(const char* iMsg, const char* iText1, const char* iText2,
                                             const char* iText3, const char* iFile, int iLine);
 
@@ -66,7 +67,11 @@ HOSTSYS_API void* XELCreateExternalObject(const char* iClassName, const char* iP
                                           void* iReserved);
 
 /// Appends `XELSysLogAbend: <text>` and a line end to the file named by `XEL_ABEND_LOG`, else
-/// (unset, empty or not openable) to standard error; a null text is written as `(null)`.
+/// (unset, empty or not openable) to standard error; a null text is written as `(null)`. The
+/// log never blocks and a pipe without a reader is a failed write, never SIGPIPE. A record
+/// that the log does not take whole goes to standard error; a pipe or FIFO then holds none of
+/// it, or, for a record longer than PIPE_BUF, its first PIPE_BUF bytes ending with `[...]` and
+/// a line end.
 HOSTSYS_API void XELSysLogAbend(const char* iText);
 
 /// The entry point that a module providing external objects exports with C linkage: a new

@@ -22,6 +22,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "zor_bench_typed.h"
 
 #if ZOR_BENCH_HAVE_GLIB
 #    include <glib.h>
@@ -187,6 +188,12 @@ struct ZorVector {
     std::optional<XELZorVector> v;
     void Create(std::size_t n) { v.emplace(static_cast<unsigned int>(n)); }
     void Append(std::size_t i, void* p) { (*v)[static_cast<unsigned int>(i)] = p; }
+    // What a push_back with geometric growth is made of without the typed layer.
+    void PushBack(void* p) {
+        const std::uint64_t n = v->Size();
+        if (n == v->Capacity()) v->Capacity(n < 2 ? 4 : 2 * n);
+        (*v)[static_cast<unsigned int>(n)] = p;
+    }
     void* At(std::size_t i) const {
         const XELZorVector& c = *v;
         return *c[static_cast<unsigned int>(i)];
@@ -213,6 +220,7 @@ struct StdVector {
         v->reserve(n);
     }
     void Append(std::size_t, void* p) { v->push_back(p); }
+    void PushBack(void* p) { v->push_back(p); }
     void* At(std::size_t i) const { return (*v)[i]; }
     template <class F>
     void ForEach(F&& f) {
@@ -636,6 +644,17 @@ struct VectorFill : Building<C> {
     }
 };
 
+// Appending to an empty vector without reserving: the growth is the container's own.
+template <class C>
+struct VectorPushBack : Building<C> {
+    using Building<C>::Building;
+    std::uint64_t Run() override {
+        this->_c.Create(0);
+        for (std::size_t i = 0; i < this->_k.n; ++i) this->_c.PushBack(this->_k.keys[i]);
+        return this->_k.n;
+    }
+};
+
 template <class C>
 struct VectorRead : Reading<C> {
     explicit VectorRead(const KeySet& iKeys) : Reading<C>(iKeys) {
@@ -941,6 +960,23 @@ std::vector<WorkloadInfo> MakeRegistry() {
         r, "strmap", "find_hit", false);
     Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
         r, "strmap", "find_miss", false);
+    // The typed layer over the same calls ("typed" rows beside "zor").
+    Add<VectorFill, TypedVector>(r, "vector", "fill", true);
+    Add<VectorPushBack, ZorVector, StdVector, TypedVector>(r, "vector", "push_back", true);
+    Add<VectorRead, TypedVector>(r, "vector", "read_index", false);
+    Add<VectorIterate, TypedVector>(r, "vector", "iterate", false);
+    Add<ListAppend, TypedList>(r, "list", "append", true);
+    Add<ListIterate, TypedList>(r, "list", "iterate", false);
+    Add<ListEraseFront, TypedList>(r, "list", "erase_front", false);
+    Add<SetInsert, TypedSet>(r, "hash", "insert", true);
+    Add<SetFindHit, TypedSet>(r, "hash", "find_hit", false);
+    Add<SetFindMiss, TypedSet>(r, "hash", "find_miss", false);
+    Add<SetErase, TypedSet>(r, "hash", "erase", false);
+    Add<SetIterate, TypedSet>(r, "hash", "iterate", false);
+    Add<MapInsert, TypedMap>(r, "map", "insert", true);
+    Add<MapFindPair, TypedMap>(r, "map", "find_pair", false);
+    Add<MultiMapInsert, TypedMultiMap>(r, "multimap", "insert", true);
+    Add<StringMapFindHit, TypedStringMap>(r, "strmap", "find_hit", false);
     return r;
 }
 

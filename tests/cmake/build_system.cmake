@@ -36,6 +36,6 @@ add_test(NAME configure_without_gtest
 find_package(Doxygen QUIET)
 if(DOXYGEN_FOUND AND PROJECT_IS_TOP_LEVEL)
   add_test(NAME api_reference COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target docs)
-  # It rewrites the HTML pages that the install tests copy out of this tree.
+  # It rewrites docs/html, which the install tests copy: never beside them.
   set_tests_properties(api_reference PROPERTIES TIMEOUT 300 RESOURCE_LOCK zor_install_tree)
 endif()

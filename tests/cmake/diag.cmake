@@ -92,3 +92,23 @@ zor_diag_case(concurrent_first_calls zor_diag_concurrent DiagConcurrent.*
 zor_diag_case(after_teardown zor_diag_scenarios DiagTeardown.* ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1
   ZORENV_ACTIVE=set:alpha)
 set_tests_properties(diag_after_teardown PROPERTIES PASS_REGULAR_EXPRESSION "probes after teardown passed: 2")
+
+# Abend reports cut to the trace buffer; standard output and the abend log on broken and full
+# pipes (skipped where there are none).
+target_link_libraries(zor_diag_scenarios PRIVATE Threads::Threads)
+zor_diag_case(log_abend_cut zor_diag_scenarios Diag.LogAbendCutsLongReportsToTheBuffer
+  ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1)
+zor_diag_case(fatal_broken_stdout zor_diag_scenarios Diag.FatalMessageWhenStdoutIsABrokenPipe
+  ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1)
+zor_diag_case(log_abend_fifo_reader_gone zor_diag_scenarios Diag.AbendLogOnAFifoWhoseReaderGoes)
+zor_diag_case(log_abend_fifo_full zor_diag_scenarios Diag.AbendLogOnAFullFifo)
+
+# Threads inside trace and logAbend while the process exits and the library tears down.
+set(zor_diag_null_device /dev/null)
+if(WIN32)
+  set(zor_diag_null_device NUL)
+endif()
+zor_diag_case(exit_while_tracing zor_diag_concurrent DiagExit.* ${ZOR_DIAG_STAGE} ZORENV_DEBUG=set:1
+  XEL_ABEND_LOG=set:${zor_diag_null_device})
+set_tests_properties(diag_exit_while_tracing PROPERTIES
+  PASS_REGULAR_EXPRESSION "tracers stopped after the teardown: 4" FAIL_REGULAR_EXPRESSION "FAILED|Sanitizer")

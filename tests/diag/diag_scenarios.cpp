@@ -6,6 +6,15 @@
 #include <cstring>
 #include <string>
 
+#if !defined(_WIN32)
+#    include <fcntl.h>
+#    include <limits.h>
+#    include <sys/stat.h>
+
+#    include <atomic>
+#    include <thread>
+#endif
+
 #include "HOSTSYS.h"
 #include "XELZor.h"
 #include "XELZorEnv.h"
@@ -122,6 +131,174 @@ TEST_F(Diag, LogAbendOn) {
               "XELSysLogAbend: \n boom\n#   file: f.cpp\n#   line: 42\n\n"
               "XELSysLogAbend: \n XELZorLogAbend:\n#   file: g.cpp\n#   line: 7\n\n"
               "XELSysLogAbend: \n inner 1\n#   file: h.cpp\n#   line: 3\n\n");
+}
+
+// Tracing on: an abend report longer than the trace buffer is cut to the buffer and ends
+// its message with a visible marker, keeping the file and the line where they fit; trace
+// itself stays fatal past the buffer (Diag.Trace).
+TEST_F(Diag, LogAbendCutsLongReportsToTheBuffer) {
+    const std::string tail = "\n#   file: f.cpp\n#   line: 42\n";
+    const std::size_t fits = 2047 - 2 - tail.size();  // the longest message whose report fits
+    const std::string longFile(3000, 'p');
+    auto message = [](std::size_t iLength) { return std::string(iLength, 'm'); };
+    const struct {
+        const char* name;
+        std::string msg;
+        bool null;
+        std::string file;
+        std::string report;
+    } cases[] = {
+        {"fits", message(fits), false, "f.cpp", "\n " + message(fits) + tail},
+        {"one more", message(fits + 1), false, "f.cpp", "\n " + message(fits - 5) + "[...]" + tail},
+        {"far longer", message(50000), false, "f.cpp", "\n " + message(fits - 5) + "[...]" + tail},
+        {"long file", "boom", false, longFile, ("\n boom\n#   file: " + longFile).substr(0, 2041) + "[...]\n"},
+        {"long file, no message", "", true, longFile,
+         ("\n XELZorLogAbend:\n#   file: " + longFile).substr(0, 2041) + "[...]\n"},
+    };
+    std::string log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        long status = 0;
+        const std::string out =
+            StdoutOf([&] { status = XELZor::logAbend(c.null ? nullptr : c.msg.c_str(), c.file.c_str(), 42); });
+        EXPECT_EQ(status, kLogAbendStatus);
+        EXPECT_EQ(out.size(), c.report.size());
+        EXPECT_LE(out.size(), 2047u);
+        EXPECT_EQ(out, c.report);
+        log += "XELSysLogAbend: " + c.report + "\n";
+    }
+    EXPECT_EQ(AbendLog(), log);
+}
+
+// Tracing on: a fatal check while standard output is a pipe whose reader has gone, with text
+// pending in it. The message reaches standard error; standard output cannot end the process
+// (SIGPIPE) before it does.
+TEST_F(Diag, FatalMessageWhenStdoutIsABrokenPipe) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no SIGPIPE on this platform";
+#else
+    const std::string tooLong(2048, 'x');
+    ZOR_EXPECT_FATAL(
+        {
+            int ends[2];
+            if (pipe(ends) == 0 && close(ends[0]) == 0 && dup2(ends[1], 1) == 1) {
+                std::printf("pending text");  // buffered: written by the fatal path's flush
+                XELZor::trace("%s", tooLong.c_str());
+            }
+        },
+        "AssertionFailed:len < __MAX_BUFFER_SIZE__", "ZorInterfaces/ZorInterfaces.m/src/XELZor.cpp");
+#endif
+}
+
+#if !defined(_WIN32)
+namespace {
+
+// A FIFO in a fresh temporary directory, removed with the object.
+class Fifo {
+public:
+    Fifo() {
+        char dir[] = "/tmp/zor_fifo_XXXXXX";
+        if (mkdtemp(dir) == nullptr) return;
+        _dir = dir;
+        _path = _dir + "/log";
+        if (mkfifo(_path.c_str(), 0600) != 0) _path.clear();
+    }
+    ~Fifo() {
+        if (!_path.empty()) unlink(_path.c_str());
+        if (!_dir.empty()) rmdir(_dir.c_str());
+    }
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _dir;
+    std::string _path;
+};
+
+// Everything a non-blocking read end holds now.
+std::string Drain(int iFd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(iFd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
+}  // namespace
+#endif
+
+// The abend log on a FIFO whose reader goes away, again and again, while records are written:
+// a write without a reader is a failed write (the record goes to standard error), never the
+// end of the process by SIGPIPE.
+TEST_F(Diag, AbendLogOnAFifoWhoseReaderGoes) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no FIFOs on this platform";
+#else
+    Fifo fifo;
+    ASSERT_FALSE(fifo.Path().empty());
+    setenv("XEL_ABEND_LOG", fifo.Path().c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    int rounds = 0;
+    for (; rounds < 200; ++rounds) {
+        // The reader opens the FIFO (blocking until a record's writer opens it) and leaves.
+        std::atomic<bool> gone{false};
+        std::thread reader([&] {
+            close(open(fifo.Path().c_str(), O_RDONLY | O_CLOEXEC));
+            gone = true;
+        });
+        while (!gone) XELSysLogAbend("r");
+        reader.join();
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rounds, 200);
+    // Every record that no reader took is on standard error, whole.
+    EXPECT_NE(err.find("XELSysLogAbend: r\n"), std::string::npos);
+    EXPECT_EQ(err.size() % std::string("XELSysLogAbend: r\n").size(), 0u);
+#endif
+}
+
+// The abend log on a FIFO with less room than a record: each record it holds is whole, or, for
+// a record longer than one pipe write takes whole, a fragment ending with the cut marker and a
+// line end; the next record starts on a line of its own, and standard error has every record
+// that the FIFO did not take whole.
+TEST_F(Diag, AbendLogOnAFullFifo) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no FIFOs on this platform";
+#else
+    Fifo fifo;
+    ASSERT_FALSE(fifo.Path().empty());
+    const int reader = open(fifo.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    setenv("XEL_ABEND_LOG", fifo.Path().c_str(), 1);
+    const std::string big(100000, 'b');  // more than any pipe holds
+    const std::string head = "XELSysLogAbend: ";
+
+    ::testing::internal::CaptureStderr();
+    XELSysLogAbend(big.c_str());
+    XELSysLogAbend("next");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string log = Drain(reader);
+    EXPECT_EQ(err, head + big + "\n");
+    ASSERT_EQ(log.size(), std::size_t(PIPE_BUF) + head.size() + 5);
+    EXPECT_EQ(log.substr(0, PIPE_BUF), (head + big).substr(0, PIPE_BUF - 6) + "[...]\n");
+    EXPECT_EQ(log.substr(PIPE_BUF), head + "next\n");
+
+    // A pipe with fewer than 16 bytes of room (each write of up to PIPE_BUF bytes is taken
+    // whole or not at all) takes nothing of a record that does not fit.
+    const int writer = open(fifo.Path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string filler(1024, 'f');
+    std::size_t filled = 0;
+    for (std::size_t size = filler.size(); size >= 16; size /= 2)
+        for (ssize_t n; (n = write(writer, filler.data(), size)) > 0;) filled += static_cast<std::size_t>(n);
+    ::testing::internal::CaptureStderr();
+    XELSysLogAbend("small");
+    err = ::testing::internal::GetCapturedStderr();
+    log = Drain(reader);
+    EXPECT_EQ(err, head + "small\n");
+    EXPECT_EQ(log.size(), filled);
+    EXPECT_EQ(log.find_first_not_of('f'), std::string::npos);
+    close(writer);
+    close(reader);
+#endif
 }
 
 // Tracing on; XELZorLogAbend set to a value that switches abend logging off for good.

@@ -45,12 +45,16 @@ inline const _XELZorHash* ZorBodyOf(const XELZorHashMultiMap& iHandle) { return 
 // The containers whose handles share bodies through Assign. Each kind makes a container with
 // an out-of-line PolicyLog policy that gives every element (a map: every value) a block
 // (MakeCounted: only its blocks are counted, its keys not read back), adds key iKey (a map:
-// with value iKey + 1), and reads back the keys of what an iteration yields. kCopyAssignSetsReadWrite: whether
-// operator= also makes the handle ReadWrite (the list) or leaves its content handling (the hash handles).
+// with value iKey + 1), and reads back the keys of what an iteration yields.
+// kCopyAssignSetsReadWrite: whether operator= also makes the handle ReadWrite (the list) or
+// leaves its content handling (the hash handles). kReadOnlyIteratorsConstant: whether the
+// non-const Begin of a ReadOnly handle gives a constant iterator (the list) or one that still
+// carries the write (the hash handles).
 struct ZorListKind {
     typedef XELZorList Container;
     static const char* Name() { return "List"; }
-    static const bool kCopyAssignSetsReadWrite = true;
+    static constexpr bool kCopyAssignSetsReadWrite = true;
+    static constexpr bool kReadOnlyIteratorsConstant = true;
     static Container* MakeCounted() { return new XELZorList(CountingOutOfLinePolicy()); }
     static XELZorIterator Add(Container& ioC, void* iKey) { return ioC.Insert(ioC.End(), iKey); }
     static void* Key(void* iElem) { return iElem; }
@@ -58,7 +62,8 @@ struct ZorListKind {
 struct ZorSetKind {
     typedef XELZorHash Container;
     static const char* Name() { return "Hash"; }
-    static const bool kCopyAssignSetsReadWrite = false;
+    static constexpr bool kCopyAssignSetsReadWrite = false;
+    static constexpr bool kReadOnlyIteratorsConstant = false;
     static Container* MakeCounted() {
         return new XELZorHash(CountingOutOfLinePolicy(), XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
     }
@@ -68,7 +73,8 @@ struct ZorSetKind {
 template <class Map>
 struct ZorMapKindOf {
     typedef Map Container;
-    static const bool kCopyAssignSetsReadWrite = false;
+    static constexpr bool kCopyAssignSetsReadWrite = false;
+    static constexpr bool kReadOnlyIteratorsConstant = false;
     static Container* MakeCounted() {
         return new Map(XELZorPointerAllocator(), CountingOutOfLinePolicy(),
                        XELZorHashCompare{XELZorPairHash, XELZorPairKeyEqual});

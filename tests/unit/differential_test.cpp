@@ -1,5 +1,7 @@
 // Seeded random operation sequences on every container, with copies, assignments and sharing,
-// checked after each step against models built on the standard containers.
+// every kind of element policy, kept iterators, and hash, equality, Store, Release and
+// allocation failures on the way, checked after each step against models built on the
+// standard containers.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -315,54 +315,7 @@ TEST(HashSet, CopyIsDeepAndStartsAgainFromElevenBuckets) {
     EXPECT_TRUE(a.Find(P(6)) == XELZorIterator());
 }
 
-TEST(HashSet, AssignReadOnlySharesAndRefusesChanges) {
-    XELZorHash a, b;
-    b.Insert(P(7));
-    a.Assign(b, XELZorCollec::ReadOnly);  // b's old body is deleted
-    EXPECT_EQ(XELZorCollec::ReadOnly, b.Mutable());
-    EXPECT_EQ(XELZorCollec::ReadWrite, a.Mutable());
-    EXPECT_EQ(1u, a.Shared());
-    EXPECT_EQ(1u, b.Shared());
-    EXPECT_TRUE(b.Insert(P(1)) == XELZorIterator());
-    EXPECT_EQ(0u, a.Size());
-    a.Insert(P(1));
-    EXPECT_EQ(P(1), *b.Find(P(1)));
-    EXPECT_TRUE(b.Erase(b.Begin()) == XELZorIterator());
-    b.Clear(XELCollec::FreeMemory);
-    EXPECT_EQ(1u, a.Size());
-    XELZorIterator w = b.Begin();  // still carries the write operation
-    EXPECT_NE(nullptr, w._Assign);
-
-    b = a;  // a deep copy of its own, still ReadOnly
-    EXPECT_EQ(XELZorCollec::ReadOnly, b.Mutable());
-    EXPECT_EQ(0u, a.Shared());
-    EXPECT_EQ(0u, b.Shared());
-    EXPECT_EQ(P(1), *b.Find(P(1)));
-}
-
-TEST(HashSet, AssignToItselfOnlySetsTheContentHandling) {
-    XELZorHash a;
-    a.Insert(P(1));
-    a.Assign(a, XELZorCollec::ReadOnly);
-    EXPECT_EQ(XELZorCollec::ReadOnly, a.Mutable());
-    EXPECT_EQ(0u, a.Shared());
-    EXPECT_EQ(P(1), *a.Find(P(1)));
-    XELZorHash& same = a;
-    a = same;
-    EXPECT_EQ(1u, a.Size());
-    EXPECT_EQ(XELZorCollec::ReadOnly, a.Mutable());
-}
-
-TEST(HashSet, DestroyingOneSharerKeepsTheContents) {
-    XELZorHash b;
-    {
-        XELZorHash a;
-        a.Insert(P(3));
-        a.Assign(b, XELZorCollec::ReadWrite);
-    }
-    EXPECT_EQ(0u, b.Shared());
-    EXPECT_EQ(P(3), *b.Find(P(3)));
-}
+// The sharing rules (Assign, ReadOnly, release, copies) are in sharing_rules_test.cpp.
 
 TEST(HashSet, WritingThroughAnIteratorReplacesInPlace) {
     XELZorHash set;

@@ -264,6 +264,23 @@ TEST_F(Hostile, WriteWhoseStoreRunsOutOfMemoryReleasesNothingTwice) {
     }
 }
 
+// A full vector's spare slot rewritten, the release of its value throwing: the value stays held
+// (as an element stays whose release throws) and goes with the storage, so nothing leaks.
+TEST_F(Hostile, SpareSlotWhoseReleaseThrowsKeepsItsValue) {
+    char a[] = "ada", b[] = "brian", c[] = "ken";
+    {
+        XELZorVector v(1, VectorOfCopies());
+        v[0] = a;
+        v[1] = b;  // full: the spare slot
+        Hooks::OnRelease() = ThrowOnce();
+        EXPECT_THROW(v[1] = c, std::runtime_error);
+        Hooks::Reset();
+        EXPECT_EQ(2, LiveCopies());
+        v[1] = c;  // the held value is released now, and only now
+        EXPECT_EQ(2, LiveCopies());
+    }
+}
+
 // --- An element Release that changes the same set during an iterator write -------------------
 
 TEST_F(HostileDeath, WriteThroughAnIteratorIsAChangeOfTheSet) {

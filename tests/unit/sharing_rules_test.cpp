@@ -57,11 +57,17 @@ TYPED_TEST(SharingRules, AssignReadWriteSharesOneBody) {
 
 TYPED_TEST(SharingRules, AssignReadOnlyRefusesChangesSilently) {
     typedef typename TestFixture::Container Container;
+    PolicyLog::Reset();
     Container a;
     TypeParam::Add(a, V(1));
     TypeParam::Add(a, V(2));
-    Container b;
+    std::unique_ptr<Container> counted(TypeParam::MakeCounted());
+    TypeParam::Add(*counted, V(7));
+    Container& b = *counted;
     a.Assign(b, XELZorCollec::ReadOnly);
+    EXPECT_EQ(0, PolicyLog::LiveBlocks());  // b's old body is deleted
+    EXPECT_EQ(1u, a.Shared());
+    EXPECT_EQ(1u, b.Shared());
     EXPECT_EQ(XELZorCollec::ReadOnly, b.Mutable());
     EXPECT_EQ(XELZorCollec::ReadWrite, a.Mutable());
     EXPECT_EQ(2u, b.Size());
@@ -73,6 +79,7 @@ TYPED_TEST(SharingRules, AssignReadOnlyRefusesChangesSilently) {
     EXPECT_EQ(nullptr, erased._collec);
     b.Clear(XELCollec::FreeMemory);
     EXPECT_EQ(Vs({1, 2}), this->Keys(a));
+    EXPECT_EQ(TypeParam::kReadOnlyIteratorsConstant, b.Begin()._Assign == nullptr);
 
     // Changes through the ReadWrite handle are seen through the ReadOnly one.
     TypeParam::Add(a, V(3));
@@ -175,6 +182,7 @@ TYPED_TEST(SharingRules, SelfAssignmentChangesNothing) {
     Container& same = ro;
     ro = same;
     EXPECT_EQ(body, ZorBodyOf(ro));
+    EXPECT_EQ(1u, ro.Size());
     EXPECT_EQ(XELZorCollec::ReadOnly, ro.Mutable());
     EXPECT_EQ(1u, ro.Shared());
 }

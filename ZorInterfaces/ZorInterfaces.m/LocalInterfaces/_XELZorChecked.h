@@ -8,8 +8,9 @@
 // The checked build keeps:
 //  - a registry of the live bodies: a body enters it in its base constructor and leaves it in
 //    its base destructor. Different threads make and destroy different bodies at once, so the
-//    registry is split into shards with a mutex each; it is made once and never destroyed, so
-//    bodies that other globals destroy at exit still find it;
+//    registry is split into shards with a mutex each. It is released at library unload or
+//    process exit, once no body is left in it, so bodies that other globals destroy after the
+//    teardown still find it; a fork() takes all its locks, so a child never inherits one held;
 //  - per list body, the set of its linked nodes, changed where the body links and unlinks a
 //    node and read by its own thread only (one thread per body), so it takes no lock.
 // The vector needs no set: a position is live when it is a slot of its current storage.

@@ -2,12 +2,13 @@
 // XELZorEnvInternal, the process's single holder of the debug object.
 #include "XELZor.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <string>
 
 #include "XELZorEnv.h"
 
@@ -32,15 +33,57 @@ static_assert(kLogAbendStatus == -2147467259L, "0x80004005 as a signed 32-bit va
 bool gLogAbendFirstCall = true;
 bool gLogAbendEnabled = true;
 
+// What an abend report that does not fit the trace buffer ends its cut text with.
+constexpr char kCutMarker[] = "[...]";
+constexpr std::size_t kCutMarkerLength = sizeof(kCutMarker) - 1;
+
+// printf-formatted text as a string ("" when the formatting fails).
+std::string Formatted(const char* iFormat, ...) {
+    va_list args;
+    va_start(args, iFormat);
+    va_list again;
+    va_copy(again, args);
+    const int len = std::vsnprintf(nullptr, 0, iFormat, args);
+    va_end(args);
+    std::string text;
+    if (len > 0) {
+        text.resize(static_cast<std::size_t>(len));
+        std::vsnprintf(&text[0], text.size() + 1, iFormat, again);
+    }
+    va_end(again);
+    return text;
+}
+
+// The text of an abend report: the message line (iHead, iMsg), then the file and the line.
+// A report longer than the trace buffer holds is cut so that it fits and ends with the cut
+// marker: the message is cut where that keeps the file and the line, else the report's end.
+// (Built with append only: an operator+ of strings would be a template instance exported
+// from the library.)
+std::string AbendReport(const char* iHead, const char* iMsg, const char* iFile, int iLine) {
+    std::string text = iHead;
+    if (iMsg) text.append(iMsg);
+    const std::string tail = Formatted("\n#   file: %s\n#   line: %d\n", iFile, iLine);
+    const std::size_t room = __MAX_BUFFER_SIZE__ - 1;
+    if (text.size() + tail.size() <= room) return text.append(tail);
+    if (tail.size() + kCutMarkerLength + std::strlen(iHead) <= room) {
+        text.resize(room - tail.size() - kCutMarkerLength);
+        return text.append(kCutMarker).append(tail);
+    }
+    text.append(tail).resize(room - kCutMarkerLength - 1);
+    return text.append(kCutMarker).append("\n");
+}
+
 }  // namespace
 
 // The debug environment: the debug object made by the host (or none) and the trace buffer.
 // One instance per process, made on the first call of Instance() in static storage that is
 // never released, so that it outlives every caller: exit handlers and global destructors may
 // still call the diagnostics after the teardown. The teardown, registered with the C runtime
-// when the instance is made, deletes the debug object and the trace buffer and marks the
-// instance torn down; the instance then answers as without a debug object and traces nothing.
-// Those stores are to a live object that later calls read, so no optimiser may drop them.
+// when the instance is made, marks the instance torn down; the instance then answers as without
+// a debug object and traces nothing. It frees nothing: at process exit other threads are still
+// running and may be inside a call of the debug object or writing the trace buffer. The buffer
+// is static storage of the library, so nothing is left behind when the library is unloaded;
+// the debug object belongs to the host's module, which stays loaded.
 class XELZorEnvInternal : public XELZorEnv {
 public:
     static XELZorEnvInternal& Instance() {
@@ -48,13 +91,14 @@ public:
         return *instance;
     }
 
-    int getDebug() override { return _extEnv ? _extEnv->getDebug() : 0; }
-    int getRig() override { return _extEnv ? _extEnv->getRig() : 0; }
-    int IsActive(const char* iName) override { return _extEnv ? _extEnv->IsActive(iName) : 0; }
+    int getDebug() override { return _Env() ? _extEnv->getDebug() : 0; }
+    int getRig() override { return _Env() ? _extEnv->getRig() : 0; }
+    int IsActive(const char* iName) override { return _Env() ? _extEnv->IsActive(iName) : 0; }
 
-    // The trace buffer, made on first use; null once the instance is torn down.
+    // The trace buffer, taken on first use; null once the instance is torn down.
     char* TraceBuffer() {
-        if (!_traceBuffer && !_tornDown) _traceBuffer = new char[__MAX_BUFFER_SIZE__];
+        if (_tornDown.load(std::memory_order_relaxed)) return nullptr;
+        if (!_traceBuffer) _traceBuffer = _traceStorage;
         return _traceBuffer;
     }
 
@@ -83,25 +127,19 @@ private:
         return instance;
     }
 
-    static void Teardown() {
-        XELZorEnvInternal& instance = Instance();
-        instance._tornDown = true;
-        if (instance._extEnv) {
-            // XELZorEnv has no virtual destructor, so a delete-expression through it would be
-            // undefined behaviour. The object's class adds no data member and has a trivial
-            // destructor (the interface's contract), so ending it is releasing its storage, which
-            // its module obtained from the global allocation function.
-            ::operator delete(static_cast<void*>(instance._extEnv));
-            instance._extEnv = nullptr;
-        }
-        delete[] instance._traceBuffer;
-        instance._traceBuffer = nullptr;
-    }
+    static void Teardown() { Instance()._tornDown.store(true, std::memory_order_relaxed); }
+
+    bool _Env() const { return _extEnv && !_tornDown.load(std::memory_order_relaxed); }
+
+    // The 2048 bytes every trace writes into.
+    static char _traceStorage[__MAX_BUFFER_SIZE__];
 
     XELZorEnv* _extEnv = nullptr;
     char* _traceBuffer = nullptr;
-    bool _tornDown = false;
+    std::atomic<bool> _tornDown{false};
 };
+
+char XELZorEnvInternal::_traceStorage[__MAX_BUFFER_SIZE__];
 
 int XELZor::Assert(int iCond, const char* iMsg, const char* iFile, int iLine) {
     if (!iCond) XELFatalError(iMsg, nullptr, nullptr, nullptr, iFile, iLine);
@@ -162,18 +200,11 @@ long XELZor::logAbend(const char* iMsg, const char* iFile, int iLine) {
     }
 
     if (gLogAbendEnabled) {
-        const char* text;
-        if (iMsg) {
-            // The message may be the text of an earlier trace, which lives in the buffer this
-            // trace overwrites: format from a copy.
-            // The copy is owned, so that it goes also when the trace runs out of memory.
-            const std::size_t size = std::strlen(iMsg) + 1;
-            const std::unique_ptr<char[]> copy(new char[size]);
-            std::memcpy(copy.get(), iMsg, size);
-            text = trace("\n %s\n#   file: %s\n#   line: %d\n", copy.get(), iFile, iLine);
-        } else {
-            text = trace("\n XELZorLogAbend:\n#   file: %s\n#   line: %d\n", iFile, iLine);
-        }
+        // The message may be the text of an earlier trace, which lives in the buffer this
+        // trace overwrites: the report is made from a copy, owned so that it goes also when
+        // the trace runs out of memory.
+        const std::string report = AbendReport(iMsg ? "\n " : "\n XELZorLogAbend:", iMsg, iFile, iLine);
+        const char* const text = trace("%s", report.c_str());
         XELSysLogAbend(text);
     } else {
         trace(" XELSysLogAbend deactivated with \"XELZorLogAbend\" environnement variable.\n");

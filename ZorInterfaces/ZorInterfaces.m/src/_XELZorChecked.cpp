@@ -9,6 +9,10 @@
 #    include <mutex>
 #    include <new>
 
+#    if !defined(_WIN32)
+#        include <pthread.h>
+#    endif
+
 #    include "_XELZorCollec.h"
 
 namespace {
@@ -91,14 +95,74 @@ struct Registry {
     Shard _shards[kShards];
 };
 
-// Made on first use, from malloc, and never destroyed.
-Registry& TheRegistry() {
-    static Registry* const registry = [] {
-        void* const checkedRegistry = std::malloc(sizeof(Registry));
-        XELZOR_CHECK(checkedRegistry);
-        return new (checkedRegistry) Registry();
-    }();
+// The registry's life. It is made on first use and released at library unload (or process
+// exit) by a teardown registered when it is first made; bodies that are destroyed after the
+// teardown (another module's globals, the library's own statics) must still find it, so it is
+// released only once no body is registered: at the teardown if none is, else by the last body
+// unregistered after it. Bodies made after that find a new registry, released likewise.
+// A body is counted before it touches the registry and uncounted after, and the counts are
+// sequentially consistent with the closing flag, so the releaser (which holds gLifetime) never
+// frees a registry that a counted body may use.
+std::mutex gLifetime;
+std::atomic<Registry*> gRegistry{nullptr};
+std::atomic<std::uint64_t> gRegistered{0};
+std::atomic<bool> gClosing{false};
+bool gTeardownRegistered = false;  // under gLifetime
+
+void ReleaseRegistryIfUnused() {
+    std::lock_guard<std::mutex> hold(gLifetime);
+    Registry* const registry = gRegistry.load(std::memory_order_relaxed);
+    if (!registry || gRegistered.load() != 0) return;
+    gRegistry.store(nullptr, std::memory_order_relaxed);
+    registry->~Registry();
+    std::free(registry);
+}
+
+void Teardown() {
+    gClosing.store(true);
+    ReleaseRegistryIfUnused();
+}
+
+#    if !defined(_WIN32)
+// A child of fork() has only the forking thread: a shard lock held by another thread at the
+// fork would never be released in the child. The forking thread takes every lock of the
+// registry before the fork and releases them after, in the parent and in the child alike.
+void LockAllForFork() {
+    gLifetime.lock();
+    if (Registry* const registry = gRegistry.load(std::memory_order_relaxed))
+        for (Shard& shard : registry->_shards) shard._lock.lock();
+}
+
+void UnlockAllAfterFork() {
+    if (Registry* const registry = gRegistry.load(std::memory_order_relaxed))
+        for (std::size_t i = kShards; i-- > 0;) registry->_shards[i]._lock.unlock();
+    gLifetime.unlock();
+}
+#    endif
+
+Registry& MakeRegistry() {
+    std::lock_guard<std::mutex> hold(gLifetime);
+    if (Registry* const registry = gRegistry.load(std::memory_order_relaxed)) return *registry;
+    void* const checkedRegistry = std::malloc(sizeof(Registry));
+    XELZOR_CHECK(checkedRegistry);
+    Registry* const registry = new (checkedRegistry) Registry();
+    gRegistry.store(registry, std::memory_order_release);
+    if (!gTeardownRegistered) {
+        gTeardownRegistered = true;
+        std::atexit(&Teardown);  // in a shared library: at its unload, or at process exit
+#    if !defined(_WIN32)
+        pthread_atfork(&LockAllForFork, &UnlockAllAfterFork, &UnlockAllAfterFork);
+#    endif
+    }
     return *registry;
+}
+
+// The registry, for a caller that is counted in gRegistered (or that asks about a body that
+// should be registered). Once the teardown has run, taken under gLifetime.
+Registry& TheRegistry() {
+    Registry* const registry = gRegistry.load(std::memory_order_acquire);
+    if (registry && !gClosing.load()) return *registry;
+    return MakeRegistry();
 }
 
 Shard& ShardOf(const void* iBody) { return TheRegistry()._shards[Mix(iBody) >> 58]; }
@@ -145,6 +209,7 @@ inline bool IsLiveBody(const _XELZorCollec* iBody) {
 static_assert(std::size_t(1) << (64 - 58) == kShards, "the shard index takes the top bits of the mix");
 
 void _XELZorCheckedRegister(const _XELZorCollec* iBody) {
+    gRegistered.fetch_add(1);
     Shard& shard = ShardOf(iBody);
     std::lock_guard<std::mutex> hold(shard._lock);
     shard._bodies.Insert(iBody);
@@ -157,6 +222,7 @@ void _XELZorCheckedUnregister(const _XELZorCollec* iBody) {
         shard._bodies.Erase(iBody);
     }
     gUnregistered.fetch_add(1, std::memory_order_release);
+    if (gRegistered.fetch_sub(1) == 1 && gClosing.load()) ReleaseRegistryIfUnused();
 }
 
 // The body is asked about the position only once it is known to be live: only then may its

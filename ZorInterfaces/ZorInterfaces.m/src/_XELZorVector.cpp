@@ -156,12 +156,13 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     } else {
         // The append position; in a full vector the value lands in the spare slot at _end.
         // The spare slot never counts as an element, so what it holds is released before it
-        // is overwritten and when the storage goes (else an owning policy would leak it).
+        // is overwritten and when the storage goes (else an owning policy would leak it). A
+        // release that throws leaves the value held, as it leaves an element in place.
         const bool grows = _last != _end;
         if (!grows && _spareHeld) {
             void* slot = iAt;
-            _spareHeld = false;
             _ReleaseElement(&slot);
+            _spareHeld = false;
         }
         _StoreElement(iAt, iValue);
         if (grows)

@@ -1,0 +1,130 @@
+/** @file
+ * XELZorTypedHandle: what every typed container is made of, a pointer to an untyped handle
+ * that it owns, or that it views.
+ */
+#ifndef XELZORTYPEDHANDLE_H
+#define XELZORTYPEDHANDLE_H
+
+#include <utility>
+
+#include "XELZorIterator.h"
+#include "XELZorTypedElement.h"
+
+namespace XELZorTyped {
+
+/// An empty base that lets a container be copied, or (for elements that cannot be copied)
+/// makes its copy constructor and copy assignment deleted, so a copy is a compile error.
+template <bool Copyable>
+struct CopyGate {};
+/// The gate of elements that cannot be copied.
+template <>
+struct CopyGate<false> {
+    /// Nothing to set.
+    CopyGate() = default;
+    /// No copy construction.
+    CopyGate(const CopyGate&) = delete;
+    /// Move construction is allowed.
+    CopyGate(CopyGate&&) = default;
+    /// No copy assignment.
+    CopyGate& operator=(const CopyGate&) = delete;
+    /// Move assignment is allowed.
+    CopyGate& operator=(CopyGate&&) = default;
+};
+
+/// Erases, with one @p ioHandle.Erase, the element @p iLookup finds, or (a miss) End(), which
+/// erases nothing; whether it found one. The found iterator goes to Erase without a copy.
+template <class Handle, class Lookup>
+bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
+    bool found = false;
+    ioHandle.Erase([&] {
+        XELZorIterator it = iLookup();
+        found = it._collec != nullptr;
+        if (!found) it = ioHandle.End();
+        return it;
+    }());
+    return found;
+}
+
+/** The untyped handle of a typed container.
+ *
+ * An owning container makes its handle on the heap (with the policies and compare its
+ * element kinds ask for) and deletes it; a view (made over a handle made elsewhere) only
+ * points to it. Moving and swapping exchange the pointers: constant time, no allocation, no
+ * library call, every iterator stays valid and goes with its elements. A container moved from
+ * holds no handle and is empty: its next change makes a new handle, and reading it answers as
+ * an empty container. @p Derived gives `static Handle* NewHandle()`.
+ */
+template <class Derived, class Handle>
+class HandleOf {
+public:
+    /// The untyped handle (made now for a container moved from), for modules that take it.
+    Handle& handle() { return Own(); }
+
+    /// Exchanges the contents of two containers (their handles): constant time, no allocation.
+    void swap(Derived& ioOther) noexcept {
+        std::swap(_h, ioOther._h);
+        std::swap(_owns, ioOther._owns);
+    }
+    /// Exchanges the contents of two containers.
+    friend void swap(Derived& ioA, Derived& ioB) noexcept { ioA.swap(ioB); }
+
+protected:
+    /// A new handle.
+    HandleOf() : _h(Derived::NewHandle()), _owns(true) {}
+    /// A view over @p ioHandle, which must outlive it.
+    explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false) {}
+    /// A handle copied from @p iOther's (a deep copy, as the untyped handles copy).
+    HandleOf(const HandleOf& iOther) : _h(iOther._h ? new Handle(*iOther._h) : Derived::NewHandle()), _owns(true) {}
+    /// Takes @p ioOther's handle; @p ioOther is left without one.
+    HandleOf(HandleOf&& ioOther) noexcept : _h(ioOther._h), _owns(ioOther._owns) {
+        ioOther._h = nullptr;
+        ioOther._owns = false;
+    }
+    /// Copy assignment through a copy: std::bad_alloc leaves this container as it was.
+    HandleOf& operator=(const HandleOf& iOther) {
+        if (this != &iOther) {
+            Derived copy(static_cast<const Derived&>(iOther));
+            swap(copy);
+        }
+        return *this;
+    }
+    /// Takes @p ioOther's handle; this container's contents go (with @p ioOther's old handle).
+    HandleOf& operator=(HandleOf&& ioOther) noexcept {
+        if (this != &ioOther) {
+            Drop();
+            std::swap(_h, ioOther._h);
+            std::swap(_owns, ioOther._owns);
+        }
+        return *this;
+    }
+    /// Deletes an owned handle.
+    ~HandleOf() { Drop(); }
+
+    /// The handle, made now if this container has none.
+    Handle& Own() {
+        if (XELZOR_UNLIKELY(!_h)) Make();
+        return *_h;
+    }
+    /// The handle, or null for a container moved from.
+    const Handle* Peek() const { return _h; }
+
+private:
+    // Out of the callers' code: the common path of every change is a test and a branch.
+    XELZOR_TYPED_COLD void Make() {
+        _h = Derived::NewHandle();
+        _owns = true;
+    }
+
+    void Drop() noexcept {
+        if (_owns) delete _h;
+        _h = nullptr;
+        _owns = false;
+    }
+
+    Handle* _h;
+    bool _owns;
+};
+
+}  // namespace XELZorTyped
+
+#endif

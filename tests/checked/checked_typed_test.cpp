@@ -1,0 +1,104 @@
+// The checked library stops a stale typed iterator: each typed step and read is the untyped
+// iterator's exported call, so the checks see it as they see an untyped one. Built against
+// the checked library only, as a caller's module would be.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "XELZorTyped.h"
+#include "ZorTestSupport.h"
+
+namespace {
+
+const char* const kIterator = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
+const char* const kList = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
+const char* const kMap = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
+const char* const kStale = "AssertionFailed:iterator at a stale position";
+const char* const kDestroyed = "AssertionFailed:iterator of a destroyed collection";
+
+struct Misuse {
+    const char* _name;
+    std::function<void()> _run;  // ends the process in the checked library
+    const char* _msg;
+    const char* _file;
+};
+
+TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
+    const Misuse cases[] = {
+        {"owned list element erased through another iterator",
+         [] {
+             XELZorTyped::List<std::string> list;
+             list.push_back("a");
+             list.push_back("b");
+             auto it = list.begin();
+             list.erase(list.begin());
+             static_cast<void>(it->size());
+         },
+         kStale, kIterator},
+        {"erase through an iterator of a cleared list",
+         [] {
+             XELZorTyped::List<int*> list;
+             list.push_back(nullptr);
+             auto it = list.begin();
+             list.clear();
+             list.erase(it);
+         },
+         kStale, kList},
+        {"set iterator stepped after its element was erased",
+         [] {
+             XELZorTyped::Hash<std::string> set;
+             set.insert("a");
+             set.insert("b");
+             auto it = set.find("a");
+             set.erase("a");
+             ++it;
+         },
+         kStale, kIterator},
+        {"map erase through an iterator of a destroyed map",
+         [] {
+             XELZorTyped::HashMap<std::string, int> other;
+             XELZorTyped::HashMap<std::string, int>::iterator it;
+             {
+                 XELZorTyped::HashMap<std::string, int> map;
+                 map["k"] = 1;
+                 it = map.begin();
+             }
+             other.erase(it);
+         },
+         kDestroyed, kMap},
+    };
+    for (const Misuse& c : cases) {
+        SCOPED_TRACE(c._name);
+        ZOR_EXPECT_FATAL(c._run(), c._msg, c._file);
+    }
+    // Growth moves a vector's elements to a new body. Whether the old body's address was taken
+    // again (then the position is stale) or not (then the body is gone) is the allocator's
+    // choice: either message stops the read.
+    EXPECT_DEATH(
+        {
+            XELZorTyped::Vector<std::string> v;
+            v.push_back("a");
+            auto it = v.begin();
+            for (int i = 0; i < 8; ++i) v.push_back("more");
+            static_cast<void>(it->size());
+        },
+        "XELFatalError: AssertionFailed:iterator (at a stale position|of a destroyed collection) "
+        "\\((.*/)?ZorInterfaces/ZorInterfaces\\.m/src/XELZorIterator\\.cpp:[0-9]+\\)");
+}
+
+TEST(CheckedTypedTest, IteratorsThatStayValidKeepWorking) {
+    XELZorTyped::List<std::string> list;
+    list.push_back("a");
+    list.push_back("b");
+    auto b = std::next(list.begin());
+    list.erase(list.begin());
+    list.push_front("c");
+    EXPECT_EQ(*b, "b");
+    XELZorTyped::Hash<std::string> set;
+    auto end = set.end();
+    for (int i = 0; i < 100; ++i) set.insert(std::to_string(i));  // growth keeps every iterator
+    EXPECT_TRUE(set.find("none") == end);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+# Compiles CASE twice: as it stands, which must succeed (the case is sound apart from its
+# misuse), and with -DZOR_MISUSE, which must fail with the message on the case's
+# "// expect: <regular expression>" line.
+string(REPLACE "|" ";" includes "${INCLUDES}")
+set(flags -std=c++17 -fsyntax-only)
+foreach(dir ${includes})
+  list(APPEND flags -I${dir})
+endforeach()
+file(STRINGS ${CASE} expect REGEX "^// expect: ")
+string(REGEX REPLACE "^// expect: " "" expect "${expect}")
+if(expect STREQUAL "")
+  message(FATAL_ERROR "${CASE} has no // expect: line")
+endif()
+
+execute_process(COMMAND ${COMPILER} ${flags} ${CASE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${CASE} does not compile even without its misuse:\n${out}")
+endif()
+execute_process(COMMAND ${COMPILER} ${flags} -DZOR_MISUSE ${CASE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "${CASE} compiles with its misuse")
+endif()
+if(NOT out MATCHES "${expect}")
+  message(FATAL_ERROR "${CASE} fails, but not with \"${expect}\":\n${out}")
+endif()
+message(STATUS "${CASE}: refused as expected")

@@ -1,0 +1,20 @@
+// A copy of a container whose owned elements cannot be copied.
+// expect: deleted|implicitly-deleted
+#include <utility>
+
+#include "XELZorTypedVector.h"
+
+struct Handle {
+    explicit Handle(int iV) : v(iV) {}
+    Handle(const Handle&) = delete;
+    int v;
+};
+
+int main() {
+    XELZorTyped::Vector<Handle> a;
+    a.emplace_back(1);
+    XELZorTyped::Vector<Handle> moved(std::move(a));
+#ifdef ZOR_MISUSE
+    XELZorTyped::Vector<Handle> copy(moved);
+#endif
+}

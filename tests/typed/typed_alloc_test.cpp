@@ -1,0 +1,79 @@
+// Moves and swaps of the typed containers: constant time and no allocation, which this
+// program tells by counting every allocation of the process (so it runs apart from the other
+// typed tests, which valgrind checks with its own allocator).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "XELZorTyped.h"
+
+namespace {
+long gAllocations = 0;
+void* CountedAllocate(std::size_t iSize) {
+    ++gAllocations;
+    if (void* p = std::malloc(iSize ? iSize : 1)) return p;
+    throw std::bad_alloc();
+}
+void CountedRelease(void* iPtr) { std::free(iPtr); }
+}  // namespace
+void* operator new(std::size_t n) { return CountedAllocate(n); }
+void operator delete(void* p) noexcept { CountedRelease(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedRelease(p); }
+
+namespace {
+
+TEST(TypedMove, MoveAndSwapAllocateNothingAndKeepIterators) {
+    XELZorTyped::List<std::string> a;
+    a.push_back("x");
+    a.push_back("y");
+    XELZorTyped::List<std::string> b;
+    b.push_back("z");
+    auto itY = std::next(a.begin());
+    const long before = gAllocations;
+    a.swap(b);
+    swap(a, b);
+    XELZorTyped::List<std::string> c(std::move(a));
+    b = std::move(c);
+    EXPECT_EQ(gAllocations, before);
+    EXPECT_EQ(*itY, "y");  // the iterator went with its elements
+    EXPECT_EQ(std::vector<std::string>(b.begin(), b.end()), (std::vector<std::string>{"x", "y"}));
+    // A container moved from is empty and usable.
+    EXPECT_TRUE(a.empty());
+    EXPECT_TRUE(std::as_const(a).begin() == std::as_const(a).end());
+    EXPECT_EQ(std::as_const(a).size(), 0u);
+    a.push_back("again");
+    EXPECT_EQ(a.front(), "again");
+    XELZorTyped::HashMap<std::string, int> m;
+    m["k"] = 1;
+    XELZorTyped::HashMap<std::string, int> n(std::move(m));
+    EXPECT_FALSE(m.contains("k"));
+    EXPECT_TRUE(m.find("k") == m.end());
+    EXPECT_EQ(n.at("k"), 1);
+}
+
+TEST(TypedMove, EveryContainerMovesWithoutAllocating) {
+    XELZorTyped::Vector<std::string> v;
+    v.push_back("v");
+    XELZorTyped::Hash<std::string> s;
+    s.insert("s");
+    XELZorTyped::HashMultiMap<std::string, int> mm;
+    mm.insert("k", 1);
+    const long before = gAllocations;
+    XELZorTyped::Vector<std::string> v2(std::move(v));
+    XELZorTyped::Hash<std::string> s2(std::move(s));
+    XELZorTyped::HashMultiMap<std::string, int> mm2(std::move(mm));
+    swap(v, v2);
+    s = std::move(s2);
+    mm2.swap(mm);
+    EXPECT_EQ(gAllocations, before);
+    EXPECT_EQ(v.front(), "v");
+    EXPECT_TRUE(s.contains("s"));
+    EXPECT_EQ(mm.count("k"), 1u);
+}
+
+}  // namespace
