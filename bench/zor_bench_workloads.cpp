@@ -30,6 +30,22 @@
 #else
 #    define ZOR_BENCH_GLIB(...)
 #endif
+#if ZOR_BENCH_HAVE_ABSL
+#    include <absl/container/flat_hash_map.h>
+#    include <absl/container/flat_hash_set.h>
+#    define ZOR_BENCH_ABSL(...) , __VA_ARGS__
+#else
+#    define ZOR_BENCH_ABSL(...)
+#endif
+#if ZOR_BENCH_HAVE_BOOST
+#    include <boost/unordered/unordered_flat_map.hpp>
+#    include <boost/unordered/unordered_flat_set.hpp>
+#    define ZOR_BENCH_BOOST(...) , __VA_ARGS__
+#else
+#    define ZOR_BENCH_BOOST(...)
+#endif
+// The peers of the hash containers: GLib's, then the two open-addressing tables, each only when found.
+#define ZOR_BENCH_PEERS(G, A, B) ZOR_BENCH_GLIB(G) ZOR_BENCH_ABSL(A) ZOR_BENCH_BOOST(B)
 
 namespace zorbench {
 
@@ -143,6 +159,28 @@ std::uint32_t StringHash(const char* iBytes, std::size_t iLength) {
 
 namespace {
 
+// --- Chunked reads ---------------------------------------------------------------------------
+// The bulk-read workloads hand their loop chunks of up to kChunk values on the stack: ours from
+// the bulk reads, the standard containers' copied from their iterators.
+
+constexpr std::uint64_t kChunk = 256;
+
+template <class It, class F>
+void ChunksOf(It iFirst, It iLast, F& f) {
+    void* chunk[kChunk];
+    while (iFirst != iLast) {
+        std::uint64_t n = 0;
+        for (; n < kChunk && iFirst != iLast; ++iFirst) chunk[n++] = *iFirst;
+        f(chunk, n);
+    }
+}
+
+template <class F>
+void ZorChunks(XELZorIterator iIt, F& f) {
+    void* chunk[kChunk];
+    for (std::uint64_t n; (n = iIt.Read(kChunk, chunk)) != 0;) f(chunk, n);
+}
+
 // --- Vector adapters ------------------------------------------------------------------------
 
 struct ZorVector {
@@ -164,6 +202,13 @@ struct ZorVector {
     void ForEach(F&& f) {
         for (XELZorIterator it = v->Begin(), e = v->End(); it != e; ++it) f(*it);
     }
+    // The elements in chunks of kChunk, by the bulk read.
+    template <class F>
+    void ForEachChunk(F&& f) {
+        void* chunk[kChunk];
+        const XELZorVector& c = *v;
+        for (std::uint64_t i = 0, n; (n = c.Read(i, kChunk, chunk)) != 0; i += n) f(chunk, n);
+    }
     void Destroy() { v.reset(); }
 };
 
@@ -180,6 +225,10 @@ struct StdVector {
     template <class F>
     void ForEach(F&& f) {
         for (void* p : *v) f(p);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ChunksOf(v->begin(), v->end(), f);
     }
     void Destroy() { v.reset(); }
 };
@@ -215,6 +264,10 @@ struct ZorList {
     void ForEach(F&& f) {
         for (XELZorIterator it = l->Begin(), e = l->End(); it != e; ++it) f(*it);
     }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ZorChunks(l->Begin(), f);
+    }
     void Destroy() { l.reset(); }
 };
 
@@ -227,6 +280,10 @@ struct StdList {
     template <class F>
     void ForEach(F&& f) {
         for (void* p : *l) f(p);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ChunksOf(l->begin(), l->end(), f);
     }
     void Destroy() { l.reset(); }
 };
@@ -263,6 +320,10 @@ struct ZorSet {
     void ForEach(F&& f) {
         for (XELZorIterator it = s->Begin(), e = s->End(); it != e; ++it) f(*it);
     }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ZorChunks(s->Begin(), f);
+    }
     void Destroy() { s.reset(); }
 };
 
@@ -279,6 +340,10 @@ struct StdSet {
     template <class F>
     void ForEach(F&& f) {
         for (void* p : *s) f(p);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) {
+        ChunksOf(s->begin(), s->end(), f);
     }
     void Destroy() { s.reset(); }
 };
@@ -471,6 +536,77 @@ struct GlibStringMap {
 };
 #endif
 
+// --- Open-addressing peers: abseil's flat_hash_set/map, boost's unordered_flat_set/map ------
+// Both spell their members alike, so one template per container kind serves the two; each is
+// used the way its users would (find, insert, erase, emplace). The string map hashes a
+// std::string_view with the same StringHash as the others.
+
+template <class Set>
+struct FlatSet {
+    std::optional<Set> s;
+    void Create() { s.emplace(); }
+    void Insert(void* p) { s->insert(p); }
+    void* Find(void* p) const {
+        auto it = s->find(p);
+        return it == s->end() ? nullptr : *it;
+    }
+    void Erase(void* p) { s->erase(p); }
+    template <class F>
+    void ForEach(F&& f) {
+        for (void* p : *s) f(p);
+    }
+    void Destroy() { s.reset(); }
+};
+
+template <class Map>
+struct FlatMap {
+    std::optional<Map> m;
+    void Create() { m.emplace(); }
+    void Insert(void* k, void* v) { m->emplace(k, v); }
+    void* Index(void* k) const {
+        auto it = m->find(k);
+        return it == m->end() ? nullptr : it->second;
+    }
+    void* FindPair(void* k) const { return Index(k); }
+    void Destroy() { m.reset(); }
+};
+
+template <class Map>
+struct FlatStringMap {
+    std::optional<Map> m;
+    void Create() { m.emplace(); }
+    void Insert(char* k, void* v) { m->emplace(std::string_view(k), v); }
+    void* Find(char* k) const {
+        auto it = m->find(std::string_view(k));
+        return it == m->end() ? nullptr : it->second;
+    }
+    void Destroy() { m.reset(); }
+};
+
+#if ZOR_BENCH_HAVE_ABSL
+struct AbslSet : FlatSet<absl::flat_hash_set<void*>> {
+    static constexpr const char* kName = "absl";
+};
+struct AbslMap : FlatMap<absl::flat_hash_map<void*, void*>> {
+    static constexpr const char* kName = "absl";
+};
+struct AbslStringMap : FlatStringMap<absl::flat_hash_map<std::string_view, void*, StdStringHash>> {
+    static constexpr const char* kName = "absl";
+};
+#endif
+
+#if ZOR_BENCH_HAVE_BOOST
+struct BoostSet : FlatSet<boost::unordered_flat_set<void*>> {
+    static constexpr const char* kName = "boost";
+};
+struct BoostMap : FlatMap<boost::unordered_flat_map<void*, void*>> {
+    static constexpr const char* kName = "boost";
+};
+struct BoostStringMap : FlatStringMap<boost::unordered_flat_map<std::string_view, void*, StdStringHash>> {
+    static constexpr const char* kName = "boost";
+};
+#endif
+
 // --- Generic workloads ----------------------------------------------------------------------
 
 // A workload whose container is built in Run (or in Prepare, for one that Run empties) and
@@ -542,6 +678,21 @@ struct VectorIterate : VectorRead<C> {
     }
 };
 
+// The elements in chunks (see ForEachChunk): a vector, list or set built once.
+template <class Base>
+struct ReadChunks : Base {
+    using Base::Base;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        this->_c.ForEachChunk([&sum](void* const* iChunk, std::uint64_t iCount) {
+            for (std::uint64_t i = 0; i < iCount; ++i) sum += Word(iChunk[i]);
+        });
+        return sum;
+    }
+};
+template <class C>
+using VectorReadChunks = ReadChunks<VectorRead<C>>;
+
 template <class C>
 struct ListAppend : Building<C> {
     using Building<C>::Building;
@@ -564,6 +715,9 @@ struct ListIterate : Reading<C> {
         return sum;
     }
 };
+
+template <class C>
+using ListReadChunks = ReadChunks<ListIterate<C>>;
 
 template <class C>
 struct ListEraseFront : Building<C> {
@@ -636,6 +790,9 @@ struct SetIterate : SetFilled<C> {
         return sum;
     }
 };
+
+template <class C>
+using SetReadChunks = ReadChunks<SetFilled<C>>;
 
 template <class C>
 struct SetErase : Building<C> {
@@ -777,24 +934,32 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<VectorFill, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "fill", true);
     Add<VectorRead, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "read_index", false);
     Add<VectorIterate, ZorVector, StdVector ZOR_BENCH_GLIB(GlibVector)>(r, "vector", "iterate", false);
+    Add<VectorReadChunks, ZorVector, StdVector>(r, "vector", "read_chunks", false);
     Add<ListAppend, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "append", true);
     Add<ListIterate, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "iterate", false);
+    Add<ListReadChunks, ZorList, StdList>(r, "list", "read_chunks", false);
     Add<ListEraseFront, ZorList, StdList ZOR_BENCH_GLIB(GlibList)>(r, "list", "erase_front", false);
-    Add<SetInsert, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert", true);
-    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "insert_shuffled", false);
-    Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_hit", false);
-    Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "find_miss", false);
-    Add<SetErase, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "erase", false);
-    Add<SetIterate, ZorSet, StdSet ZOR_BENCH_GLIB(GlibSet)>(r, "hash", "iterate", false);
-    Add<MapInsert, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert", true);
-    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "insert_shuffled", false);
-    Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "index_hit", false);
-    Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_GLIB(GlibMap)>(r, "map", "find_pair", false);
+    Add<SetInsert, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert", true);
+    Add<SetInsertShuffled, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "insert_shuffled",
+                                                                                       false);
+    Add<SetFindHit, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_hit", false);
+    Add<SetFindMiss, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "find_miss", false);
+    Add<SetErase, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "erase", false);
+    Add<SetIterate, ZorSet, StdSet ZOR_BENCH_PEERS(GlibSet, AbslSet, BoostSet)>(r, "hash", "iterate", false);
+    Add<SetReadChunks, ZorSet, StdSet>(r, "hash", "read_chunks", false);
+    Add<MapInsert, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert", true);
+    Add<MapInsertShuffled, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "insert_shuffled",
+                                                                                       false);
+    Add<MapIndexHit, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "index_hit", false);
+    Add<MapFindPair, ZorMap, StdMap ZOR_BENCH_PEERS(GlibMap, AbslMap, BoostMap)>(r, "map", "find_pair", false);
     Add<MultiMapInsert, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "insert", true);
     Add<MultiMapFind, ZorMultiMap, StdMultiMap ZOR_BENCH_GLIB(GlibMultiMap)>(r, "multimap", "find", false);
-    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "insert", true);
-    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "find_hit", false);
-    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_GLIB(GlibStringMap)>(r, "strmap", "find_miss", false);
+    Add<StringMapInsert, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
+        r, "strmap", "insert", true);
+    Add<StringMapFindHit, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
+        r, "strmap", "find_hit", false);
+    Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
+        r, "strmap", "find_miss", false);
     // The typed layer over the same calls ("typed" rows beside "zor").
     Add<VectorFill, TypedVector>(r, "vector", "fill", true);
     Add<VectorPushBack, ZorVector, StdVector, TypedVector>(r, "vector", "push_back", true);

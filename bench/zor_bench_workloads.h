@@ -1,7 +1,8 @@
 // Workloads shared by the benchmark, the memory program and the instruction counter.
 //
-// Every workload exists once per implementation (ours, the standard library's, GLib's) and
-// works on the same keys in the same order, so the three programs measure the same calls.
+// Every workload exists once per implementation (ours, the standard library's, GLib's and, for
+// the hash containers, abseil's and boost's open-addressing tables) and works on the same keys
+// in the same order, so the three programs measure the same calls.
 #ifndef ZOR_BENCH_WORKLOADS_H
 #define ZOR_BENCH_WORKLOADS_H
 
@@ -71,14 +72,14 @@ public:
 struct WorkloadInfo {
     std::string family;  // vector, list, hash, map, multimap
     std::string name;    // e.g. fill, find_hit
-    std::string impl;    // zor, std, glib
+    std::string impl;    // zor, std, glib, absl, boost
     bool builds;         // Run builds the container from nothing (used for the memory figures)
     std::function<std::unique_ptr<Workload>(const KeySet&)> make;
 
     std::string Id() const { return family + "/" + name + "/" + impl; }
 };
 
-// Every workload, in report order; the GLib ones only when GLib was found at build time.
+// Every workload, in report order; a peer's only when it was found at build time.
 const std::vector<WorkloadInfo>& Registry();
 
 }  // namespace zorbench

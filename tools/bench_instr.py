@@ -171,7 +171,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("build_dir", nargs="?", default="build-bench")
     ap.add_argument("--n", type=int, action="append", help="elements per workload (repeatable; default 100000)")
-    ap.add_argument("--impl", action="append", help="only these implementations (zor, std, glib)")
+    ap.add_argument("--impl", action="append", help="only these implementations (zor, std, glib, absl, boost)")
     ap.add_argument("--family", action="append", help="only these families (vector, list, hash, map, ...)")
     ap.add_argument("--lib-dir", help="run against the libZorInterfaces.so.1 in this directory")
     ap.add_argument("--jobs", type=int, default=MAX_JOBS, help="callgrind runs at once (at most %d)" % MAX_JOBS)
@@ -191,11 +191,12 @@ def main():
     print("library: %s" % lib)
     for n in sizes:
         print("\nper operation, n = %d (instructions; last-level misses)" % n)
-        print("%-24s %10s %10s %10s %10s %10s %10s" % ("workload", "zor", "std", "glib", "zor LL", "std LL", "glib LL"))
+        impls = ("zor", "std", "glib", "absl", "boost")
+        print("%-24s" % "workload" + "".join(" %10s" % i for i in impls) + "".join(" %10s" % (i + " LL") for i in impls))
         for w in workloads:
-            c = [per_op.get("%s/%s|%d" % (w, i, n), {}) for i in ("zor", "std", "glib")]
-            print("%-24s %s %s %s %s %s %s" % (w, *(cell(x.get("ir_per_op")) for x in c),
-                                               *(cell(x.get("ll_per_op")) for x in c)))
+            c = [per_op.get("%s/%s|%d" % (w, i, n), {}) for i in impls]
+            print("%-24s" % w + "".join(" " + cell(x.get("ir_per_op")) for x in c)
+                  + "".join(" " + cell(x.get("ll_per_op")) for x in c))
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"library": lib, "cache": CACHE_ARGS, "callgrind": per_op}, f, indent=1)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Benchmark report: runs the benchmark, the memory program and callgrind, and
-writes docs/bench/report.md (ns/op, ratios to std and GLib, instructions and
+writes docs/bench/report.md (ns/op, ratios to std, GLib, abseil and boost, instructions and
 last-level misses per operation, bytes and allocations per element),
 docs/bench/results.json, a chart of the time ratios (ratios.png with matplotlib,
 else ratios.svg) and the figures table of the README's Benchmarks section.
@@ -31,7 +31,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = (1000, 100000, 1000000)
 INSTR_SIZES = (100000, 1000000)
 README_SIZES = (1000, 1000000)
-IMPLS = ("zor", "std", "glib")
+IMPLS = ("zor", "std", "glib", "absl", "boost")
+# Column labels of the implementations; the peers after ours, each shown when the build had it.
+LABELS = {"zor": "zor", "std": "std", "glib": "GLib", "absl": "abseil", "boost": "boost"}
+PEERS = IMPLS[1:]
 
 
 def log(message):
@@ -142,17 +145,18 @@ def write_markdown(results, path):
         lines += ["The checked columns are ours run against `%s` (`LD_LIBRARY_PATH=%s`): time and "
                   "instructions per operation, and the time ratio to the normal library in the same report."
                   % (results["checked"].get("library", "?"), results["checked"].get("lib_dir", "?")), ""]
-    head = ["workload", "n", "zor ns/op", "std ns/op", "GLib ns/op", "zor/std", "zor/GLib",
-            "zor instr", "std instr", "GLib instr", "zor LL", "std LL", "GLib LL"]
+    head = (["workload", "n"] + ["%s ns/op" % LABELS[i] for i in IMPLS] + ["zor/%s" % LABELS[i] for i in PEERS]
+            + ["%s instr" % LABELS[i] for i in IMPLS] + ["%s LL" % LABELS[i] for i in IMPLS])
     if checked:
         head += ["checked ns/op", "checked/zor", "checked instr"]
     lines += ["| " + " | ".join(head) + " |", "|---|" + "--:|" * (len(head) - 1)]
     for w in workloads_of(results):
         for n in SIZES:
-            z, s, gl = (g["ns"](w, i, n) for i in IMPLS)
+            t = [g["ns"](w, i, n) for i in IMPLS]
+            z = t[0]
             if z is None:
                 continue
-            row = [w, "{:,}".format(n), fmt(z), fmt(s), fmt(gl), fmt(ratio(z, s), 2), fmt(ratio(z, gl), 2)]
+            row = [w, "{:,}".format(n)] + [fmt(v) for v in t] + [fmt(ratio(z, v), 2) for v in t[1:]]
             row += [fmt(g["ir"](w, i, n)) for i in IMPLS]
             row += [fmt(g["ll"](w, i, n), 2) for i in IMPLS]
             if checked:
@@ -162,15 +166,16 @@ def write_markdown(results, path):
     by_n = results.get("memory_by_n") or {str(results.get("memory_n", 0)): results.get("memory", {})}
     if any(by_n.values()):
         lines += ["", "## Memory", "",
-                  "| container | n | zor B/elem | std B/elem | GLib B/elem | zor allocs/elem | std allocs/elem | GLib allocs/elem |",
-                  "|---|--:|--:|--:|--:|--:|--:|--:|"]
+                  "| container | n | " + " | ".join("%s B/elem" % LABELS[i] for i in IMPLS) + " | "
+                  + " | ".join("%s allocs/elem" % LABELS[i] for i in IMPLS) + " |",
+                  "|---|--:|" + "--:|" * (2 * len(IMPLS))]
         families = dict.fromkeys(k.split("|")[0] for mem in by_n.values() for k in mem)
         for family in families:
             for n, mem in sorted(by_n.items(), key=lambda kv: int(kv[0])):
                 rows = [mem.get("%s|%s" % (family, i), {}) for i in IMPLS]
-                lines.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
-                    family, "{:,}".format(int(n)), *(fmt(r.get("bytes_per_element")) for r in rows),
-                    *(fmt(r.get("allocs_per_element"), 3) for r in rows)))
+                lines.append("| %s | %s | " % (family, "{:,}".format(int(n))) + " | ".join(
+                    [fmt(r.get("bytes_per_element")) for r in rows] + [fmt(r.get("allocs_per_element"), 3) for r in rows])
+                    + " |")
     lines += ["", "## Workloads", "",
               "Every workload runs the same keys in the same order on each implementation: n distinct "
               "16-byte heap blocks, inserted in allocation order (`insert`) or in a fixed shuffled order "
@@ -191,17 +196,19 @@ def readme_table(results):
     lines = ["Latest figures (%s, %s; bytes per element at %s" % (
         results.get("host", "?"), results.get("compiler", "Release build"), "{:,}".format(mem_n)),
         "elements, instructions per operation by callgrind at %s):" % "{:,}".format(instr_n), "",
-        "| workload | n | ours ns/op | std | GLib | ours/std | ours/GLib | ours B/elem | ours instr/op (std) |",
-        "|---|--:|--:|--:|--:|--:|--:|--:|--:|"]
+        "| workload | n | ours ns/op | " + " | ".join("ours/%s" % LABELS[i] for i in PEERS)
+        + " | ours B/elem | ours instr/op (std) |",
+        "|---|--:|--:|" + "--:|" * len(PEERS) + "--:|--:|"]
     for w in workloads_of(results):
         for n in README_SIZES:
-            z, s, gl = (g["ns"](w, i, n) for i in IMPLS)
+            t = [g["ns"](w, i, n) for i in IMPLS]
+            z = t[0]
             if z is None:
                 continue
             zi, si = g["ir"](w, "zor", instr_n), g["ir"](w, "std", instr_n)
-            lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s (%s) |" % (
-                w, "{:,}".format(n), fmt(z), fmt(s), fmt(gl), fmt(ratio(z, s), 2), fmt(ratio(z, gl), 2),
-                fmt(g["mem"](w, "zor", "bytes_per_element")), fmt(zi), fmt(si)))
+            lines.append("| %s | %s | %s | " % (w, "{:,}".format(n), fmt(z))
+                         + " | ".join(fmt(ratio(z, v), 2) for v in t[1:])
+                         + " | %s | %s (%s) |" % (fmt(g["mem"](w, "zor", "bytes_per_element")), fmt(zi), fmt(si)))
     return "\n".join(lines)
 
 
@@ -224,7 +231,7 @@ def chart_series(results):
     get = lambda w, i, n: ns.get("%s|%s|%d" % (w, i, n))
     names = workloads_of(results)
     series = []
-    for peer, label in (("std", "std"), ("glib", "GLib")):
+    for peer, label in ((i, LABELS[i]) for i in PEERS):
         for n in (SIZES[0], SIZES[-1]):
             vals = [ratio(get(w, "zor", n), get(w, peer, n)) for w in names]
             if any(v is not None for v in vals):
@@ -232,7 +239,7 @@ def chart_series(results):
     return names, series
 
 
-COLOURS = ("#4c72b0", "#9db8e0", "#dd8452", "#f0c09a")
+COLOURS = ("#4c72b0", "#9db8e0", "#dd8452", "#f0c09a", "#55a868", "#a8d8b0", "#8172b3", "#c3b8e0")
 
 
 def write_png(results, path):

@@ -84,6 +84,17 @@ public:
     XELZorIterator End() const;
     /**@}*/
 
+    /** Bulk read: copies into @p ioValues what `*v[i]` reads for i = @p iFirst, @p iFirst + 1,
+     * ..., at most @p iCount values and none past the used end; returns how many it copied (0
+     * from the used end on). It reads through the policy as `*v[i]` does and stores or releases
+     * nothing. Fatal with a null @p ioValues and a non-zero @p iCount (@ref fatal_messages).
+     * Since 1.1.
+     *
+     *     void* chunk[256];
+     *     for (std::uint64_t i = 0, n; (n = v.Read(i, 256, chunk)) != 0; i += n)
+     *         for (std::uint64_t k = 0; k < n; ++k) Use(chunk[k]);
+     */
+    std::uint64_t Read(std::uint64_t iFirst, std::uint64_t iCount, void** ioValues) const;
     /// The number of elements.
     std::uint64_t Size() const;
     /// The number of slots of the storage (0 without storage).

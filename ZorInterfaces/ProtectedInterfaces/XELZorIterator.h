@@ -11,6 +11,7 @@
 #define XELZORITERATOR_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "XELZor.h"
 
@@ -103,6 +104,22 @@ public:
      */
     std::uint64_t operator-(const XELZorIterator& iIt) const;
 
+    /** Bulk read: copies into @p ioValues what `*it` reads at each position from this one on,
+     * for up to @p iCount positions, advancing the iterator past each position copied and
+     * stopping at End() (a vector's used end, a list's or hash container's sentinel). Returns
+     * how many values it copied: fewer than @p iCount only at End(), 0 from End() on (also
+     * at a vector slot past the used end) and for the empty iterator. It reads as `*it` does,
+     * through the element policy (a vector's _Get of each slot), and stores or releases
+     * nothing. Fatal with a null @p ioValues and a non-zero @p iCount (@ref fatal_messages).
+     * Since 1.1.
+     *
+     *     void* chunk[256];
+     *     XELZorIterator it = list.Begin();
+     *     for (std::uint64_t n; (n = it.Read(256, chunk)) != 0;)
+     *         for (std::uint64_t i = 0; i < n; ++i) Use(chunk[i]);
+     */
+    std::uint64_t Read(std::uint64_t iCount, void** ioValues);
+
     /// The body, or null for the empty iterator.
     const _XELZorCollec* _collec;
     /// The position in the body's terms: a list node or a vector slot address.
@@ -124,6 +141,38 @@ private:
                    XELZorAssignOp iAssign, XELZorDiffOp iDiff)
         : _collec(iCollec), _node(iNode), _Prev(iPrev), _Next(iNext), _Val(iVal), _Assign(iAssign), _Diff(iDiff) {
         XELZOR_ASSERT(_collec && _node && _Prev && _Next && _Val && _Diff);
+    }
+    // The same with the five operations copied, in wide moves, from iOps: a body's five
+    // operation fields, laid out as _Prev to _Diff are; the store operation left empty unless
+    // iWritable. The same check as the constructor above.
+    XELZorIterator(const _XELZorCollec* iCollec, void* iNode, const XELZorStepOp* iOps, bool iWritable)
+        : _collec(iCollec), _node(iNode) {
+        std::memcpy(static_cast<void*>(&_Prev), iOps, 3 * sizeof(XELZorStepOp));
+        if (iWritable)
+            std::memcpy(static_cast<void*>(&_Assign), iOps + 3, sizeof(XELZorAssignOp));
+        else
+            _Assign = nullptr;
+        std::memcpy(static_cast<void*>(&_Diff), iOps + 4, sizeof(XELZorDiffOp));
+        XELZOR_ASSERT(_collec && _node && _Prev && _Next && _Val && _Diff);
+    }
+    // The empty iterator, made in place where the library hands one out (no call).
+    struct _EmptyTag {};
+    // All bytes zero (a null pointer and, in the Itanium C++ ABI, an empty member-function
+    // pointer), stored 16 bytes at a time.
+    explicit XELZorIterator(_EmptyTag) {
+#if defined(__GNUC__)
+        typedef long long Wide __attribute__((vector_size(16), aligned(8), may_alias));
+        Wide* const words = reinterpret_cast<Wide*>(this);
+        const Wide zero = {0, 0};
+        words[0] = zero;
+        words[1] = zero;
+        words[2] = zero;
+        words[3] = zero;
+        words[4] = zero;
+        words[5] = zero;
+#else
+        std::memset(static_cast<void*>(this), 0, sizeof(*this));
+#endif
     }
 };
 

@@ -74,6 +74,29 @@ TEST(CheckedDeathTest, StaleIteratorsAreFatal) {
              it = P(9);
          },
          kStale, kIterator},
+        {"bulk read from an erased list element",
+         [] {
+             XELZorList list = ListOf(3);
+             XELZorIterator it = list.Begin();
+             ++it;
+             XELZorIterator second = it;
+             list.Erase(second);
+             void* out[4];
+             (void)it.Read(4, out);
+         },
+         kStale, kIterator},
+        {"bulk read of a destroyed set",
+         [] {
+             XELZorIterator it;
+             {
+                 XELZorHash set;
+                 set.Insert(P(1));
+                 it = set.Begin();
+             }
+             void* out[4];
+             (void)it.Read(4, out);
+         },
+         kDestroyed, kIterator},
         {"list destroyed",
          [] {
              XELZorIterator it;

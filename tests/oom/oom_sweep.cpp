@@ -266,7 +266,8 @@ std::vector<KV> MapValues(const Map& iM, bool iDeep) {
 }
 
 // The chains hold every element node exactly once, each in the bucket of its recorded hash,
-// in insertion order; the size stays below the bucket count.
+// in insertion order, under a head whose summary bits are exactly its chain's; the size stays
+// below the bucket count.
 void CheckBuckets(const _XELZorHash& iBody) {
     std::vector<const _XELZorListNode*> order;
     const _XELZorListNode* head = _XELZorRingAccess::Head(iBody);
@@ -274,14 +275,17 @@ void CheckBuckets(const _XELZorHash& iBody) {
     std::size_t listed = 0;
     for (std::uint64_t b = 0; b < iBody._BucketCount(); ++b) {
         std::size_t last = 0;
-        for (const _XELZorHashNode* n = iBody._Buckets()._heads[b]; n && listed <= order.size();
+        _XELZorHashTable::Head tags = 0;  // the head's summary: exactly the bits of its chain's hashes
+        for (const _XELZorHashNode* n = iBody._Buckets()._FirstOf(b); n && listed <= order.size();
              n = n->_chain, ++listed) {
+            tags |= _XELZorHashTable::_TagBit(n->_hash);
             EXPECT_EQ(b, iBody._Buckets()._Index(n->_hash));
             const std::size_t at = std::find(order.begin(), order.end(), n) - order.begin();
             EXPECT_LT(at, order.size()) << "a chain holds a node that is not an element";
             EXPECT_LE(last, at) << "a chain out of insertion order";
             last = at;
         }
+        EXPECT_EQ(tags, iBody._Buckets()._heads[b] & _XELZorHashTable::_TagMask) << "bucket " << b;
     }
     EXPECT_EQ(order.size(), listed);
     EXPECT_LT(iBody.Size(), iBody._BucketCount());

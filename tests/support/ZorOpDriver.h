@@ -671,6 +671,27 @@ private:
         }
     }
 
+    // The bulk reads give what the per-element reads give: the iterator's, in chunks of 3 from
+    // iBegin to iEnd, and (for a vector) the handle's from each index. iSize, the model's size,
+    // bounds the walks.
+    void CheckBulkReads(XELZorIterator iBegin, const XELZorIterator& iEnd, const XELZorVector* iVector,
+                        std::size_t iSize, const char* iWhat) {
+        std::vector<void*> each;
+        for (XELZorIterator it = iBegin; it != iEnd && each.size() <= iSize; ++it) each.push_back(*it);
+        std::vector<void*> bulk;
+        void* chunk[3];
+        for (std::uint64_t n; bulk.size() <= iSize && (n = iBegin.Read(3, chunk)) != 0;)
+            bulk.insert(bulk.end(), chunk, chunk + n);
+        Check(bulk == each && iBegin == iEnd, iWhat);
+        std::vector<void*> values(each.size() + 1);
+        for (std::uint64_t i = 0; iVector && i <= each.size(); i += 1 + each.size() / 8) {
+            const std::uint64_t n = iVector->Read(i, values.size(), values.data());
+            Check(n == each.size() - i && std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
+                                                     each.begin() + static_cast<std::ptrdiff_t>(i)),
+                  iWhat);
+        }
+    }
+
     void CheckVector(VecSlot& s) {
         XELZorVector& h = *s._h;
         const XELZorVector& c = h;
@@ -701,6 +722,7 @@ private:
                   "vector: slot addresses");
         }
         Check(c.Begin() - c.End() == size, "vector: steps from Begin to End");
+        CheckBulkReads(c.Begin(), c.End(), &c, size, "vector: bulk reads");
         // Between the used end and the capacity end: steps are allowed, reads are null but for
         // the spare slot's value.
         XELZorIterator past = h.End();
@@ -1037,6 +1059,7 @@ private:
             std::reverse(back.begin(), back.end());
             Check(SameValues(back, items), "list: elements backwards");
             Check((h.End() - h.Begin()) == items.size(), "list: End - Begin");
+            CheckBulkReads(h.Begin(), h.End(), nullptr, items.size(), "list: bulk reads");
             Check(*w.End() == nullptr && w.End() == h.End(), "list: End reads null");
             for (Kept& k : m._kept) {
                 const long at = k._id ? m.IndexOf(k._id) : static_cast<long>(items.size());
@@ -1431,6 +1454,7 @@ private:
         }
         Check(SameValues(got, items), "hash: elements in insertion order");
         if (!_ok) return;
+        CheckBulkReads(h.Begin(), h.End(), nullptr, items.size(), "hash: bulk reads");
         // Lookups of the elements held (all of few, a sample of many) and of a miss.
         const std::size_t stride = items.size() > 48 ? items.size() / 24 : 1;
         for (std::size_t i = _step % stride; i < items.size() && _ok; i += stride)

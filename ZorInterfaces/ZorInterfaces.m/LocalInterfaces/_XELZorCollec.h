@@ -49,15 +49,39 @@ public:
     }
 #endif
 
+    // The empty iterator, made in place.
+    static XELZorIterator MakeEmptyIterator() { return XELZorIterator(XELZorIterator::_EmptyTag()); }
     // An iterator at iNode with all five operations; the empty iterator for a null node.
     XELZorIterator MakeIterator(void* iNode) const {
-        if (!iNode) return XELZorIterator();
-        return XELZorIterator(this, iNode, _PrevOp, _NextOp, _ValOp, _AssignOp, _DiffOp);
+        if (!iNode) return MakeEmptyIterator();
+        return XELZorIterator(this, iNode, &_PrevOp, true);
     }
     // The same without the write operation.
     XELZorIterator MakeConstIterator(void* iNode) const {
-        if (!iNode) return XELZorIterator();
-        return XELZorIterator(this, iNode, _PrevOp, _NextOp, _ValOp, nullptr, _DiffOp);
+        if (!iNode) return MakeEmptyIterator();
+        return XELZorIterator(this, iNode, &_PrevOp, false);
+    }
+
+    // An iterator at iNode with the five operations given, for a body kind that installed
+    // exactly these and never changes them: the iterator MakeIterator (iWritable) or
+    // MakeConstIterator would make, with the operations known where it is made, so their
+    // check folds away and nothing is read from the body's fields.
+    XELZorIterator _MakeIteratorOf(void* iNode, XELZorStepOp iPrev, XELZorStepOp iNext, XELZorStepOp iVal,
+                                   XELZorAssignOp iAssign, XELZorDiffOp iDiff, bool iWritable) const {
+        if (!iNode) return MakeEmptyIterator();
+        return XELZorIterator(this, iNode, iPrev, iNext, iVal, iWritable ? iAssign : nullptr, iDiff);
+    }
+
+    // The policy's Store and Release of an element; the library's own pointer store and empty
+    // release (calls that are not the caller's to see) done in place.
+    void _StoreElement(void* iAdr, void* iValue) {
+        if (!_allocator._inner && _allocator._Store == XELZorMemStore)
+            *static_cast<void**>(iAdr) = iValue;
+        else
+            _allocator.Store(iAdr, iValue);
+    }
+    void _ReleaseElement(void* iAdr) {
+        if (_allocator._inner || _allocator._Release != XELZorMemNothing) _allocator.Release(iAdr);
     }
 
     // Drops one handle's reference; the last one deletes the body.
@@ -67,6 +91,7 @@ public:
 
     std::uint32_t _refCount;
     XELZorAllocator _allocator;
+    // The five operations, in the order of the iterator's fields: the makers copy them at once.
     XELZorStepOp _PrevOp;
     XELZorStepOp _NextOp;
     XELZorStepOp _ValOp;

@@ -30,11 +30,13 @@
 // The change mark of a hash body: non-zero while one of its changes or copies from it runs.
 typedef std::atomic<std::uint32_t> _XELZorBusy;
 
-// An element node: the ring node, then what the hash body keeps per element.
+// An element node: the ring node, then what the hash body keeps per element. The recorded
+// hash follows the element slot within one aligned 16 bytes (nodes are at least 16-byte
+// aligned), so a lookup that compares the hash and then the element reads one cache line.
 struct _XELZorHashNode : _XELZorListNode {
-    _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
     std::uint32_t _hash;      // the hash the node was placed by
     std::uint32_t _rehash;    // growth's scratch: the hash it is about to be placed by
+    _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
 };
 
 // The bucket table: a flat array of chain heads and the map from a 32-bit hash to a bucket.
@@ -45,17 +47,25 @@ struct _XELZorHashNode : _XELZorListNode {
 // hash reaches every bucket below it; and neighbouring keys stay in neighbouring buckets,
 // which keeps filling a table in allocation order cache-friendly. The buckets above the
 // prime (fewer than the gap to the next prime) stay empty.
+//
+// A chain head is one word: the first node's address (nodes are 16-byte aligned) with, in its
+// four low bits, a summary of the hashes in the chain: bit _TagBit(hash) set for each node.
+// A lookup whose bit is clear misses without reading any node; the bits are exact after every
+// Insert, Erase and growth (an Erase recomputes them from what is left of the chain).
 class _XELZorHashTable {
 public:
+    typedef std::uintptr_t Head;
+    static const Head _TagMask = 15;
+
     _XELZorHashTable() = default;
     _XELZorHashTable(const _XELZorHashTable&) = delete;
     _XELZorHashTable& operator=(const _XELZorHashTable&) = delete;
     ~_XELZorHashTable() { delete[] _heads; }
 
     // iCount empty chain heads; std::bad_alloc when they cannot be had.
-    static _XELZorHashNode** _NewHeads(std::uint64_t iCount);
+    static Head* _NewHeads(std::uint64_t iCount);
     // Frees the current heads and takes iHeads, iCount of them; cannot fail.
-    void _Take(_XELZorHashNode** iHeads, std::uint64_t iCount);
+    void _Take(Head* iHeads, std::uint64_t iCount);
     // Empties every chain; the count stays.
     void _Empty();
 
@@ -63,12 +73,18 @@ public:
         __extension__ typedef unsigned __int128 Wide;
         return static_cast<std::uint64_t>((static_cast<Wide>(_reciprocal * iHash) * _divisor) >> 64);
     }
-    _XELZorHashNode*& _Head(std::uint32_t iHash) const { return _heads[_Index(iHash)]; }
+    Head& _Head(std::uint32_t iHash) const { return _heads[_Index(iHash)]; }
+    // The summary bit of a hash: one of the four, from the top bits of its Fibonacci product
+    // (the low bits of pointer hashes repeat with the allocation stride).
+    static Head _TagBit(std::uint32_t iHash) { return Head(1) << ((iHash * 0x9E3779B9u) >> 30); }
+    static _XELZorHashNode* _First(Head iHead) { return reinterpret_cast<_XELZorHashNode*>(iHead & ~_TagMask); }
+    // The first node of bucket iBucket (white-box tests).
+    _XELZorHashNode* _FirstOf(std::uint64_t iBucket) const { return _First(_heads[iBucket]); }
 
     // The largest prime not above iCount or 2^32 - 1, whichever is smaller; 1 for 0 or 1.
     static std::uint64_t _Divisor(std::uint64_t iCount);
 
-    _XELZorHashNode** _heads = nullptr;
+    Head* _heads = nullptr;
     std::uint64_t _count = 0;
     std::uint64_t _divisor = 1;
     std::uint64_t _reciprocal = 0;  // 2^64 / _divisor, rounded up (0 for a divisor of 1)
@@ -90,7 +106,11 @@ public:
     void Clear();
 
     // The element node equal to iElem, or null; what Find and the maps' lookups stand on.
-    _XELZorHashNode* _FindNode(void* iElem) const;
+    // Inline here, as the lookup it stands on, so that every handle's lookup is one body.
+    _XELZorHashNode* _FindNode(void* iElem) const {
+        if (!iElem) return nullptr;
+        return _Match(_compare._HashFunc(iElem), iElem);
+    }
     // The new element node, or null when nothing was inserted; what Insert stands on.
     _XELZorHashNode* _InsertElement(void* iElem);
     std::uint64_t _BucketCount() const { return _buckets._count; }
@@ -108,11 +128,20 @@ private:
     void* _Assign(void* iNode, void* iValue);
 
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
-    // the equality, stored element first); null, with oTail at the chain's last link, if none.
-    _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const;
+    // the equality, stored element first); null if none. A chain whose summary lacks iHash's
+    // bit is not walked.
+    _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
+        const _XELZorHashTable::Head head = _buckets._Head(iHash);
+        if (!(head & _XELZorHashTable::_TagBit(iHash))) return nullptr;  // no node of the chain has its bit
+        for (_XELZorHashNode* node = _XELZorHashTable::_First(head); node; node = node->_chain)
+            if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
+        return nullptr;
+    }
+    // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).
+    void _Append(_XELZorHashNode* iNode, std::uint32_t iHash);
     // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
-    void _Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount);
+    void _Rehash(_XELZorHashTable::Head* iHeads, std::uint64_t iCount);
     // Places every element again by its recorded hash, chains in insertion order; cannot fail.
     void _Relink();
 };

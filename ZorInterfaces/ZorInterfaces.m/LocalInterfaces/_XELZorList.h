@@ -28,7 +28,7 @@ public:
     XELZorIterator Insert(XELZorIterator iIt, void* iValue) {
         if (!iIt._node) return XELZorIterator();
         _XELZorCheckSameBody(iIt, this);
-        return MakeIterator(_InsertNode(iIt._node, iValue));
+        return _Iterator(_InsertNode(iIt._node, iValue));
     }
 
     // Erases the element at iIt and returns iIt advanced to the following node; at the

@@ -5,8 +5,12 @@
 // Stepping wraps around through the sentinel, whose value is always 0.
 //
 // Element placement is decided by the element policy: with a _Get of its own the element is
-// stored in the node's _value slot (inline mode); without one each element gets a block from
-// the policy and _value holds the block's address (out-of-line mode).
+// stored in the node's _value slot (inline mode); without one each element gets a block and
+// _value holds the block's address (out-of-line mode). The block comes from the policy's
+// Allocate and goes back through its Free, except when the policy allocates with the
+// library's own XELZorMemAlloc and XELZorMemFree: then the block is carved from the node's
+// own allocation, after the node's fields (one allocation per element, and the element beside
+// its node); Store and Release are called on it all the same.
 //
 // Only the ring links, unlinks, allocates, frees and counts nodes: its data and the node links
 // are private, and a body derived from it changes the ring only through _InsertNode,
@@ -26,7 +30,9 @@
 class _XELZorRing;
 class _XELZorRingAccess;
 
-// A ring node: the element slot and the two links. Anyone may read them; only the ring writes.
+// A ring node: the two links and the element slot. Anyone may read them; only the ring writes.
+// The slot comes last, at offset 16, so that a hash node's recorded hash, right after it,
+// shares the slot's aligned 16 bytes and with them one cache line in every node.
 class _XELZorListNode {
 public:
     void* _Value() const { return _value; }
@@ -36,9 +42,9 @@ public:
 private:
     friend class _XELZorRing;
     friend class _XELZorRingAccess;
-    void* _value;
     _XELZorListNode* _prev;
     _XELZorListNode* _next;
+    void* _value;
 };
 
 class _XELZorRing : public _XELZorBody {
@@ -49,14 +55,22 @@ public:
     // Releases every element, front to back, and frees the sentinel.
     ~_XELZorRing() override;
 
-    XELZorIterator Begin() { return MakeIterator(_head->_next); }
-    XELZorIterator Begin() const { return MakeConstIterator(_head->_next); }
-    XELZorIterator End() { return MakeIterator(_head); }
-    XELZorIterator End() const { return MakeConstIterator(_head); }
+    XELZorIterator Begin() { return _Iterator(_head->_next); }
+    XELZorIterator Begin() const { return _ConstIterator(_head->_next); }
+    XELZorIterator End() { return _Iterator(_head); }
+    XELZorIterator End() const { return _ConstIterator(_head); }
+
+    // MakeIterator and MakeConstIterator for a ring, whose step, read and distance operations
+    // are the four below, installed by _Init and never changed; the write is the body's own
+    // (the hash body installs one of its own), read from its field.
+    XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
+    XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
 
     std::uint32_t Size() const { return _Size; }
 
     const void* _WalkEnd() const override { return _head; }
+    // Bulk read of the iterator: the slot contents from ioNode up to the sentinel.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
 
     // The five iterator operations.
     void* _Prev(void* iNode) const {
@@ -78,7 +92,7 @@ public:
         if (node == _head) return nullptr;
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
         void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
-        _allocator.Release(adr);
+        _ReleaseElement(adr);
         _StoreReleased(adr, iValue);
         return node;
     }
@@ -112,6 +126,14 @@ public:
         return iNode && (iNode == _head || _checkedNodes.Contains(iNode));
     }
 #endif
+
+private:
+    XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOp,
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
+    }
 
 protected:
     // The pointer policy, nodes of iNodeSize bytes.
@@ -154,7 +176,7 @@ private:
     // release would release twice.
     void _StoreReleased(void* adr, void* iValue) {
         try {
-            _allocator.Store(adr, iValue);
+            _StoreElement(adr, iValue);
         } catch (...) {
             std::memset(adr, 0, _allocator._Get ? sizeof(void*) : static_cast<std::size_t>(_allocator.ElemSize()));
             throw;
@@ -165,7 +187,13 @@ private:
     void _Init();
 
     // Node storage: the one place nodes are had and given back.
-    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize)); }
+    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes)); }
+    // The element block carved from iNode (out of line, with the library's allocation functions).
+    void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) + _nodeSize; }
+    // The bytes of an element block kept in the node: the policy's element size rounded up to
+    // whole words when the policy is out of line and allocates with the library's functions;
+    // else 0 (the element in the slot, or a block from the policy).
+    static std::uint64_t _BlockInNode(const XELZorAllocator& iPolicy);
     static void _FreeNode(_XELZorListNode* iNode) { ::operator delete(iNode); }
 
     // Links iNode into the ring before iNext.
@@ -199,6 +227,7 @@ private:
     std::uint32_t _Size;
     _XELZorListNode* _head;
     std::uint64_t _nodeSize;
+    std::uint64_t _blockBytes;
 };
 
 #endif

@@ -5,8 +5,10 @@
 //   _last   one past the last element: the append position
 //   _end    the capacity end; the slot there exists (the spare slot) and never counts
 // Positions handed to iterators are slot addresses. Every address and count is computed
-// with the element size of the innermost policy of _allocator, read anew at each step; a body
-// with storage has a non-zero element size (checked where each block is made).
+// with the element size of the innermost policy of _allocator, kept in _elemSize: read when
+// the body is made and again when an assignment gives it another policy (the only change of
+// its policy); a body with storage has a non-zero element size (checked where each block is
+// made).
 // Slots from _last on hold no element and read as null, like a list's end position; only the
 // spare slot, while it holds a value, reads as that value.
 //
@@ -44,23 +46,33 @@ public:
     void _AppendFrom(const _XELZorVector& iVector);
 
     // The iterator at index iIndex, allowed up to the size (the append position).
-    XELZorIterator _At(std::uint64_t iIndex) { return MakeIterator(_IndexSlot(iIndex, true)); }
+    XELZorIterator _At(std::uint64_t iIndex) { return _Iterator(_IndexSlot(iIndex, true)); }
     // The constant iterator at index iIndex, below the size only.
-    XELZorIterator _ConstAt(std::uint64_t iIndex) const { return MakeConstIterator(_IndexSlot(iIndex, false)); }
+    XELZorIterator _ConstAt(std::uint64_t iIndex) const { return _ConstIterator(_IndexSlot(iIndex, false)); }
     // The constant iterator at the used end.
-    XELZorIterator _End() const { return MakeConstIterator(_last); }
+    XELZorIterator _End() const { return _ConstIterator(_last); }
+
+    // MakeIterator and MakeConstIterator for a vector, whose operations are its five below,
+    // installed by every construction (_Reserve) and never changed.
+    XELZorIterator _Iterator(void* iAt) const { return _VectorIterator(iAt, true); }
+    XELZorIterator _ConstIterator(void* iAt) const { return _VectorIterator(iAt, false); }
+
+    // Bulk read of the handle: what `*v[i]` reads for i = iFirst, ... below the size, at most
+    // iCount of them, into oValues; returns how many.
+    std::uint64_t _Read(std::uint64_t iFirst, std::uint64_t iCount, void** oValues) const;
+    // Bulk read of the iterator: from ioNode up to the used end.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
 
     std::uint64_t _Size() const { return _first ? _ElementCount(_first, _last) : 0; }
     std::uint64_t _Capacity() const { return _first ? _ElementCount(_first, _end) : 0; }
 
     // iBase + iCount elements; iCount of all bits set steps one element back.
     void* _ElementAt(void* iBase, std::uint64_t iCount) const {
-        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iBase) + iCount * _allocator.ElemSize());
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iBase) + iCount * _elemSize);
     }
     // The number of elements from iFirst to iLast, in unsigned arithmetic.
     std::uint64_t _ElementCount(void* iFirst, void* iLast) const {
-        return (reinterpret_cast<std::uintptr_t>(iLast) - reinterpret_cast<std::uintptr_t>(iFirst)) /
-               _allocator.ElemSize();
+        return (reinterpret_cast<std::uintptr_t>(iLast) - reinterpret_cast<std::uintptr_t>(iFirst)) / _elemSize;
     }
 
     // The iterator operations. Stepping is bounded by _first and by the capacity end, not
@@ -80,7 +92,7 @@ public:
         if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(iAt) >= reinterpret_cast<std::uintptr_t>(_last)) &&
             !(_spareHeld && iAt == _end))
             return nullptr;
-        return _allocator._Get ? _allocator._Get(iAt) : iAt;
+        return _Get(iAt);
     }
     void* _Assign(void* iAt, void* iValue);
     std::uint64_t _Diff(void* iStart, void* iEnd) const;
@@ -91,6 +103,8 @@ public:
     void* _first;
     void* _last;
     void* _end;
+    // The element size of the policy (see above).
+    std::uint64_t _elemSize;
 
 #if defined(XELZOR_CHECKED)
     // A position is live when it is a slot of the current storage, the spare slot included:
@@ -103,6 +117,12 @@ public:
 #endif
 
 private:
+    XELZorIterator _VectorIterator(void* iAt, bool iWritable) const {
+        return _MakeIteratorOf(
+            iAt, static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
+            static_cast<XELZorStepOp>(&_XELZorVector::_Val), static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
+            static_cast<XELZorDiffOp>(&_XELZorVector::_Diff), iWritable);
+    }
     // The slot at index iIndex when it holds an element (or, with iAppend, is the append
     // position); else null. The used bytes are a whole number of elements, so a multiplication
     // tells whether the index is in range: no division on the way to an element.
@@ -110,11 +130,21 @@ private:
         if (!_first) return nullptr;
         const std::uint64_t used = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first);
         std::uint64_t offset;
-        if (__builtin_mul_overflow(iIndex, _allocator.ElemSize(), &offset) || offset > used ||
-            (offset == used && !iAppend))
+        if (__builtin_mul_overflow(iIndex, _elemSize, &offset) || offset > used || (offset == used && !iAppend))
             return nullptr;
         return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(_first) + offset);
     }
+
+    // What `*it` reads at a slot that holds an element: the policy's _Get of it (read directly
+    // for the library's own pointer read), or the slot's address without a _Get.
+    void* _Get(void* iAt) const {
+        const XELZorAllocator::GetFunc get = _allocator._Get;
+        if (get == XELZorMemGet) return *static_cast<void**>(iAt);
+        return get ? get(iAt) : iAt;
+    }
+    // Copies what _Get gives for the slots from iFrom, at most iCount and not past iTo, into
+    // oValues; returns how many.
+    std::uint64_t _ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const;
 
     // Whether the spare slot holds a value stored at a full vector's append position.
     bool _spareHeld = false;

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-#include "_XELZorCollec.h"
+#include "_XELZorRing.h"
+#include "_XELZorVector.h"
 
 // Callers compile the iterator in: they copy it by value and run its inline comparisons. Two
 // pointers and five member-function pointers of 16 bytes each (function address and
@@ -16,6 +17,45 @@ static_assert(offsetof(XELZorIterator, _Next) == 32, "XELZorIterator::_Next move
 static_assert(offsetof(XELZorIterator, _Val) == 48, "XELZorIterator::_Val moved");
 static_assert(offsetof(XELZorIterator, _Assign) == 64, "XELZorIterator::_Assign moved");
 static_assert(offsetof(XELZorIterator, _Diff) == 80, "XELZorIterator::_Diff moved");
+// The makers copy a body's five operation fields onto _Prev to _Diff at once.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(_XELZorCollec, _NextOp) == offsetof(_XELZorCollec, _PrevOp) + 16 &&
+                  offsetof(_XELZorCollec, _ValOp) == offsetof(_XELZorCollec, _PrevOp) + 32 &&
+                  offsetof(_XELZorCollec, _AssignOp) == offsetof(_XELZorCollec, _PrevOp) + 48 &&
+                  offsetof(_XELZorCollec, _DiffOp) == offsetof(_XELZorCollec, _PrevOp) + 64,
+              "a body's operation fields lie as the iterator's do");
+#pragma GCC diagnostic pop
+
+namespace {
+
+// The steps and read of the ring (the list body's and the hash body's elements), and the
+// vector body's forward step and read: the iterator recognises them and runs them inline,
+// with the checks they make, instead of calling through its member-function pointer; any
+// other operation is called as it is.
+const XELZorStepOp kListNext = static_cast<XELZorStepOp>(&_XELZorRing::_Next);
+const XELZorStepOp kListPrev = static_cast<XELZorStepOp>(&_XELZorRing::_Prev);
+const XELZorStepOp kListVal = static_cast<XELZorStepOp>(&_XELZorRing::_Val);
+const XELZorStepOp kVectorNext = static_cast<XELZorStepOp>(&_XELZorVector::_Next);
+const XELZorStepOp kVectorVal = static_cast<XELZorStepOp>(&_XELZorVector::_Val);
+
+inline const _XELZorRing* List(const _XELZorCollec* iBody) { return static_cast<const _XELZorRing*>(iBody); }
+inline const _XELZorVector* Vector(const _XELZorCollec* iBody) { return static_cast<const _XELZorVector*>(iBody); }
+
+// A step other than the list's, through the call, out of the list's way (no frame there).
+__attribute__((noinline)) XELZorIterator& StepOther(XELZorIterator& ioIt, XELZorStepOp iOp) {
+    ioIt._node = (ioIt._collec->*iOp)(ioIt._node);
+    return ioIt;
+}
+
+// A read other than the list's: the vector's inline, else the call.
+__attribute__((noinline)) void* ReadOther(const XELZorIterator& iIt) {
+    if (iIt._Val == kVectorVal) return Vector(iIt._collec)->_XELZorVector::_Val(iIt._node);
+    if (!iIt._Val) return nullptr;
+    return (iIt._collec->*iIt._Val)(iIt._node);
+}
+
+}  // namespace
 
 XELZorIterator::XELZorIterator()
     : _collec(nullptr), _node(nullptr), _Prev(nullptr), _Next(nullptr), _Val(nullptr), _Assign(nullptr),
@@ -38,16 +78,26 @@ XELZorIterator::~XELZorIterator() {
 
 XELZorIterator& XELZorIterator::operator++() {
     XELZOR_CHECK_ITERATOR(*this);
+    if (_collec && _Next == kListNext) {  // the check below holds
+        _node = List(_collec)->_XELZorRing::_Next(_node);
+        return *this;
+    }
+    if (_collec && _Next == kVectorNext) {
+        _node = Vector(_collec)->_XELZorVector::_Next(_node);
+        return *this;
+    }
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Next));
-    _node = (_collec->*_Next)(_node);
-    return *this;
+    return StepOther(*this, _Next);
 }
 
 XELZorIterator& XELZorIterator::operator--() {
     XELZOR_CHECK_ITERATOR(*this);
+    if (_collec && _Prev == kListPrev) {  // the check below holds
+        _node = List(_collec)->_XELZorRing::_Prev(_node);
+        return *this;
+    }
     XELZOR_ASSERT((0 != this->_collec) && (0 != this->_Prev));
-    _node = (_collec->*_Prev)(_node);
-    return *this;
+    return StepOther(*this, _Prev);
 }
 
 XELZorIterator XELZorIterator::operator++(int) {
@@ -64,8 +114,9 @@ XELZorIterator XELZorIterator::operator--(int) {
 
 void* XELZorIterator::operator*() const {
     XELZOR_CHECK_ITERATOR(*this);
-    if (!_collec || !_Val) return nullptr;
-    return (_collec->*_Val)(_node);
+    if (!_collec) return nullptr;
+    if (_Val == kListVal) return List(_collec)->_XELZorRing::_Val(_node);
+    return ReadOther(*this);
 }
 
 XELZorIterator& XELZorIterator::operator=(void* iValue) {
@@ -88,4 +139,12 @@ std::uint64_t XELZorIterator::operator-(const XELZorIterator& iIt) const {
     XELZOR_ASSERT(this->_collec == iIt._collec);
     if (!_Diff) return 0;  // two empty iterators
     return (_collec->*_Diff)(_node, iIt._node);
+}
+
+std::uint64_t XELZorIterator::Read(std::uint64_t iCount, void** ioValues) {
+    XELZOR_CHECK_ITERATOR(*this);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(ioValues);
+    if (!_collec || !_Val) return 0;
+    return _XELZorBody::_Of(_collec)->_ReadOn(_node, iCount, ioValues);
 }

@@ -76,22 +76,29 @@ XELZorIterator XELZorVector::operator[](unsigned int iIndex) const {
 
 XELZorIterator XELZorVector::Begin() {
     XELZOR_CHECK(_vector._non_const);
-    return _vector._non_const->MakeIterator(_vector._non_const->_first);
+    return _vector._non_const->_Iterator(_vector._non_const->_first);
 }
 
 XELZorIterator XELZorVector::Begin() const {
     XELZOR_CHECK(_vector._const);
-    return _vector._const->MakeConstIterator(_vector._const->_first);
+    return _vector._const->_ConstIterator(_vector._const->_first);
 }
 
 XELZorIterator XELZorVector::End() {
     XELZOR_CHECK(_vector._non_const);
-    return _vector._non_const->MakeIterator(_vector._non_const->_last);
+    return _vector._non_const->_Iterator(_vector._non_const->_last);
 }
 
 XELZorIterator XELZorVector::End() const {
     XELZOR_CHECK(_vector._const);
     return _vector._const->_End();
+}
+
+std::uint64_t XELZorVector::Read(std::uint64_t iFirst, std::uint64_t iCount, void** ioValues) const {
+    XELZOR_CHECK(_vector._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(ioValues);
+    return _vector._const->_Read(iFirst, iCount, ioValues);
 }
 
 std::uint64_t XELZorVector::Size() const {

@@ -9,12 +9,23 @@
 // was before the call; only an element whose release throws while growth is undone stays.
 #include "_XELZorHash.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
 namespace {
 
 typedef _XELZorHashNode Node;
+typedef _XELZorHashTable::Head Head;
+
+// offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24,
+              "the recorded hash shares the element slot's aligned 16 bytes");
+#pragma GCC diagnostic pop
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
+              "nodes are 16-byte aligned: chain heads keep four bits beside them");
 
 // Marks a body as changing for the length of one Insert, Erase or Clear: the caller's hash,
 // equality and element policy run inside them, and one of those that changes the same body
@@ -69,9 +80,9 @@ bool IsPrime(std::uint64_t iValue) {
 
 // --- The bucket table ------------------------------------------------------------------------
 
-_XELZorHashNode** _XELZorHashTable::_NewHeads(std::uint64_t iCount) { return new _XELZorHashNode*[iCount](); }
+_XELZorHashTable::Head* _XELZorHashTable::_NewHeads(std::uint64_t iCount) { return new Head[iCount](); }
 
-void _XELZorHashTable::_Take(_XELZorHashNode** iHeads, std::uint64_t iCount) {
+void _XELZorHashTable::_Take(Head* iHeads, std::uint64_t iCount) {
     delete[] _heads;
     _heads = iHeads;
     _count = iCount;
@@ -138,65 +149,74 @@ void* _XELZorHash::_Assign(void* iNode, void* iValue) {
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
-inline _XELZorHashNode* _XELZorHash::_Match(std::uint32_t iHash, void* iElem, _XELZorHashNode**& oTail) const {
-    Node** link = &_buckets._Head(iHash);
-    for (Node* node = *link; node; node = *link) {
-        if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
-        link = &node->_chain;
+void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
+    Head& head = _buckets._Head(iHash);
+    iNode->_chain = nullptr;
+    Node* last = _XELZorHashTable::_First(head);
+    if (!last) {
+        head = reinterpret_cast<Head>(iNode) | _XELZorHashTable::_TagBit(iHash);
+        return;
     }
-    oTail = link;
-    return nullptr;
+    while (last->_chain) last = last->_chain;
+    last->_chain = iNode;
+    head |= _XELZorHashTable::_TagBit(iHash);
 }
 
-_XELZorHashNode* _XELZorHash::_FindNode(void* iElem) const {
-    if (!iElem) return nullptr;
-    Node** tail;
-    return _Match(_compare._HashFunc(iElem), iElem, tail);
-}
+XELZorIterator _XELZorHash::Find(void* iElem) const { return _ConstIterator(_FindNode(iElem)); }
 
-XELZorIterator _XELZorHash::Find(void* iElem) const { return MakeConstIterator(_FindNode(iElem)); }
-
-XELZorIterator _XELZorHash::Insert(void* iElem) { return MakeIterator(_InsertElement(iElem)); }
+XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
     ChangeGuard guard(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
-    Node** tail;
-    if (_Match(hash, iElem, tail)) return nullptr;  // an equal element is stored: refused
+    if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
     // The element that brings the size up to the bucket count doubles the table. Its heads
     // are had first, so running out of memory changes nothing.
     const std::uint64_t count = _buckets._count;
     const bool grow = count <= std::uint64_t(Size()) + 1;
-    std::unique_ptr<Node*[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
+    std::unique_ptr<Head[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
 
     Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
-    node->_chain = nullptr;
     node->_hash = hash;
-    *tail = node;  // the chain's end: chains keep insertion order
     if (grow) {
+        // Growth places every node, the new one too, from the ring; the old chains stay as
+        // they were until nothing can fail.
+        node->_chain = nullptr;
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
             // Taken back out. Should its release throw as well, the element stays (as a release
             // that throws in Erase leaves it), back in its chain of the unchanged table, which
             // is then full until the next Insert grows it; the release's exception goes on.
-            *tail = nullptr;
             try {
                 _EraseNode(node);
             } catch (...) {
-                *tail = node;
+                _Append(node, hash);
                 throw;
             }
             throw;
         }
         heads.release();
+    } else {
+        _Append(node, hash);  // the chain's end: chains keep insertion order
     }
     return node;
 }
 
-void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
+namespace {
+
+// Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
+inline void PushFront(Head& ioHead, Node* iNode) {
+    iNode->_chain = _XELZorHashTable::_First(ioHead);
+    ioHead =
+        reinterpret_cast<Head>(iNode) | (ioHead & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
+}
+
+}  // namespace
+
+void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
 
     // Nothing fails from here on. Walking backwards and pushing onto the chain heads leaves
@@ -204,9 +224,7 @@ void _XELZorHash::_Rehash(_XELZorHashNode** iHeads, std::uint64_t iCount) {
     _buckets._Take(iHeads, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        Node*& chain = _buckets._Head(iNode->_hash);
-        iNode->_chain = chain;
-        chain = iNode;
+        PushFront(_buckets._Head(iNode->_hash), iNode);
     });
 }
 
@@ -219,14 +237,25 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
     ChangeGuard guard(_busy);
-    Node** link = &_buckets._Head(node->_hash);
-    while (*link && *link != node) link = &(*link)->_chain;
+    Head& head = _buckets._Head(node->_hash);
+    Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
+    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
+    const bool chained = before ? before->_chain == node : _XELZorHashTable::_First(head) == node;
     Node* const next = node->_chain;
     XELZorIterator following(iIt);
     following._node = node->_Next();
     // The element goes first: a release that throws leaves it in its chain and in the list.
     _EraseNode(node);
-    if (*link) *link = next;  // *link still holds the freed node's address: compared, never read through
+    if (chained) {
+        if (before)
+            before->_chain = next;
+        else
+            head = reinterpret_cast<Head>(next);
+        // The summary anew from the nodes left.
+        Head tags = 0;
+        for (Node* n = _XELZorHashTable::_First(head); n; n = n->_chain) tags |= _XELZorHashTable::_TagBit(n->_hash);
+        head = (head & ~_XELZorHashTable::_TagMask) | tags;
+    }
     return following;
 }
 
@@ -245,9 +274,5 @@ void _XELZorHash::Clear() {
 
 void _XELZorHash::_Relink() {
     _buckets._Empty();
-    _ForEachBackward<Node>([this](Node* iNode) {
-        Node*& chain = _buckets._Head(iNode->_hash);
-        iNode->_chain = chain;
-        chain = iNode;
-    });
+    _ForEachBackward<Node>([this](Node* iNode) { PushFront(_buckets._Head(iNode->_hash), iNode); });
 }

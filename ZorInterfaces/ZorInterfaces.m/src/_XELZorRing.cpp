@@ -3,13 +3,25 @@
 
 typedef _XELZorListNode Node;
 
-_XELZorRing::_XELZorRing(std::uint64_t iNodeSize) : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
+_XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
+    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
     _Init();
 }
 
 _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize) {
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
     _Init();
+}
+
+// Calls into the library's own allocation functions are not the caller's to see, so a block
+// they would give may as well come with the node. Element size 0 keeps the policy's Allocate,
+// which refuses it; a large element keeps a block of its own.
+std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
+    const XELZorAllocator& storage = iPolicy.Innermost();
+    const std::uint64_t size = storage._ElemSize;
+    if (iPolicy._Get || storage._Alloc != XELZorMemAlloc || storage._Free != XELZorMemFree) return 0;
+    if (size == 0 || size > 256) return 0;
+    return (size + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
 }
 
 // The sentinel holds nothing to release.
@@ -40,11 +52,20 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     node->_value = nullptr;
     if (_allocator._Get) {
         try {
-            _allocator.Store(&node->_value, iValue);
+            _StoreElement(&node->_value, iValue);
         } catch (...) {
             _FreeNode(node);
             throw;
         }
+    } else if (_blockBytes) {
+        void* const block = _NodeBlock(node);
+        try {
+            _StoreElement(block, iValue);
+        } catch (...) {
+            _FreeNode(node);
+            throw;
+        }
+        node->_value = block;
     } else {
         void* block;
         try {
@@ -54,7 +75,7 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
             throw;
         }
         try {
-            _allocator.Store(block, iValue);
+            _StoreElement(block, iValue);
         } catch (...) {
             _allocator.Free(&block, 0);
             _FreeNode(node);
@@ -73,10 +94,10 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
 template <bool kInline>
 inline void _XELZorRing::_EraseOne(Node* iNode) {
     if (kInline) {
-        _allocator.Release(&iNode->_value);
+        _ReleaseElement(&iNode->_value);
     } else {
-        _allocator.Release(iNode->_value);
-        _allocator.Free(&iNode->_value, 0);
+        _ReleaseElement(iNode->_value);
+        if (!_blockBytes) _allocator.Free(&iNode->_value, 0);
     }
     _Unlink(iNode);
     _CheckedUnlinked(iNode);
@@ -108,4 +129,33 @@ void _XELZorRing::_EraseAll() {
         _EraseEvery<true>();
     else
         _EraseEvery<false>();
+}
+
+// Sixteen nodes a round while the count allows, so that the count is tested once per round:
+// each node costs its value copied, its link followed and the sentinel compared.
+std::uint64_t _XELZorRing::_ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
+    const Node* const head = _head;
+    const Node* node = static_cast<const Node*>(ioNode);
+    std::uint64_t count = 0;
+    bool atEnd = node == head;
+    while (!atEnd && iCount - count >= 16) {
+        std::uint64_t k = 0;
+#pragma GCC unroll 16
+        for (; k < 16; ++k) {
+            oValues[count + k] = node->_value;
+            node = node->_next;
+            if (node == head) {
+                atEnd = true;
+                ++k;
+                break;
+            }
+        }
+        count += k;
+    }
+    for (; !atEnd && count < iCount; atEnd = node == head) {
+        oValues[count++] = node->_value;
+        node = node->_next;
+    }
+    ioNode = const_cast<Node*>(node);
+    return count;
 }

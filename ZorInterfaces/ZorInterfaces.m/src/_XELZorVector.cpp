@@ -1,6 +1,7 @@
 // _XELZorVector: reservation, filling, copies, whole-body assignment and the store operation.
 #include "_XELZorVector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -26,17 +27,20 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 }  // namespace
 
-_XELZorVector::_XELZorVector() : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+_XELZorVector::_XELZorVector()
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
+      _elemSize(_allocator.ElemSize()) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
-    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
+      _elemSize(_allocator.ElemSize()) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
     _Reserve(0);
 }
 
@@ -89,6 +93,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     _ReleaseAll();
     if (!keep && _first) _allocator.Free(&_first, static_cast<std::size_t>(capacity));
     _allocator.Swap(policy);
+    _elemSize = _allocator.ElemSize();
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
@@ -139,13 +144,13 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     if (at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
     if (Offset != 0) {
         void* slot = iAt;
-        _allocator.Release(&slot);
+        _ReleaseElement(&slot);
         iAt = slot;
         try {
-            _allocator.Store(iAt, iValue);
+            _StoreElement(iAt, iValue);
         } catch (...) {
             // The slot's element is released: it is cleared, so that nothing releases it twice.
-            std::memset(iAt, 0, static_cast<std::size_t>(_allocator.ElemSize()));
+            std::memset(iAt, 0, static_cast<std::size_t>(_elemSize));
             throw;
         }
     } else {
@@ -156,10 +161,10 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
         const bool grows = _last != _end;
         if (!grows && _spareHeld) {
             void* slot = iAt;
-            _allocator.Release(&slot);
+            _ReleaseElement(&slot);
             _spareHeld = false;
         }
-        _allocator.Store(iAt, iValue);
+        _StoreElement(iAt, iValue);
         if (grows)
             _last = _ElementAt(_last, 1);
         else
@@ -171,4 +176,31 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
 std::uint64_t _XELZorVector::_Diff(void* iStart, void* iEnd) const {
     XELZOR_CHECK(iStart && iEnd);
     return _ElementCount(iStart, iEnd);
+}
+
+std::uint64_t _XELZorVector::_ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const {
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(iFrom);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(iTo);
+    if (from >= to) return 0;
+    // Slots of one pointer read by the library's own _Get are the values themselves: one copy.
+    if (_allocator._Get == XELZorMemGet && _elemSize == sizeof(void*)) {
+        const std::uint64_t count = std::min<std::uint64_t>(iCount, (to - from) / sizeof(void*));
+        std::memcpy(oValues, iFrom, static_cast<std::size_t>(count * sizeof(void*)));
+        return count;
+    }
+    std::uint64_t count = 0;
+    for (std::uintptr_t at = from; count < iCount && at < to; at += _elemSize)
+        oValues[count++] = _Get(reinterpret_cast<void*>(at));
+    return count;
+}
+
+std::uint64_t _XELZorVector::_Read(std::uint64_t iFirst, std::uint64_t iCount, void** oValues) const {
+    void* const at = _IndexSlot(iFirst, false);
+    return at ? _ReadSlots(at, _last, iCount, oValues) : 0;
+}
+
+std::uint64_t _XELZorVector::_ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
+    const std::uint64_t count = _ReadSlots(ioNode, _last, iCount, oValues);
+    ioNode = _ElementAt(ioNode, count);
+    return count;
 }
