@@ -19,8 +19,6 @@ namespace {
 const char* const kIteratorSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
 const char* const kVectorSource = "ZorInterfaces/ZorInterfaces.m/src/XELZorVector.cpp";
 
-void* P(std::uintptr_t i) { return reinterpret_cast<void*>(i * 8); }
-
 // Policy calls, counted: a vector policy whose _Get reads the slot's first word and whose
 // slots are two words wide, so a bulk read that skipped the policy or stepped by one pointer
 // would read other values.
@@ -64,11 +62,11 @@ std::vector<void*> PerElement(XELZorIterator iFirst, const XELZorIterator& iEnd)
 // that each stops only at iEnd and leaves the iterator there.
 std::vector<void*> InChunks(XELZorIterator iFirst, const XELZorIterator& iEnd, std::uint64_t iChunk) {
     std::vector<void*> values;
-    std::vector<void*> chunk(iChunk + 1, P(999));
+    std::vector<void*> chunk(iChunk + 1, V(999));
     for (;;) {
         const std::uint64_t n = iFirst.Read(iChunk, chunk.data());
         EXPECT_LE(n, iChunk);
-        EXPECT_EQ(chunk[iChunk], P(999)) << "wrote past the count";
+        EXPECT_EQ(chunk[iChunk], V(999)) << "wrote past the count";
         values.insert(values.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
         if (n < iChunk) break;
     }
@@ -93,7 +91,7 @@ TEST(BulkRead, IteratorReadsWhatTheWalkReads) {
         {"vector",
          [](int n, const auto& check) {
              XELZorVector v(static_cast<unsigned>(n) + 3);  // room past the used end
-             for (int i = 0; i < n; ++i) v[static_cast<unsigned>(i)] = P(i + 1);
+             for (int i = 0; i < n; ++i) v[static_cast<unsigned>(i)] = V(i + 1);
              WithRange(v, check);
              const XELZorVector& cv = v;
              check(cv.Begin(), cv.End());
@@ -101,38 +99,38 @@ TEST(BulkRead, IteratorReadsWhatTheWalkReads) {
         {"vector, two-word slots read by the policy",
          [](int n, const auto& check) {
              XELZorVector v(static_cast<unsigned>(n), WidePolicy());
-             for (int i = 0; i < n; ++i) v[static_cast<unsigned>(i)] = P(i + 1);
+             for (int i = 0; i < n; ++i) v[static_cast<unsigned>(i)] = V(i + 1);
              WithRange(v, check);
          }},
         {"vector, slots read as addresses",
          [](int n, const auto& check) {
              XELZorVector v(static_cast<unsigned>(n), AddressPolicy());
-             for (int i = 0; i < n; ++i) v[static_cast<unsigned>(i)] = P(i + 1);
+             for (int i = 0; i < n; ++i) v[static_cast<unsigned>(i)] = V(i + 1);
              WithRange(v, check);
          }},
         {"list",
          [](int n, const auto& check) {
              XELZorList l;
-             for (int i = 0; i < n; ++i) l.Insert(l.End(), P(i + 1));
+             for (int i = 0; i < n; ++i) l.Insert(l.End(), V(i + 1));
              WithRange(l, check);
          }},
         {"list, elements in blocks",
          [](int n, const auto& check) {
              XELZorList l(XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing, nullptr,
                                           nullptr, sizeof(void*)));
-             for (int i = 0; i < n; ++i) l.Insert(l.End(), P(i + 1));
+             for (int i = 0; i < n; ++i) l.Insert(l.End(), V(i + 1));
              WithRange(l, check);
          }},
         {"set",
          [](int n, const auto& check) {
              XELZorHash s;
-             for (int i = 0; i < n; ++i) s.Insert(P(i + 1));
+             for (int i = 0; i < n; ++i) s.Insert(V(i + 1));
              WithRange(s, check);
          }},
         {"map",
          [](int n, const auto& check) {
              XELZorHashMap m;
-             for (int i = 0; i < n; ++i) m.Insert(P(i + 1), P(i + 100));
+             for (int i = 0; i < n; ++i) m.Insert(V(i + 1), V(i + 100));
              WithRange(m, check);
          }},
     };
@@ -158,7 +156,7 @@ TEST(BulkRead, IteratorReadsWhatTheWalkReads) {
 
 TEST(BulkRead, VectorReadByIndex) {
     XELZorVector v(10);
-    for (unsigned i = 0; i < 6; ++i) v[i] = P(i + 1);
+    for (unsigned i = 0; i < 6; ++i) v[i] = V(i + 1);
     const XELZorVector& cv = v;
     struct Case {
         std::uint64_t _first, _count, _copied;
@@ -171,10 +169,10 @@ TEST(BulkRead, VectorReadByIndex) {
     };
     for (const Case& c : cases) {
         void* out[16];
-        for (void*& p : out) p = P(999);
+        for (void*& p : out) p = V(999);
         EXPECT_EQ(cv.Read(c._first, c._count, out), c._copied) << "first " << c._first << ", count " << c._count;
         for (std::uint64_t k = 0; k < c._copied; ++k) EXPECT_EQ(out[k], *cv[static_cast<unsigned>(c._first + k)]);
-        EXPECT_EQ(out[c._copied], P(999));
+        EXPECT_EQ(out[c._copied], V(999));
     }
     XELZorVector none;  // no storage
     void* out[1];
@@ -183,9 +181,9 @@ TEST(BulkRead, VectorReadByIndex) {
 
 TEST(BulkRead, CallsThePolicyAsTheElementReadDoes) {
     XELZorVector v(5, WidePolicy());
-    for (unsigned i = 0; i < 4; ++i) v[i] = P(i + 1);
-    v[4] = P(5);
-    v[5] = P(6);  // full: the append position's value goes to the spare slot, never read in bulk
+    for (unsigned i = 0; i < 4; ++i) v[i] = V(i + 1);
+    v[4] = V(5);
+    v[5] = V(6);  // full: the append position's value goes to the spare slot, never read in bulk
     Calls::gets = Calls::stores = Calls::releases = 0;
     void* out[8];
     EXPECT_EQ(v.Read(1, 8, out), 4u);
@@ -194,17 +192,17 @@ TEST(BulkRead, CallsThePolicyAsTheElementReadDoes) {
     EXPECT_EQ(it.Read(8, out), 5u);
     EXPECT_EQ(Calls::gets, 9);
     EXPECT_EQ(Calls::stores + Calls::releases, 0);
-    EXPECT_EQ(out[4], P(5));
+    EXPECT_EQ(out[4], V(5));
 }
 
 TEST(BulkRead, EmptyIteratorAndSlotsPastTheUsedEnd) {
-    void* out[4] = {P(7), P(7), P(7), P(7)};
+    void* out[4] = {V(7), V(7), V(7), V(7)};
     XELZorIterator empty;
     EXPECT_EQ(empty.Read(4, out), 0u);
-    EXPECT_EQ(out[0], P(7));
+    EXPECT_EQ(out[0], V(7));
 
     XELZorVector v(4);
-    v[0] = P(1);
+    v[0] = V(1);
     XELZorIterator past = v.End();
     ++past;  // a free slot of the capacity
     const XELZorIterator at = past;
@@ -215,9 +213,9 @@ TEST(BulkRead, EmptyIteratorAndSlotsPastTheUsedEnd) {
 
 TEST(BulkReadDeathTest, NullOutput) {
     XELZorList l;
-    l.Insert(l.End(), P(1));
+    l.Insert(l.End(), V(1));
     XELZorVector v(2);
-    v[0] = P(1);
+    v[0] = V(1);
     ZOR_EXPECT_FATAL(l.Begin().Read(1, nullptr), "AssertionFailed:ioValues", kIteratorSource);
     ZOR_EXPECT_FATAL(v.Read(0, 1, nullptr), "AssertionFailed:ioValues", kVectorSource);
 }
