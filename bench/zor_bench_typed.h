@@ -14,21 +14,8 @@
 
 namespace zorbench {
 
-struct TypedVector {
+struct TypedVector : PushBackVector<XELZorTyped::Vector<void*>> {
     static constexpr const char* kName = "typed";
-    std::optional<XELZorTyped::Vector<void*>> v;
-    void Create(std::size_t n) {
-        v.emplace();
-        v->reserve(n);
-    }
-    void Append(std::size_t, void* p) { v->push_back(p); }
-    void PushBack(void* p) { v->push_back(p); }
-    void* At(std::size_t i) const { return (*v)[i]; }
-    template <class F>
-    void ForEach(F&& f) {
-        for (void* p : *v) f(p);
-    }
-    void Destroy() { v.reset(); }
 };
 
 struct TypedList {

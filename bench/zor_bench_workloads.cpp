@@ -212,25 +212,12 @@ struct ZorVector {
     void Destroy() { v.reset(); }
 };
 
-struct StdVector {
+struct StdVector : PushBackVector<std::vector<void*>> {
     static constexpr const char* kName = "std";
-    std::optional<std::vector<void*>> v;
-    void Create(std::size_t n) {
-        v.emplace();
-        v->reserve(n);
-    }
-    void Append(std::size_t, void* p) { v->push_back(p); }
-    void PushBack(void* p) { v->push_back(p); }
-    void* At(std::size_t i) const { return (*v)[i]; }
-    template <class F>
-    void ForEach(F&& f) {
-        for (void* p : *v) f(p);
-    }
     template <class F>
     void ForEachChunk(F&& f) {
         ChunksOf(v->begin(), v->end(), f);
     }
-    void Destroy() { v.reset(); }
 };
 
 #if ZOR_BENCH_HAVE_GLIB

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,25 @@ const StringKeySet& StringKeys(std::size_t n);
 // map's hash for every implementation.
 std::uint32_t StringHash(const char* iString);
 std::uint32_t StringHash(const char* iBytes, std::size_t iLength);
+
+// The vector adapter of any container with std's reserve, push_back, operator[] and range-for
+// (std::vector and the typed vector); a row names itself and adds what only it has.
+template <class V>
+struct PushBackVector {
+    std::optional<V> v;
+    void Create(std::size_t n) {
+        v.emplace();
+        v->reserve(n);
+    }
+    void Append(std::size_t, void* p) { v->push_back(p); }
+    void PushBack(void* p) { v->push_back(p); }
+    void* At(std::size_t i) const { return (*v)[i]; }
+    template <class F>
+    void ForEach(F&& f) {
+        for (void* p : *v) f(p);
+    }
+    void Destroy() { v.reset(); }
+};
 
 // One workload on one implementation. Prepare and Finish are not measured; Run is, and does
 // KeySet::n operations. Run returns a checksum so the work cannot be optimised away.
