@@ -23,6 +23,7 @@
 #include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorContainerKinds.h"
+#include "ZorFailingNew.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
@@ -31,72 +32,8 @@
 
 // --- Counting, failing global allocation -------------------------------------------------
 
-namespace {
-
-// Which allocation fails is ZorFaults' Alloc hook, armed by Arm.
-long gLive = 0;             // blocks not yet freed
-bool gNullFailure = false;  // the failing allocation returns null instead of throwing
-
-void* Allocate(std::size_t iSize, bool iNoThrow) {
-    if (ZorFaults::Fails(ZorHook::Alloc)) {
-        if (iNoThrow || gNullFailure) return nullptr;
-        throw std::bad_alloc();
-    }
-    void* p = std::malloc(iSize ? iSize : 1);
-    if (!p) {
-        if (iNoThrow) return nullptr;
-        throw std::bad_alloc();
-    }
-    ++gLive;
-    return p;
-}
-
-void* AllocateAligned(std::size_t iSize, std::size_t iAlign, bool iNoThrow) {
-    if (ZorFaults::Fails(ZorHook::Alloc)) {
-        if (iNoThrow) return nullptr;
-        throw std::bad_alloc();
-    }
-    void* p = nullptr;
-    if (posix_memalign(&p, iAlign < sizeof(void*) ? sizeof(void*) : iAlign, iSize ? iSize : 1) != 0) {
-        if (iNoThrow) return nullptr;
-        throw std::bad_alloc();
-    }
-    ++gLive;
-    return p;
-}
-
-void Release(void* iPtr) {
-    if (!iPtr) return;
-    --gLive;
-    std::free(iPtr);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n, false); }
-void* operator new[](std::size_t n) { return Allocate(n, false); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, true); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, true); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, std::size_t(a), false); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, std::size_t(a), false); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return AllocateAligned(n, std::size_t(a), true);
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return AllocateAligned(n, std::size_t(a), true);
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+using ZorFailingNew::gLive;
+using ZorFailingNew::gNullFailure;
 
 namespace {
 

@@ -15,35 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/ZorFaults.h"  // this program's build names no support folder
+#include "../support/ZorFailingNew.h"  // this program's build names no support folder
 #include "XELZorTyped.h"
 
-namespace {
-
-long gLive = 0;  // blocks not yet freed
-
-// Which allocation fails is ZorFaults' Alloc hook.
-void* Allocate(std::size_t iSize) {
-    if (ZorFaults::Fails(ZorHook::Alloc)) throw std::bad_alloc();
-    void* p = std::malloc(iSize ? iSize : 1);
-    if (!p) throw std::bad_alloc();
-    ++gLive;
-    return p;
-}
-void Release(void* iPtr) {
-    if (!iPtr) return;
-    --gLive;
-    std::free(iPtr);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+using ZorFailingNew::gLive;
 
 namespace {
 
