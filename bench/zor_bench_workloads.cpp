@@ -69,6 +69,7 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<MapFindPair, TypedMap>(r, "map", "find_pair", false);
     Add<MultiMapInsert, TypedMultiMap>(r, "multimap", "insert", true);
     Add<StringMapFindHit, TypedStringMap>(r, "strmap", "find_hit", false);
+    AddWordWorkloads(r);
     return r;
 }
 
