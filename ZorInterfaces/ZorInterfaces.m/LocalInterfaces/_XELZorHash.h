@@ -102,6 +102,9 @@ public:
 
     XELZorIterator Insert(void* iElem);
     XELZorIterator Find(void* iElem) const;
+    // The next node after iIt's in its chain (so in insertion order) of iIt's recorded hash
+    // whose element equals iElem, as a constant iterator; the empty iterator when none is.
+    XELZorIterator FindNext(const XELZorIterator& iIt, void* iElem) const;
     XELZorIterator Erase(const XELZorIterator& iIt);
     void Clear();
 

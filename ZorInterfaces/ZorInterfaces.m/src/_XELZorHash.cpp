@@ -166,6 +166,17 @@ XELZorIterator _XELZorHash::Find(void* iElem) const { return _ConstIterator(_Fin
 
 XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
 
+// The chain goes on in insertion order from the node, and every equal element has the
+// node's recorded hash: the walk needs no hash call. At End nothing follows.
+XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) const {
+    _XELZorCheckSameBody(iIt, this);
+    const Node* const from = static_cast<const Node*>(iIt._node);
+    if (!iElem || from == _Sentinel()) return XELZorIterator();
+    for (Node* node = from->_chain; node; node = node->_chain)
+        if (node->_hash == from->_hash && _compare._EqualFunc(node->_Value(), iElem)) return _ConstIterator(node);
+    return XELZorIterator();
+}
+
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
     ChangeGuard guard(_busy);
