@@ -57,6 +57,16 @@ public:
     XELZorIterator _Iterator(void* iAt) const { return _VectorIterator(iAt, true); }
     XELZorIterator _ConstIterator(void* iAt) const { return _VectorIterator(iAt, false); }
 
+    // What `*v[iIndex]` of a constant vector reads: the policy's _Get of the slot below the
+    // size, null from the size on.
+    void* _GetAt(std::uint64_t iIndex) const {
+        void* const at = _IndexSlot(iIndex, false);
+        return at ? _Get(at) : nullptr;
+    }
+    // Bulk write of the handle: `v[iFirst + k] = iValues[k]` for k = 0, ... while the index holds
+    // an element or is the append position with room; returns how many were written.
+    std::uint64_t _Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+
     // Bulk read of the handle: what `*v[i]` reads for i = iFirst, ... below the size, at most
     // iCount of them, into oValues; returns how many.
     std::uint64_t _Read(std::uint64_t iFirst, std::uint64_t iCount, void** oValues) const;
