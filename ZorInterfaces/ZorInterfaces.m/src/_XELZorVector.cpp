@@ -29,18 +29,19 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 _XELZorVector::_XELZorVector()
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_allocator.ElemSize()) {
+      _elemSize(_allocator.ElemSize()), _pointerSlots(_PointerSlots()) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_allocator.ElemSize()) {
+      _elemSize(_allocator.ElemSize()), _pointerSlots(_PointerSlots()) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()),
+      _pointerSlots(_PointerSlots()) {
     _Reserve(0);
 }
 
@@ -94,6 +95,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (!keep && _first) _allocator.Free(&_first, static_cast<std::size_t>(capacity));
     _allocator.Swap(policy);
     _elemSize = _allocator.ElemSize();
+    _pointerSlots = _PointerSlots();
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
