@@ -111,6 +111,10 @@ public:
      * tells them apart). One hash call and the equality calls of Find, no iterator. Since 1.2.
      */
     void* Lookup(void* iKey) const;
+    /// The address of the pair stored for @p iKey (an XELZorPair, as `*Find(iKey, null)` reads
+    /// it), or null: Lookup's calls, for a caller that needs the stored words' place (a null
+    /// value is found too). Since 1.2.
+    void* LookupPair(void* iKey) const;
     /** Batched lookup by key: `oValues[k] = Lookup(iKeys[k])` for k = 0 to @p iCount - 1;
      * returns how many keys were found (a found key whose value is null counts). The keys go
      * in groups of 16 whose memory is fetched in parallel. Call order: per group, the hash

@@ -253,9 +253,12 @@ private:
     const_iterator Find(const Q& iKey) const {
         return const_iterator::From([&] { return Lookup(iKey); });
     }
+    // One XELZorHash::Lookup.
     template <class Q>
     bool Contains(const Q& iKey) const {
-        return *Lookup(iKey) != nullptr;
+        if (!this->Peek()) return false;
+        return El::template WithLookup<typename Ks::F>(
+                   iKey, [this](void* iWord) { return this->Peek()->Lookup(iWord); }) != nullptr;
     }
     // One XELZorHash::Erase (see EraseFound).
     template <class Q>

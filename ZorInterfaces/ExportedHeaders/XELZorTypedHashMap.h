@@ -160,6 +160,9 @@ public:
     /// refuses a missing key: "AssertionFailed:entryStored".
     template <class KeyArg>
     mapped_type& operator[](KeyArg&& iKey) {
+        if constexpr (std::is_convertible<const KeyArg&, typename KE::key_arg>::value) {
+            if (void* const pair = PairOf(static_cast<typename KE::key_arg>(iKey))) return Layout::At(pair).second;
+        }
         const iterator it = try_emplace(std::forward<KeyArg>(iKey)).first;
         const bool entryStored = it.base()._collec != nullptr;
         XELZOR_CHECK(entryStored);
@@ -199,11 +202,11 @@ public:
         return const_iterator::From([&] { return Lookup(iKey); });
     }
     /// Whether @p iKey is stored.
-    bool contains(typename KE::key_arg iKey) const { return *Lookup(iKey) != nullptr; }
+    bool contains(typename KE::key_arg iKey) const { return PairOf(iKey) != nullptr; }
     /// Whether @p iKey (of another type) is stored.
     template <class Q, class = Heterogeneous<Q>>
     bool contains(const Q& iKey) const {
-        return *Lookup(iKey) != nullptr;
+        return PairOf(iKey) != nullptr;
     }
     /// 1 when @p iKey is stored, else 0.
     size_type count(typename KE::key_arg iKey) const { return contains(iKey) ? 1 : 0; }
@@ -308,10 +311,17 @@ private:
                                               [this](void* iKeyWord) { return this->Peek()->Find(iKeyWord, nullptr); });
     }
 
+    // The stored pair of iKey, or null: one XELZorHashMap::LookupPair.
+    template <class Q>
+    void* PairOf(const Q& iKey) const {
+        if (!this->Peek()) return nullptr;
+        return Layout::template WithLookup<F>(iKey, [this](void* iKeyWord) { return this->Peek()->LookupPair(iKeyWord); });
+    }
+
     // One lookup; fatal for a miss.
     template <class Q>
     mapped_type& At(const Q& iKey) const {
-        void* const pair = *Lookup(iKey);
+        void* const pair = PairOf(iKey);
         const bool keyFound = pair != nullptr;
         XELZOR_CHECK(keyFound);
         return Layout::At(pair).second;

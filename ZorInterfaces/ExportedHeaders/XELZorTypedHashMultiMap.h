@@ -226,11 +226,11 @@ public:
         return const_iterator(First(iKey));
     }
     /// Whether @p iKey has an entry.
-    bool contains(typename KE::key_arg iKey) const { return First(iKey)._collec != nullptr; }
+    bool contains(typename KE::key_arg iKey) const { return Contains(iKey); }
     /// Whether @p iKey (of another type) has an entry.
     template <class Q, class = Heterogeneous<Q>>
     bool contains(const Q& iKey) const {
-        return First(iKey)._collec != nullptr;
+        return Contains(iKey);
     }
     /// The number of entries of @p iKey.
     size_type count(typename KE::key_arg iKey) const { return Count(iKey); }
@@ -327,6 +327,15 @@ private:
             detail::LookingUp::Scope lookup;
             return this->Peek()->FindNext(iIt, iKeyWord, nullptr);
         });
+    }
+    // One XELZorHashMultiMap::Lookup.
+    template <class Q>
+    bool Contains(const Q& iKey) const {
+        if (!this->Peek()) return false;
+        return Layout::template WithLookup<F>(iKey, [this](void* iKeyWord) {
+                   detail::LookingUp::Scope lookup;
+                   return this->Peek()->Lookup(iKeyWord, nullptr);
+               }) != nullptr;
     }
     template <class Q>
     size_type Count(const Q& iKey) const {

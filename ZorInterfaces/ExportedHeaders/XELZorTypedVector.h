@@ -22,11 +22,8 @@ namespace XELZorTyped {
 namespace detail {
 
 /// What a vector slot reads: what `*v[i]` reads (the slot of an owned element, the pointer of
-/// a borrowed one), or null past the end.
-inline void* SlotWord(const XELZorVector& iVector, std::uint64_t iIndex) {
-    XELZOR_CHECK(iIndex <= 0xFFFFFFFFu);
-    return *iVector[static_cast<unsigned int>(iIndex)];
-}
+/// a borrowed one), or null past the end (XELZorVector::Get).
+inline void* SlotWord(const XELZorVector& iVector, std::uint64_t iIndex) { return iVector.Get(iIndex); }
 
 /// The element of vector @p iVector at @p iIndex; fatal for an owned element past the end,
 /// "AssertionFailed:element".
@@ -330,8 +327,10 @@ public:
         if constexpr (El::kOwned) {
             std::move(begin() + first + count, end(), begin() + first);
         } else {
-            for (difference_type i = first; i + count < n; ++i)
-                h[Index(static_cast<size_type>(i))] = detail::SlotWord(h, static_cast<std::uint64_t>(i + count));
+            for (difference_type i = first; i + count < n; ++i) {
+                void* const word = detail::SlotWord(h, static_cast<std::uint64_t>(i + count));
+                h.Write(static_cast<std::uint64_t>(i), 1, &word);
+            }
         }
         Truncate(h, static_cast<size_type>(n - count));
         return begin() + first;
@@ -438,10 +437,6 @@ private:
 
     const XELZorVector& Handle() const { return *this->Peek(); }
 
-    static unsigned int Index(size_type iIndex) {
-        XELZOR_CHECK(iIndex <= 0xFFFFFFFFu);
-        return static_cast<unsigned int>(iIndex);
-    }
     void CheckNotEmpty() const {
         const bool notEmpty = size() != 0;
         XELZOR_CHECK(notEmpty);
@@ -467,9 +462,9 @@ private:
         Relocate(ioHandle, n < 2 ? 4 : 2 * n);
     }
 
-    // One store at the append position: the slot is made from the word (a copy of the owned
-    // element it points to, or the borrowed pointer).
-    static void Append(XELZorVector& ioHandle, void* iWord) { ioHandle[Index(ioHandle.Size())] = iWord; }
+    // One store at the append position (XELZorVector::Write): the slot is made from the word
+    // (a copy of the owned element it points to, or the borrowed pointer).
+    static void Append(XELZorVector& ioHandle, void* iWord) { ioHandle.Write(ioHandle.Size(), 1, &iWord); }
     static void AppendMoved(XELZorVector& ioHandle, E& ioValue) {
         detail::Moving::Scope moving;
         Append(ioHandle, std::addressof(ioValue));
@@ -488,30 +483,12 @@ private:
             for (difference_type i = iAt; i < n; ++i)
                 words[static_cast<size_type>(i - iAt)] = detail::SlotWord(h, static_cast<std::uint64_t>(i));
             std::rotate(words.get(), words.get() + (n - count - iAt), words.get() + (n - iAt));
-            for (difference_type i = iAt; i < n; ++i)
-                h[Index(static_cast<size_type>(i))] = words[static_cast<size_type>(i - iAt)];
+            h.Write(static_cast<std::uint64_t>(iAt), static_cast<std::uint64_t>(n - iAt), words.get());
         }
     }
 
-    // Keeps the first iCount elements: the others are released, last first, through a rebuild
-    // of the storage of the same capacity into which the kept ones move.
-    static void Truncate(XELZorVector& ioHandle, size_type iCount) {
-        const std::uint64_t n = ioHandle.Size();
-        if (iCount >= n) return;
-        if (iCount == 0) {
-            ioHandle = XELZorVector(El::VectorPolicy());
-            return;
-        }
-        XELZorVector kept(El::VectorPolicy());
-        kept.Capacity(ioHandle.Capacity());
-        {
-            detail::Moving::Scope moving(El::kOwned);
-            for (size_type i = 0; i < iCount; ++i) kept[Index(i)] = detail::SlotWord(ioHandle, i);
-        }
-        ioHandle = XELZorVector(El::VectorPolicy());
-        detail::Moving::Scope moving(El::kOwned);
-        ioHandle = kept;
-    }
+    // Keeps the first iCount elements (XELZorVector::Truncate).
+    static void Truncate(XELZorVector& ioHandle, size_type iCount) { ioHandle.Truncate(iCount); }
 
     // The vector has no sharing: the elements are moved to @p ioTo's storage.
     static void MoveContents(XELZorVector& ioTo, XELZorVector& ioFrom) {

@@ -233,7 +233,7 @@ TEST(TypedDeathTest, FatalChecksOfTheLayer) {
     XELZorTyped::Vector<std::string> v;
     v.push_back("one");
     ZOR_EXPECT_FATAL(v[1].size(), "AssertionFailed:element", kVectorHeader);
-    ZOR_EXPECT_FATAL(v[std::size_t{1} << 32].size(), "AssertionFailed:iIndex <= 0xFFFFFFFFu", kVectorHeader);
+    ZOR_EXPECT_FATAL(v[std::size_t{1} << 32].size(), "AssertionFailed:element", kVectorHeader);
     XELZorTyped::HashMap<std::string, int> m;
     ZOR_EXPECT_FATAL(m.at("missing"), "AssertionFailed:keyFound", kMapHeader);
     XELZorTyped::HashMap<int*, int*> borrowed;

@@ -119,6 +119,15 @@ void _XELZorVector::_ReleaseAll() {
     }
 }
 
+void _XELZorVector::_Truncate(std::uint64_t iSize) {
+    while (_Size() > iSize) {
+        void* cursor = _ElementAt(_first, _Size() - 1);
+        void* const last = cursor;
+        _allocator.Release(&cursor);
+        _last = last;
+    }
+}
+
 void _XELZorVector::_Dispose() {
     if (_first) {
         const std::uint64_t capacity = _Capacity();
