@@ -315,7 +315,8 @@ private:
     template <class Q>
     void* PairOf(const Q& iKey) const {
         if (!this->Peek()) return nullptr;
-        return Layout::template WithLookup<F>(iKey, [this](void* iKeyWord) { return this->Peek()->LookupPair(iKeyWord); });
+        return Layout::template WithLookup<F>(iKey,
+                                              [this](void* iKeyWord) { return this->Peek()->LookupPair(iKeyWord); });
     }
 
     // One lookup; fatal for a miss.

@@ -172,15 +172,13 @@ public:
         while (iFirst != iLast) iFirst = erase(iFirst);
         return Position(iLast);
     }
-    /// Erases the first element; fatal for an empty list, "AssertionFailed:notEmpty".
+    /// Erases the first element; nothing for an empty list (XELZorList::Erase at its end).
     void pop_front() {
-        CheckNotEmpty();
         XELZorList& h = this->Own();
         h.Erase(h.Begin());
     }
-    /// Erases the last element; fatal for an empty list.
+    /// Erases the last element; nothing for an empty list.
     void pop_back() {
-        CheckNotEmpty();
         XELZorList& h = this->Own();
         XELZorIterator last = h.End();
         h.Erase(--last);

@@ -216,34 +216,36 @@ public:
         if (iCount > h.Capacity()) Relocate(h, iCount);
     }
 
-    /// Appends a borrowed pointer, or a copy of an owned element.
+    /// Appends a borrowed pointer, or a copy of an owned element: one XELZorVector::Write at
+    /// Size(), and a growth first when the storage is full.
     void push_back(const value_type& iValue) {
+        XELZorVector& h = this->Own();
+        const std::uint64_t n = h.Size();
         if constexpr (El::kOwned) {
-            XELZorVector& h = this->Own();
-            if (XELZOR_UNLIKELY(h.Size() == h.Capacity())) {
-                E copy(iValue);  // iValue may be an element: copied before the elements move
-                Grow(h);
-                AppendMoved(h, copy);
-            } else {
-                Append(h, const_cast<E*>(std::addressof(iValue)));
-            }
+            void* word = const_cast<E*>(std::addressof(iValue));
+            if (h.Write(n, 1, &word) == 1) return;
+            E copy(iValue);  // iValue may be an element: copied before the elements move
+            Grow(h);
+            AppendMoved(h, copy);
         } else {
-            XELZorVector& h = this->Own();
-            if (XELZOR_UNLIKELY(h.Size() == h.Capacity())) Grow(h);
-            Append(h, El::Word(iValue));
+            void* word = El::Word(iValue);
+            if (h.Write(n, 1, &word) == 1) return;
+            Grow(h);
+            h.Write(n, 1, &word);
         }
     }
     /// Appends an owned element moved from @p iValue.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     void push_back(value_type&& iValue) {
         XELZorVector& h = this->Own();
-        if (XELZOR_UNLIKELY(h.Size() == h.Capacity())) {
-            E moved(std::move(iValue));
-            Grow(h);
-            AppendMoved(h, moved);
-        } else {
-            AppendMoved(h, iValue);
+        {
+            detail::Moving::Scope moving;
+            void* word = std::addressof(iValue);
+            if (h.Write(h.Size(), 1, &word) == 1) return;
         }
+        E moved(std::move(iValue));  // iValue may be an element: moved out before the elements move
+        Grow(h);
+        AppendMoved(h, moved);
     }
     /// Appends an owned element moved from the one @p iPtr holds (kept by the caller when this
     /// throws).

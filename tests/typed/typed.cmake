@@ -51,6 +51,12 @@ foreach(case ${zor_typed_misuse_cases})
             -P ${ZOR_TYPED_DIR}/must_not_compile.cmake)
 endforeach()
 
+# Below C++17 every typed header stops at once with the message that says so.
+add_test(NAME typed_needs_cxx17
+  COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} "-DINCLUDES=${zor_typed_includes}"
+          -DOUT=${CMAKE_CURRENT_BINARY_DIR}/typed_needs_cxx17
+          -P ${ZOR_TYPED_DIR}/needs_cxx17.cmake)
+
 # A stale typed iterator against the checked library (set up by checked.cmake).
 if(zor_checked_lib AND NOT WIN32)
   add_executable(zor_checked_typed ${CMAKE_CURRENT_SOURCE_DIR}/checked/checked_typed_test.cpp)
