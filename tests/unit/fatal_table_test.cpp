@@ -1,15 +1,27 @@
-// The fatal message table (tests/FATAL_MESSAGES.md) against the library's sources: every check
-// written in them, with the file it names, has its row.
+// The fatal message tables against the library: tests/FATAL_MESSAGES.md lists every check
+// written in the sources, with the file it names; the README's table of what is fatal gives,
+// for every message a caller can reach, the file it names and its most likely cause, and each
+// of its rows is triggered here the way its cause column says.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "XELZor.h"
+#include "XELZorTyped.h"
+#include "ZorContainerKinds.h"
 
 namespace {
 
@@ -161,6 +173,609 @@ TEST(FatalMessageTable, ReadsChecksAsThePreprocessorWritesThem) {
         "| Message | File | Covered by |\n|---|---|---|\n| `AssertionFailed:a` | `x/y.h` | `T.t` |\n"
         "| `AssertionFailed:b` | the checking operation's source | `T.u` |\n");
     EXPECT_EQ((std::set<Row>{Row("AssertionFailed:a", "x/y.h"), Row("AssertionFailed:b", "*")}), rows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The README's table of what is fatal, triggered row by row.
+
+// One row of the README's table: the messages of its first column, the files of its second
+// (none: any file, as "the operation's source"), and its cause, the third column.
+struct FatalRow {
+    std::vector<std::string> messages;
+    std::vector<std::string> files;
+    std::string cause;
+};
+
+// The backquoted spans of one table cell.
+std::vector<std::string> Quoted(const std::string& iCell) {
+    std::vector<std::string> spans;
+    for (std::size_t at = iCell.find('`'); at != std::string::npos;) {
+        const std::size_t end = iCell.find('`', at + 1);
+        if (end == std::string::npos) break;
+        spans.push_back(iCell.substr(at + 1, end - at - 1));
+        at = iCell.find('`', end + 1);
+    }
+    return spans;
+}
+
+bool IsMessage(const std::string& iText) {
+    return iText.rfind("AssertionFailed:", 0) == 0 || iText.rfind("Assertion failed: ", 0) == 0;
+}
+
+// The README's section "## What is fatal", up to the next section.
+std::string FatalSection(const std::string& iReadme) {
+    const std::size_t start = iReadme.find("\n## What is fatal\n");
+    if (start == std::string::npos) return std::string();
+    const std::size_t end = iReadme.find("\n## ", start + 1);
+    return iReadme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The table's rows (the lines that begin with "| `", split at " | ").
+std::vector<FatalRow> FatalRows(const std::string& iSection) {
+    std::vector<FatalRow> rows;
+    std::istringstream in(iSection);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        for (std::size_t at = 2;;) {
+            const std::size_t end = line.find(" | ", at);
+            cells.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos) break;
+            at = end + 3;
+        }
+        if (cells.size() < 4) continue;
+        FatalRow row;
+        for (const std::string& span : Quoted(cells[0]))
+            if (IsMessage(span)) row.messages.push_back(span);
+        for (const std::string& span : Quoted(cells[1]))
+            if (span.find('.') != std::string::npos) row.files.push_back(span);
+        row.cause = cells[2];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The conditions the README names as the bodies' own invariants, which a caller reaches only
+// through overwritten or freed memory: the backquoted spans of the paragraph after the table
+// that begins "The other messages (".
+std::set<std::string> InternalConditions(const std::string& iSection) {
+    std::set<std::string> conditions;
+    const std::size_t start = iSection.find("The other messages (");
+    if (start == std::string::npos) return conditions;
+    const std::size_t end = iSection.find("`)", start) + 1;
+    for (const std::string& span : Quoted(iSection.substr(start, end - start))) conditions.insert(span);
+    return conditions;
+}
+
+std::string Basename(const std::string& iPath) {
+    const std::size_t slash = iPath.find_last_of("/\\");
+    return slash == std::string::npos ? iPath : iPath.substr(slash + 1);
+}
+
+std::string Generic(std::string iPath) {
+    for (char& c : iPath)
+        if (c == '\\') c = '/';
+    return iPath;
+}
+
+// How well a row's file column names a reported path: 2 for the exact path (a file named with
+// its folder), 1 for the name alone (a bare name, or no file: any), 0 for no match.
+int FileMatch(const FatalRow& iRow, const std::string& iPath) {
+    if (iRow.files.empty()) return 1;
+    int best = 0;
+    for (const std::string& file : iRow.files) {
+        if (file.find('/') != std::string::npos) {
+            if (Generic(iPath) == file) best = 2;
+        } else if (Basename(iPath) == file && best < 1) {
+            best = 1;
+        }
+    }
+    return best;
+}
+
+// The row the table gives for a message reported from a path: among the rows that list the
+// message, the one whose file column names the path most exactly; -1 for none, -2 when two rows
+// tie.
+int RowFor(const std::vector<FatalRow>& iRows, const std::string& iMessage, const std::string& iPath) {
+    int found = -1, best = 0;
+    for (std::size_t i = 0; i < iRows.size(); ++i) {
+        bool listed = false;
+        for (const std::string& m : iRows[i].messages) listed = listed || m == iMessage;
+        if (!listed) continue;
+        const int match = FileMatch(iRows[i], iPath);
+        if (match > best) {
+            best = match;
+            found = static_cast<int>(i);
+        } else if (match == best && match > 0) {
+            found = -2;
+        }
+    }
+    return found;
+}
+
+// A fatal report: the message and the file of "XELFatalError: <message> (<file>:<line>)".
+struct Report {
+    std::string message, file, line;
+};
+
+Report ParseReport(const std::string& iOutput) {
+    Report report;
+    const std::string tag = "XELFatalError: ";
+    const std::size_t start = iOutput.rfind(tag);
+    if (start == std::string::npos) return report;
+    std::string text = iOutput.substr(start + tag.size());
+    text = text.substr(0, text.find('\n'));
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    const std::size_t open = text.rfind(" (");
+    const std::size_t colon = text.rfind(':');
+    if (open == std::string::npos || colon == std::string::npos || colon < open || text.back() != ')') return report;
+    report.message = text.substr(0, open);
+    report.file = text.substr(open + 2, colon - open - 2);
+    report.line = text.substr(colon + 1, text.size() - colon - 2);
+    return report;
+}
+
+// A misuse, written the way the row's cause column says a caller writes it, and the row it must
+// land in: a phrase of that row's cause. Under the checked library an iterator misuse may be
+// caught first as a stale iterator: then the checked phrase names the row.
+struct Misuse {
+    const char* name;
+    const char* cause;
+    std::function<void()> run;
+    const char* checkedCause = nullptr;
+    bool freshProcess = false;  // run in a process of its own, not a copy of this one
+};
+
+int gA = 1, gB = 2, gC = 3;
+void* const kA = &gA;
+void* const kB = &gB;
+void* const kC = &gC;
+
+// What the element policy of a set does when it stores: it inserts into that same set.
+XELZorHash* gChangedSet = nullptr;
+void StoreAndChangeTheSet(void* iAdr, void* iPtr) {
+    *static_cast<void**>(iAdr) = iPtr;
+    if (gChangedSet && iPtr != kC) gChangedSet->Insert(kC);
+}
+
+XELZorList TwoElementList() {
+    XELZorList list;
+    list.Insert(list.End(), kA);
+    list.Insert(list.End(), kB);
+    return list;
+}
+
+// A handle whose body was taken away, as a destroyed handle has none: each of the handles'
+// checks for a body, through a non-const member, a const member, and a copy or assignment.
+template <class Handle>
+void WithoutBody(const std::function<void(Handle&)>& iCall) {
+    Handle handle;
+    _XELZorReleaseBody(ZorBodyPtrOf(handle));
+    iCall(handle);
+}
+
+std::vector<Misuse> Misuses() {
+    const char* const kMissAsEnd = "compared a miss with `End()`";
+    const char* const kOtherContainer = "handed another container's iterator";
+    const char* const kNoBody = "called a member of a handle that holds no body";
+    const char* const kStale = "used an iterator at an element that was erased";
+    std::vector<Misuse> misuses = {
+        {"Find == End", kMissAsEnd,
+         [] {
+             XELZorHash set;
+             set.Insert(kA);
+             (void)(set.Find(kB) == set.End());
+         }},
+        {"!= over two lists", kMissAsEnd,
+         [] {
+             XELZorList one = TwoElementList(), two = TwoElementList();
+             (void)(one.Begin() != two.Begin());
+         }},
+        {"list Erase of another list's iterator", kOtherContainer,
+         [] {
+             XELZorList one = TwoElementList(), two = TwoElementList();
+             one.Erase(two.Begin());
+         }},
+        {"list Erase of the empty iterator", kOtherContainer,
+         [] {
+             XELZorList one = TwoElementList();
+             one.Erase(XELZorIterator());
+         }},
+        {"list Insert at another list's iterator", kOtherContainer,
+         [] {
+             XELZorList one = TwoElementList(), two = TwoElementList();
+             one.Insert(two.Begin(), kC);
+         }},
+        {"set Erase of another set's iterator", kOtherContainer,
+         [] {
+             XELZorHash one, two;
+             one.Insert(kA);
+             two.Insert(kA);
+             one.Erase(two.Begin());
+         }},
+        {"map[it] of another map's iterator", kOtherContainer,
+         [] {
+             XELZorHashMap one, two;
+             one.Insert(kA, kB);
+             two.Insert(kA, kB);
+             XELZorIterator other = two.Begin();
+             (void)one[other];
+         }},
+        {"multimap Key of another multimap's iterator", kOtherContainer,
+         [] {
+             XELZorHashMultiMap one, two;
+             one.Insert(kA, kB);
+             two.Insert(kA, kB);
+             XELZorIterator other = two.Begin();
+             (void)one.Key(other);
+         }},
+        {"list from the ends of two lists", kOtherContainer,
+         [] {
+             XELZorList one = TwoElementList(), two = TwoElementList();
+             XELZorList copy(one.Begin(), two.End());
+         }},
+        {"a - b over two lists", "`a - b` over iterators of two containers",
+         [] {
+             XELZorList one = TwoElementList(), two = TwoElementList();
+             (void)(one.Begin() - two.Begin());
+         }},
+        {"store into a vector without storage", "stored through the empty iterator",
+         [] {
+             XELZorVector v;
+             v[0] = kA;
+         }},
+        {"store past the append position", "stored through the empty iterator",
+         [] {
+             XELZorVector v(4);
+             v[1] = kA;
+         }},
+        {"store through a missed Find", "stored through the empty iterator",
+         [] {
+             XELZorHash set;
+             set.Find(kA) = kB;
+         }},
+        {"++ on a missed Find", "stepped the empty iterator",
+         [] {
+             XELZorHash set;
+             XELZorIterator it = set.Find(kA);
+             ++it;
+         }},
+        {"-- on a refused Insert", "stepped the empty iterator",
+         [] {
+             XELZorHash set;
+             set.Insert(kA);
+             XELZorIterator it = set.Insert(kA);
+             --it;
+         }},
+        {"store through a list's End()", "stored through `End()`",
+         [] {
+             XELZorList list = TwoElementList();
+             XELZorIterator end = list.End();
+             end = kC;
+         }},
+        {"-- at a vector's first slot", "`--` at a vector's first slot",
+         [] {
+             XELZorVector v(2);
+             v[0] = kA;
+             XELZorIterator it = v.Begin();
+             --it;
+         }},
+        {"++ past a full vector's End()", "`++` at a vector's capacity end",
+         [] {
+             XELZorVector v(1);
+             v[0] = kA;
+             XELZorIterator it = v.End();
+             ++it;
+         }},
+        {"vector Begin", kNoBody, [] { WithoutBody<XELZorVector>([](XELZorVector& v) { v.Begin(); }); }},
+        {"const vector Size", kNoBody,
+         [] { WithoutBody<XELZorVector>([](XELZorVector& v) { (void)static_cast<const XELZorVector&>(v).Size(); }); }},
+        {"vector Capacity(n)", kNoBody, [] { WithoutBody<XELZorVector>([](XELZorVector& v) { v.Capacity(4); }); }},
+        {"vector assignment", kNoBody,
+         [] {
+             WithoutBody<XELZorVector>([](XELZorVector& v) {
+                 XELZorVector other(2);
+                 other = v;
+             });
+         }},
+        {"list Insert", kNoBody,
+         [] { WithoutBody<XELZorList>([](XELZorList& l) { l.Insert(XELZorIterator(), kA); }); }},
+        {"const list Size", kNoBody,
+         [] { WithoutBody<XELZorList>([](XELZorList& l) { (void)static_cast<const XELZorList&>(l).Size(); }); }},
+        {"list copy", kNoBody, [] { WithoutBody<XELZorList>([](XELZorList& l) { XELZorList copy(l); }); }},
+        {"set Insert", kNoBody, [] { WithoutBody<XELZorHash>([](XELZorHash& h) { h.Insert(kA); }); }},
+        {"const set Find", kNoBody,
+         [] { WithoutBody<XELZorHash>([](XELZorHash& h) { (void)static_cast<const XELZorHash&>(h).Find(kA); }); }},
+        {"set copy", kNoBody, [] { WithoutBody<XELZorHash>([](XELZorHash& h) { XELZorHash copy(h); }); }},
+        {"map Insert", kNoBody, [] { WithoutBody<XELZorHashMap>([](XELZorHashMap& m) { m.Insert(kA, kB); }); }},
+        {"const map [key]", kNoBody,
+         [] { WithoutBody<XELZorHashMap>([](XELZorHashMap& m) { (void)static_cast<const XELZorHashMap&>(m)[kA]; }); }},
+        {"map copy", kNoBody, [] { WithoutBody<XELZorHashMap>([](XELZorHashMap& m) { XELZorHashMap copy(m); }); }},
+        {"multimap Insert", kNoBody,
+         [] { WithoutBody<XELZorHashMultiMap>([](XELZorHashMultiMap& m) { m.Insert(kA, kB); }); }},
+        {"const multimap Find", kNoBody,
+         [] {
+             WithoutBody<XELZorHashMultiMap>(
+                 [](XELZorHashMultiMap& m) { (void)static_cast<const XELZorHashMultiMap&>(m).Find(kA, kB); });
+         }},
+        {"multimap copy", kNoBody,
+         [] { WithoutBody<XELZorHashMultiMap>([](XELZorHashMultiMap& m) { XELZorHashMultiMap copy(m); }); }},
+        {"a policy that inserts into its own set", "changed the same set or map",
+         [] {
+             XELZorAllocator reentrant(nullptr, nullptr, StoreAndChangeTheSet, XELZorMemNothing, XELZorMemGet, nullptr,
+                                       sizeof(void*));
+             XELZorHash set(reentrant, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+             gChangedSet = &set;
+             set.Insert(kA);
+         }},
+        {"a set without an equality function", "with a null hash or equality function",
+         [] {
+             XELZorHash set(XELZorHashCompare{XELZorPointerHash, nullptr});
+         }},
+        {"a list from a reversed range", "whose end is not reachable from its start",
+         [] {
+             XELZorList list = TwoElementList();
+             XELZorIterator second = list.Begin();
+             ++second;
+             XELZorList copy(second, list.Begin());
+         }},
+        {"a - b with an erased element", "with an iterator whose element was erased",
+         [] {
+             XELZorList list = TwoElementList();
+             list.Insert(list.End(), kC);
+             XELZorIterator last = list.End();
+             --last;
+             XELZorIterator erased = last;
+             list.Erase(erased);
+             (void)(list.Begin() - last);
+         },
+         kStale},
+        {"a vector policy of element size 0", "with element size 0",
+         [] {
+             const XELZorAllocator zero(
+                 [](std::size_t iCount, std::size_t) { return std::calloc(iCount, sizeof(void*)); },
+                 [](void** iAdr, std::size_t) {
+                     std::free(*iAdr);
+                     *iAdr = nullptr;
+                 },
+                 XELZorMemStore, XELZorMemNothing, XELZorMemGet, nullptr, 0);
+             XELZorVector v(4u, zero);
+         }},
+        {"a list policy of element size 0 without a get entry", "with element size 0",
+         [] {
+             const XELZorAllocator zero(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing, nullptr,
+                                        nullptr, 0);
+             XELZorList list(zero);
+             list.Insert(list.End(), kA);
+         }},
+        {"XELZorMemAlloc of zero elements", "with element size 0", [] { (void)XELZorMemAlloc(0, sizeof(void*)); }},
+        {"XELZorMemStore into a null slot", "called a built-in policy entry", [] { XELZorMemStore(nullptr, kA); }},
+        {"XELZorPairHash of null", "called `XELZorPairHash`", [] { (void)XELZorPairHash(nullptr); }},
+        {"XELZorPairKeyEqual of nulls", "called `XELZorPairHash`", [] { (void)XELZorPairKeyEqual(nullptr, nullptr); }},
+        {"it.Read into null", "with a null `values`",
+         [] {
+             XELZorList list = TwoElementList();
+             (void)list.Begin().Read(1, nullptr);
+         }},
+        {"v.Read into null", "with a null `values`",
+         [] {
+             XELZorVector v(2);
+             v[0] = kA;
+             (void)v.Read(0, 1, nullptr);
+         }},
+        {"typed v[i] past the end", "of a typed vector of owned elements",
+         [] {
+             XELZorTyped::Vector<std::string> v;
+             v.push_back("ada");
+             (void)v[1].size();
+         }},
+        {"typed front() of an empty vector", "of a typed vector of owned elements",
+         [] {
+             XELZorTyped::Vector<std::string> v;
+             (void)v.front().size();
+         }},
+        {"typed back() of an empty vector", "called `back()` of an empty one",
+         [] {
+             XELZorTyped::Vector<std::string> v;
+             (void)v.back().size();
+         }},
+        {"typed v[i] past 2^32", "past the untyped vector's 32-bit range",
+         [] {
+             XELZorTyped::Vector<std::string> v;
+             v.push_back("ada");
+             (void)v[std::size_t{1} << 32].size();
+         }},
+        {"typed at of a missing key", "`at(k)` of a typed map",
+         [] {
+             XELZorTyped::HashMap<std::string, int> m;
+             (void)m.at("ada");
+         }},
+        {"untyped copy of a typed list of move-only elements", "copied the untyped handle of a typed container",
+         [] {
+             XELZorTyped::List<std::unique_ptr<int>> list;
+             list.push_back(std::unique_ptr<int>(new int(1)));
+             XELZorList copy(list.handle());
+         }},
+        {"a trace of 2048 characters", "traced a text of 2048 characters or more",
+         [] {
+             // Tracing is decided once per process, at its first use: the misuse runs in a
+             // process of its own (see ReportOf) whose first trace finds the switches on.
+             setenv("XEL_DEVELOPMENT_STAGE", "1", 1);
+             setenv("ZORENV_DEBUG", "1", 1);
+             const std::string text(2048, 'x');
+             XELZor::trace("%s", text.c_str());
+         },
+         nullptr, true},
+        {"odd void* key of a typed multimap", "inserted an odd address",
+         [] {
+             alignas(4) static char bytes[4];
+             XELZorTyped::HashMultiMap<void*, void*> m;
+             m.insert(static_cast<void*>(bytes + 1), nullptr);
+         }},
+    };
+#if defined(XELZOR_CHECKED)
+    misuses.push_back({"++ after the list was destroyed", "after its container was destroyed", [] {
+                           XELZorIterator it;
+                           {
+                               XELZorList list = TwoElementList();
+                               it = list.Begin();
+                           }
+                           ++it;
+                       }});
+    misuses.push_back({"++ at an erased element", kStale, [] {
+                           XELZorList list = TwoElementList();
+                           XELZorIterator it = list.Begin();
+                           XELZorIterator erased = it;
+                           list.Erase(erased);
+                           ++it;
+                       }});
+#endif
+    return misuses;
+}
+
+// The messages no misuse here triggers, and why (each has a death test of its own).
+const std::map<std::string, std::string>& NotTriggeredHere() {
+    static const std::map<std::string, std::string> reasons = {
+        {"AssertionFailed:ptr",
+         "needs a replaced global operator new that answers null (OomDeathTest.NullFromTheAllocationFunction)"},
+        {"AssertionFailed:checkedBookkeeping", "needs malloc to refuse the checked library's bookkeeping"},
+        {"AssertionFailed:checkedRegistry", "needs malloc to refuse the checked library's registry"},
+#if !defined(XELZOR_CHECKED)
+        {"AssertionFailed:iterator of a destroyed collection", "needs the checked library (.ci/checked.sh)"},
+        {"AssertionFailed:iterator at a stale position", "needs the checked library (.ci/checked.sh)"},
+#endif
+    };
+    return reasons;
+}
+
+std::string ReadmeText() { return ReadFile(fs::path(ZOR_SOURCE_DIR) / "README.md"); }
+
+// Runs a misuse in a child process whose standard error goes to a file, and reads that
+// file's fatal report back.
+Report ReportOf(const Misuse& iMisuse, std::size_t iIndex) {
+    const std::string path = ::testing::TempDir() + "zor_fatal_table_" + std::to_string(iIndex) + ".txt";
+    std::remove(path.c_str());
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    if (iMisuse.freshProcess) GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            if (std::freopen(path.c_str(), "w", stderr) == nullptr) std::abort();
+            iMisuse.run();
+        },
+        "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const std::string output = ReadFile(path);
+    Report report = ParseReport(output);
+    std::remove(path.c_str());
+    if (report.message.empty()) ADD_FAILURE() << "the misuse \"" << iMisuse.name << "\" died, writing: " << output;
+    return report;
+}
+
+std::string Describe(const FatalRow& iRow) {
+    std::string text = "the row \"" + iRow.cause.substr(0, 60) + "...\" (messages:";
+    for (const std::string& m : iRow.messages) text += " `" + m + "`";
+    text += "; files:";
+    for (const std::string& f : iRow.files) text += " `" + f + "`";
+    return text + (iRow.files.empty() ? " any)" : ")");
+}
+
+TEST(FatalTableDeathTest, EachMisuseDiesWithAMessageAndFileOfItsRow) {
+    const std::string readme = ReadmeText();
+    if (readme.empty()) GTEST_SKIP() << "the source tree is not at " << ZOR_SOURCE_DIR;
+    const std::vector<FatalRow> rows = FatalRows(FatalSection(readme));
+    ASSERT_LT(20u, rows.size()) << "README.md: the table of the section \"## What is fatal\" was not read";
+
+    const std::vector<Misuse> misuses = Misuses();
+    std::vector<bool> rowTriggered(rows.size(), false);
+    std::set<std::pair<std::string, std::string>> triggered;  // message, file's name
+    for (std::size_t i = 0; i < misuses.size(); ++i) {
+        const Misuse& misuse = misuses[i];
+        SCOPED_TRACE(misuse.name);
+#if defined(XELZOR_CHECKED)
+        const std::string cause = misuse.checkedCause ? misuse.checkedCause : misuse.cause;
+#else
+        const std::string cause = misuse.cause;
+#endif
+        int expected = -1;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].cause.find(cause) != std::string::npos) {
+                EXPECT_EQ(-1, expected) << "README.md: two rows of the fatal table say \"" << cause << "\"";
+                expected = static_cast<int>(r);
+            }
+        ASSERT_LE(0, expected) << "README.md: no row of the fatal table says \"" << cause << "\"";
+
+        const Report report = ReportOf(misuse, i);
+        if (report.message.empty()) continue;
+        const int row = RowFor(rows, report.message, report.file);
+        const std::string died = "XELFatalError: " + report.message + " (" + report.file + ":" + report.line + ")";
+        if (row == -1)
+            ADD_FAILURE() << "README.md, table of what is fatal: no row lists \"" << died << "\"; the misuse \""
+                          << misuse.name << "\" belongs to " << Describe(rows[static_cast<std::size_t>(expected)])
+                          << ": add the message to its first column and the file `" << Basename(report.file)
+                          << "` to its second";
+        else if (row == -2)
+            ADD_FAILURE() << "README.md, table of what is fatal: two rows list \"" << died
+                          << "\" with the same file: name the file with its folder in the row of \"" << cause << "\"";
+        else if (row != expected)
+            ADD_FAILURE() << "README.md, table of what is fatal: \"" << died << "\" (the misuse \"" << misuse.name
+                          << "\") lands in " << Describe(rows[static_cast<std::size_t>(row)]) << ", not in "
+                          << Describe(rows[static_cast<std::size_t>(expected)]);
+        else
+            rowTriggered[static_cast<std::size_t>(row)] = true;
+        triggered.insert(std::make_pair(report.message, Basename(report.file)));
+    }
+
+    // Every row is some misuse's, unless no misuse here can reach any of its messages.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rowTriggered[r]) continue;
+        bool excused = !rows[r].messages.empty();
+        for (const std::string& m : rows[r].messages) excused = excused && NotTriggeredHere().count(m) != 0;
+        EXPECT_TRUE(excused) << "README.md: no misuse here triggers " << Describe(rows[r])
+                             << ": add one to Misuses() in tests/unit/fatal_table_test.cpp";
+    }
+
+    // Every message a caller can reach, from every file that reports it, is triggered here.
+    const std::set<Row> messages = TableRows(ReadFile(fs::path(ZOR_SOURCE_DIR) / "tests" / "FATAL_MESSAGES.md"));
+    const std::set<std::string> internal = InternalConditions(FatalSection(readme));
+    for (const Row& m : messages) {
+        const std::string condition = m.first.substr(m.first.rfind("AssertionFailed:", 0) == 0 ? 16 : 18);
+        if (internal.count(condition) || NotTriggeredHere().count(m.first)) continue;
+        if (m.second == "*") {
+            bool any = false;
+            for (const auto& t : triggered) any = any || t.first == m.first;
+            EXPECT_TRUE(any) << "no misuse here triggers " << m.first << ": add one to Misuses()";
+        } else {
+            EXPECT_TRUE(triggered.count(std::make_pair(m.first, Basename(m.second))))
+                << "no misuse here triggers " << m.first << " from " << m.second
+                << " (tests/FATAL_MESSAGES.md): add one to Misuses(), or list the condition among the README's "
+                   "internal ones if no caller can reach it";
+        }
+    }
+}
+
+// The table's reader, on the forms the README uses.
+TEST(FatalTable, ReadsRowsFilesAndReports) {
+    const std::string section =
+        "\n## What is fatal\n\n| Message | File | Cause | Fix |\n|---|---|---|---|\n"
+        "| `Assertion failed: x == y` | `a.h` (yours) | compared | no |\n"
+        "| `Assertion failed: x == y` | `lib/a.h` (the library's) | handed | no |\n"
+        "| `AssertionFailed:p`, `AssertionFailed:q` | the operation's source | stale | no |\n\n"
+        "The other messages (`0 == n`, `m`) guard invariants.\n";
+    const std::vector<FatalRow> rows = FatalRows(section);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ((std::vector<std::string>{"AssertionFailed:p", "AssertionFailed:q"}), rows[2].messages);
+    EXPECT_TRUE(rows[2].files.empty());
+    EXPECT_EQ(0, RowFor(rows, "Assertion failed: x == y", "/opt/include/a.h"));
+    EXPECT_EQ(1, RowFor(rows, "Assertion failed: x == y", "lib/a.h"));
+    EXPECT_EQ(-1, RowFor(rows, "Assertion failed: x == y", "b.h"));
+    EXPECT_EQ(2, RowFor(rows, "AssertionFailed:q", "src/any.cpp"));
+    EXPECT_EQ((std::set<std::string>{"0 == n", "m"}), InternalConditions(section));
+
+    const Report report = ParseReport("noise\nXELFatalError: AssertionFailed:a (b) (dir/f.cpp:12)\n");
+    EXPECT_EQ("AssertionFailed:a (b)", report.message);
+    EXPECT_EQ("dir/f.cpp", report.file);
+    EXPECT_EQ("12", report.line);
 }
 
 }  // namespace
