@@ -564,21 +564,73 @@ std::vector<Misuse> Misuses() {
              v[0] = kA;
              (void)v.Read(0, 1, nullptr);
          }},
+        {"set Lookup into null", "with a null array",
+         [] {
+             XELZorHash set;
+             void* keys[] = {kA};
+             (void)set.Lookup(1, keys, nullptr);
+         }},
+        {"map Lookup of null keys", "with a null array",
+         [] {
+             XELZorHashMap map;
+             void* values[1];
+             (void)map.Lookup(1, nullptr, values);
+         }},
+        {"vector Write of null", "with a null array",
+         [] {
+             XELZorVector v(2);
+             (void)v.Write(0, 1, nullptr);
+         }},
+        {"set Lookup answers inside its keys", "output array starts inside its keys",
+         [] {
+             XELZorHash set;
+             void* keys[] = {kA, kB, kC};
+             (void)set.Lookup(2, keys, keys + 1);
+         }},
+        {"map Lookup answers inside its keys", "output array starts inside its keys",
+         [] {
+             XELZorHashMap map;
+             void* keys[] = {kA, kB, kC};
+             (void)map.Lookup(2, keys, keys + 1);
+         }},
         {"typed v[i] past the end", "of a typed vector of owned elements",
          [] {
              XELZorTyped::Vector<std::string> v;
              v.push_back("ada");
              (void)v[1].size();
          }},
-        {"typed front() of an empty vector", "of a typed vector of owned elements",
+        {"typed front() of an empty vector", "of an empty typed vector or list",
          [] {
              XELZorTyped::Vector<std::string> v;
              (void)v.front().size();
          }},
-        {"typed back() of an empty vector", "called `back()` of an empty one",
+        {"typed back() of an empty vector", "of an empty typed vector or list",
          [] {
              XELZorTyped::Vector<std::string> v;
              (void)v.back().size();
+         }},
+        {"typed back() of an empty list", "of an empty typed vector or list",
+         [] {
+             XELZorTyped::List<std::string> l;
+             (void)l.back().size();
+         }},
+        {"typed view[k] of a missing key through a ReadOnly handle", "through a typed view of a `ReadOnly` handle",
+         [] {
+             typedef XELZorTyped::HashMap<std::string, int> Map;
+             Map owner;
+             XELZorHashMap readOnly(Map::KeyPolicy(), Map::ValuePolicy(), Map::Compare());
+             owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
+             Map view(readOnly);
+             view["ada"] = 1;
+         }},
+        {"typed emplace_back through a ReadOnly handle", "through a typed view of a `ReadOnly` handle",
+         [] {
+             typedef XELZorTyped::List<std::string> List;
+             List owner;
+             XELZorList readOnly(List::Policy());
+             owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
+             List view(readOnly);
+             view.emplace_back("ada");
          }},
         {"typed v[i] past 2^32", "past the untyped vector's 32-bit range",
          [] {
