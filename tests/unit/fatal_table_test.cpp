@@ -1,7 +1,9 @@
 // The fatal message tables against the library: tests/FATAL_MESSAGES.md lists every check
 // written in the sources, with the file it names; the README's table of what is fatal gives,
 // for every message a caller can reach, the file it names and its most likely cause, and each
-// of its rows is triggered here the way its cause column says.
+// of its rows is triggered here the way its cause column says. A program of its own, linked
+// with the shared library as a caller's module is, so a check compiled into it names the
+// caller's copy of a header and a check inside the library the library's.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,8 +23,12 @@
 #include <vector>
 
 #include "XELZor.h"
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
 #include "XELZorTyped.h"
-#include "ZorContainerKinds.h"
+#include "XELZorVector.h"
 
 namespace {
 
@@ -346,13 +353,54 @@ XELZorList TwoElementList() {
     return list;
 }
 
-// A handle whose body was taken away, as a destroyed handle has none: each of the handles'
-// checks for a body, through a non-const member, a const member, and a copy or assignment.
+// A handle used after its destructor ran, its storage still there (as through a dangling
+// reference). The destructor leaves the handle without a body; an optimiser may drop that last
+// store to an object whose life ends, so it is written here again, through the handle's
+// protected body pointer. Each of the handles' checks for a body: through a non-const member,
+// a const member, and a copy or assignment.
+template <class Handle>
+void ForgetBody(Handle& ioHandle);
+template <>
+void ForgetBody(XELZorVector& ioHandle) {
+    struct Access : XELZorVector {
+        using XELZorVector::_vector;
+    };
+    (ioHandle.*&Access::_vector)._non_const = nullptr;
+}
+template <>
+void ForgetBody(XELZorList& ioHandle) {
+    struct Access : XELZorList {
+        using XELZorList::_list;
+    };
+    (ioHandle.*&Access::_list)._non_const = nullptr;
+}
+template <class Hash>
+void ForgetHashBody(Hash& ioHandle) {
+    struct Access : Hash {
+        using Hash::_hash;
+    };
+    (ioHandle.*&Access::_hash)._non_const = nullptr;
+}
+template <>
+void ForgetBody(XELZorHash& ioHandle) {
+    ForgetHashBody(ioHandle);
+}
+template <>
+void ForgetBody(XELZorHashMap& ioHandle) {
+    ForgetHashBody(ioHandle);
+}
+template <>
+void ForgetBody(XELZorHashMultiMap& ioHandle) {
+    ForgetHashBody(ioHandle);
+}
+
 template <class Handle>
 void WithoutBody(const std::function<void(Handle&)>& iCall) {
-    Handle handle;
-    _XELZorReleaseBody(ZorBodyPtrOf(handle));
-    iCall(handle);
+    alignas(Handle) unsigned char storage[sizeof(Handle)];
+    Handle* handle = new (storage) Handle;
+    handle->~Handle();
+    ForgetBody(*handle);
+    iCall(*handle);
 }
 
 std::vector<Misuse> Misuses() {
@@ -693,7 +741,9 @@ const std::map<std::string, std::string>& NotTriggeredHere() {
          "needs a replaced global operator new that answers null (OomDeathTest.NullFromTheAllocationFunction)"},
         {"AssertionFailed:checkedBookkeeping", "needs malloc to refuse the checked library's bookkeeping"},
         {"AssertionFailed:checkedRegistry", "needs malloc to refuse the checked library's registry"},
-#if !defined(XELZOR_CHECKED)
+#if defined(XELZOR_CHECKED)
+        {"AssertionFailed:2 == positionsFound", "the checked library reports the erased element's iterator first"},
+#else
         {"AssertionFailed:iterator of a destroyed collection", "needs the checked library (.ci/checked.sh)"},
         {"AssertionFailed:iterator at a stale position", "needs the checked library (.ci/checked.sh)"},
 #endif
