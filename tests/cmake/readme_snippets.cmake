@@ -43,13 +43,13 @@ target_link_libraries(zor_reference_examples PRIVATE ZorInterfaces)
 add_test(NAME reference_examples COMMAND zor_reference_examples)
 
 # The fatal message tables (tests/FATAL_MESSAGES.md against the sources, the README's table of
-# what is fatal against the library: tests/unit/fatal_table_test.cpp), a program of its own
+# what is fatal against the library: tests/snippets/fatal_table_test.cpp), a program of its own
 # linked with the shared library as a caller's module is. The README's table tells a check
 # compiled into the caller from the same check inside the library by the path it names: the
 # library names its headers from its source root, a caller's module as its compiler found them
 # (an installed tree's include folder, say). This build names every file from the source root,
 # so the program is compiled as a module built against an installed tree would be.
-add_executable(zor_fatal_table_tests ${PROJECT_SOURCE_DIR}/tests/unit/fatal_table_test.cpp)
+add_executable(zor_fatal_table_tests ${PROJECT_SOURCE_DIR}/tests/snippets/fatal_table_test.cpp)
 target_link_libraries(zor_fatal_table_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 target_compile_definitions(zor_fatal_table_tests PRIVATE ZOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                            $<$<BOOL:${ZOR_CHECKED}>:XELZOR_CHECKED>)

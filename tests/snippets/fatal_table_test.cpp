@@ -834,7 +834,7 @@ TEST(FatalTableDeathTest, EachMisuseDiesWithAMessageAndFileOfItsRow) {
         bool excused = !rows[r].messages.empty();
         for (const std::string& m : rows[r].messages) excused = excused && NotTriggeredHere().count(m) != 0;
         EXPECT_TRUE(excused) << "README.md: no misuse here triggers " << Describe(rows[r])
-                             << ": add one to Misuses() in tests/unit/fatal_table_test.cpp";
+                             << ": add one to Misuses() in tests/snippets/fatal_table_test.cpp";
     }
 
     // Every message a caller can reach, from every file that reports it, is triggered here.
