@@ -22,6 +22,12 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+#    include <process.h>
+#else
+#    include <unistd.h>
+#endif
+
 #include "XELZor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
@@ -751,12 +757,31 @@ const std::map<std::string, std::string>& NotTriggeredHere() {
     return reasons;
 }
 
+// Where a misuse's child writes its report: a name of this run's own, so runs at once do not
+// share files. A child started afresh (the threadsafe death-test style) reads it from the
+// environment its parent set.
+std::string ReportPrefix() {
+    static const std::string prefix = [] {
+        const char* inherited = std::getenv("ZOR_FATAL_TABLE_REPORTS");
+        if (inherited != nullptr && *inherited != '\0') return std::string(inherited);
+#if defined(_WIN32)
+        const long pid = static_cast<long>(_getpid());
+#else
+        const long pid = static_cast<long>(getpid());
+#endif
+        const std::string made = ::testing::TempDir() + "zor_fatal_table_" + std::to_string(pid) + "_";
+        setenv("ZOR_FATAL_TABLE_REPORTS", made.c_str(), 1);
+        return made;
+    }();
+    return prefix;
+}
+
 std::string ReadmeText() { return ReadFile(fs::path(ZOR_SOURCE_DIR) / "README.md"); }
 
 // Runs a misuse in a child process whose standard error goes to a file, and reads that
 // file's fatal report back.
 Report ReportOf(const Misuse& iMisuse, std::size_t iIndex) {
-    const std::string path = ::testing::TempDir() + "zor_fatal_table_" + std::to_string(iIndex) + ".txt";
+    const std::string path = ReportPrefix() + std::to_string(iIndex) + ".txt";
     std::remove(path.c_str());
     const std::string style = GTEST_FLAG_GET(death_test_style);
     if (iMisuse.freshProcess) GTEST_FLAG_SET(death_test_style, "threadsafe");
