@@ -61,3 +61,12 @@ if(WIN32)
 endif()
 add_dependencies(zor_fatal_table_tests ZorEnv)  # its trace misuse loads the debug-object module
 gtest_discover_tests(zor_fatal_table_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
+
+# The README's ways in (find_package, add_subdirectory, FetchContent, pkg-config), as written.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME readme_consumers
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+            -DWORK_DIR=${PROJECT_BINARY_DIR}/readme-consumers "-DGENERATOR=${CMAKE_GENERATOR}"
+            -DCXX=${CMAKE_CXX_COMPILER} -P ${PROJECT_SOURCE_DIR}/tests/snippets/check_readme_consumers.cmake)
+  set_tests_properties(readme_consumers PROPERTIES TIMEOUT 600 RESOURCE_LOCK zor_install_tree)
+endif()
