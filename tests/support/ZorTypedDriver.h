@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "XELZorTyped.h"
-#include "ZorOpDriver.h"  // ZorChoices and the failure countdowns
+#include "ZorChoices.h"
+#include "ZorDriverPolicies.h"  // the failure countdowns
 
 namespace zor_typed_driver {
 
 using zor_driver::Armed;
-using zor_driver::FailFunc;
 using zor_driver::Faults;
 using zor_driver::kAllocFault;
 using zor_driver::kCompareFault;
@@ -45,17 +45,8 @@ using zor_driver::kFaultKinds;
 using zor_driver::kStoreFault;
 using zor_driver::Thrown;
 
-// Calls of the typed layer that went wrong before the layer's fixes; each is driven once its
-// fix is on main.
-struct Known {
-    // insert_or_assign of a stored key with a borrowed value erased and reinserted the entry
-    // (returning true, moving it to the end; with the stored key as the argument, a use after free).
-    static constexpr bool kBorrowedAssign = false;
-    // erase(key) of a multimap with the stored key as the argument read it after erasing it.
-    static constexpr bool kAliasedMultiErase = false;
-    // insert at cbegin()/cend() of a moved-from list inserted nothing.
-    static constexpr bool kMovedFromConstInsert = false;
-};
+// What the driver reports a mismatch to.
+typedef void (*FailFunc)(const std::string& iWhat);
 
 // The values of the models: small, so that they repeat.
 constexpr int kValues = 40;
@@ -232,6 +223,9 @@ public:
         } catch (const std::bad_alloc&) {
             threw = true;
         }
+#ifdef ZOR_TYPED_DRIVER_TRACE
+        if (threw) std::printf("  threw\n");
+#endif
         Check(threw == f._fired, "an operation throws exactly when a failure was due");
         f = Faults();
         return threw;
@@ -272,13 +266,12 @@ protected:
 
     C& At(unsigned iSlot) { return iSlot == kView ? *_view : _owned[iSlot]; }
     unsigned AnySlot() { return _c.Below(3); }
-    unsigned OwnedSlot() { return _c.Below(2); }
 
     // Copies, moves and swaps: one of them, with failures of the copies armed now and then.
     void Transfer() {
-        const unsigned to = OwnedSlot();
-        const unsigned from = AnySlot();
         const unsigned op = _c.Below(6);
+        const unsigned to = AnySlot();
+        const unsigned from = AnySlot();
 #ifdef ZOR_TYPED_DRIVER_TRACE
         std::printf("  transfer %u from %u to %u\n", op, from, to);
 #endif
@@ -291,62 +284,60 @@ protected:
                     CheckSlot(copy, _model[from], "a copy reads as its source");
                     At(to) = std::move(copy);
                 });
-                if (copied && _c.Ok()) Became(to, _model[from]);
+                if (copied && _c.Ok()) _model[to] = _model[from];
                 break;
             }
-            case 1:  // copy assignment, onto itself too; a failure leaves the target as it was
-                if (!_c.Faulty(Context::kCopies, [&] { At(to) = At(from); }) && to != from) Became(to, M(_model[from]));
+            case 1:  // copy assignment, onto itself too; a failure leaves an owner as it was
+                if (!_c.Faulty(Context::kCopies, [&] { At(to) = At(from); }))
+                    _model[to] = M(_model[from]);
+                else if (to == kView)  // the untyped assignment: consistent, nothing leaked (std's basic guarantee)
+                    _model[to] = Read(At(to));
                 break;
-            case 2:  // move assignment: the source is left moved-from
+            case 2:  // move assignment: the source is left empty (moved-from, or a handle emptied)
+                // A view moved from hands its handle on to an owner: not driven.
                 if (from != to && from != kView) {
-                    const bool handleless = _moved[from];  // a moved-from source hands on no handle
                     At(to) = std::move(At(from));
-                    Became(to, std::move(_model[from]));
-                    Became(from, M());
-                    _moved[to] = handleless;
-                    _moved[from] = true;
+                    _model[to] = std::move(_model[from]);
+                    _model[from] = M();
                 }
                 break;
             case 3:  // move construction
                 if (from != kView) {
                     C taken(std::move(At(from)));
                     CheckSlot(taken, _model[from], "a container moved into reads as its source");
-                    Became(from, M());
-                    _moved[from] = true;
+                    _model[from] = M();
                 }
                 break;
-            case 4: {  // swap, member and free
-                const unsigned other = 1 - to;
-                if (_c.Below(2))
-                    At(to).swap(At(other));
-                else
-                    swap(At(to), At(other));
-                std::swap(_model[to], _model[other]);
-                std::swap(_moved[to], _moved[other]);
+            case 4:  // swap, member and free; with a view, of the contents
+                if (from != to) {
+                    if (_c.Below(2))
+                        At(to).swap(At(from));
+                    else
+                        swap(At(to), At(from));
+                    std::swap(_model[to], _model[from]);
+                }
                 break;
-            }
             default:  // clear
                 At(from).clear();
-                Became(from, M());
+                _model[from] = M();
                 break;
         }
     }
 
-    void Became(unsigned iSlot, M iModel) {
-        _model[iSlot] = std::move(iModel);
-        _moved[iSlot] = false;
-    }
     void CheckAll() {
-        for (unsigned s = 0; s < 3; ++s) CheckSlot(At(s), _model[s], "the slot reads as its model");
+        for (unsigned s = 0; s < 3; ++s)
+            CheckSlot(At(s), _model[s], s == kView ? "the view reads as its model" : "the slot reads as its model");
     }
-    virtual void CheckSlot(const C& iC, const M& iModel, const char* iWhat) = 0;
+    virtual M Read(const C& iC) = 0;
+    void CheckSlot(const C& iC, const M& iModel, const char* iWhat) {
+        _c.Check(iC.size() == iModel.size() && Read(iC) == iModel, iWhat);
+    }
 
     Context& _c;
     C _owned[2];
     std::unique_ptr<Handle> _handle;
     std::unique_ptr<C> _view;
     M _model[3];
-    bool _moved[3] = {false, false, false};
 };
 
 // --- Vector and list -------------------------------------------------------------------------
@@ -423,7 +414,7 @@ public:
                 if constexpr (kIsVector)
                     VectorStep(s, m, i, v);
                 else
-                    ListStep(s, m, i, v, slot);
+                    ListStep(s, m, i, v);
                 break;
         }
         this->CheckAll();
@@ -462,10 +453,10 @@ private:
         }
     }
 
-    void ListStep(C& s, std::vector<int>& m, std::size_t i, int v, unsigned slot) {
+    void ListStep(C& s, std::vector<int>& m, std::size_t i, int v) {
         Context& c = this->_c;
         const std::size_t at = c.Below(static_cast<unsigned>(m.size() + 1));
-        const bool viaConst = c.Below(2) && (Known::kMovedFromConstInsert || !this->_moved[slot]);
+        const bool viaConst = c.Below(2);
         auto position = [&] {
             return viaConst ? std::next(s.cbegin(), static_cast<std::ptrdiff_t>(at))
                             : typename C::const_iterator(std::next(s.begin(), static_cast<std::ptrdiff_t>(at)));
@@ -527,9 +518,7 @@ private:
         }
     }
 
-    void CheckSlot(const C& iC, const std::vector<int>& iModel, const char* iWhat) override {
-        this->_c.Check(iC.size() == iModel.size() && Values(iC) == iModel, iWhat);
-    }
+    std::vector<int> Read(const C& iC) override { return Values(iC); }
 };
 
 // --- Set ------------------------------------------------------------------------------------
@@ -639,9 +628,7 @@ public:
     }
 
 private:
-    void CheckSlot(const C& iC, const std::vector<int>& iModel, const char* iWhat) override {
-        this->_c.Check(iC.size() == iModel.size() && Values(iC) == iModel, iWhat);
-    }
+    std::vector<int> Read(const C& iC) override { return Values(iC); }
 };
 
 // --- Map and multimap --------------------------------------------------------------------------
@@ -702,7 +689,6 @@ public:
                 break;
             }
             case 2: {  // insert_or_assign
-                if (present && !kOwnedValue && !Known::kBorrowedAssign) break;
                 const VE value = VK::Make(v);
                 std::pair<typename C::iterator, bool> r;
                 if (!c.Faulty(Context::kAll, [&] { r = s.insert_or_assign(KK::Make(k), value); })) {
@@ -776,7 +762,6 @@ private:
         auto entry = std::next(s.begin(), static_cast<std::ptrdiff_t>(j));
         switch (c.Below(5)) {
             case 0: {  // insert_or_assign of the stored key
-                if (!kOwnedValue && !Known::kBorrowedAssign) break;
                 const VE value = VK::Make(v);
                 std::pair<typename C::iterator, bool> r;
                 if (!c.Faulty(Context::kAll, [&] { r = s.insert_or_assign((*entry).first, value); })) {
@@ -810,7 +795,6 @@ private:
             default: {  // another key gets the stored value
                 const int k = c.Value();
                 auto pos = std::find_if(m.begin(), m.end(), [&](const std::pair<int, int>& e) { return e.first == k; });
-                if (pos != m.end() && !kOwnedValue && !Known::kBorrowedAssign) break;
                 const int value = m[j].second;
                 if (!c.Faulty(Context::kAll, [&] { s.insert_or_assign(KK::Make(k), (*entry).second); })) {
                     if (pos != m.end())
@@ -823,9 +807,7 @@ private:
         }
     }
 
-    void CheckSlot(const C& iC, const Entries& iModel, const char* iWhat) override {
-        this->_c.Check(iC.size() == iModel.size() && EntriesOf(iC) == iModel, iWhat);
-    }
+    Entries Read(const C& iC) override { return EntriesOf(iC); }
 };
 
 template <class KE, class VE>
@@ -904,7 +886,7 @@ public:
                     if (c.Below(2)) {
                         if (!c.Faulty(Context::kAll, [&] { s.insert((*entry).first, (*entry).second); }))
                             m.push_back(m[j]);
-                    } else if (Known::kAliasedMultiErase) {
+                    } else if (c.Below(2)) {
                         EraseKey(s, m, m[j].first, true, (*entry).first);
                     } else {
                         c.Check(s.count((*entry).first) == ValuesOf(m, m[j].first).size(), "count of a stored key");
@@ -965,9 +947,7 @@ private:
         m = got;
     }
 
-    void CheckSlot(const C& iC, const Entries& iModel, const char* iWhat) override {
-        this->_c.Check(iC.size() == iModel.size() && EntriesOf(iC) == iModel, iWhat);
-    }
+    Entries Read(const C& iC) override { return EntriesOf(iC); }
 };
 
 // --- The driver ------------------------------------------------------------------------------
