@@ -223,11 +223,12 @@ public:
         } catch (const std::bad_alloc&) {
             threw = true;
         }
+        const bool fired = f._fired;
+        f = Faults();  // disarmed before anything else allocates
 #ifdef ZOR_TYPED_DRIVER_TRACE
         if (threw) std::printf("  threw\n");
 #endif
-        Check(threw == f._fired, "an operation throws exactly when a failure was due");
-        f = Faults();
+        Check(threw == fired, "an operation throws exactly when a failure was due");
         return threw;
     }
 
@@ -277,14 +278,12 @@ protected:
 #endif
         switch (op) {
             case 0: {  // copy construction, then a move into the slot
-                bool copied = false;
-                _c.Faulty(Context::kCopies, [&] {
-                    C copy(At(from));
-                    copied = true;
-                    CheckSlot(copy, _model[from], "a copy reads as its source");
-                    At(to) = std::move(copy);
-                });
-                if (copied && _c.Ok()) _model[to] = _model[from];
+                std::unique_ptr<C> copy;
+                if (!_c.Faulty(Context::kCopies, [&] { copy.reset(new C(At(from))); })) {
+                    CheckSlot(*copy, _model[from], "a copy reads as its source");
+                    At(to) = std::move(*copy);
+                    _model[to] = _model[from];
+                }
                 break;
             }
             case 1:  // copy assignment, onto itself too; a failure leaves an owner as it was
