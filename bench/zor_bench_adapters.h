@@ -9,6 +9,7 @@
 #ifndef ZOR_BENCH_ADAPTERS_H
 #define ZOR_BENCH_ADAPTERS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,8 @@
 #if ZOR_BENCH_HAVE_ABSL
 #    include <absl/container/flat_hash_map.h>
 #    include <absl/container/flat_hash_set.h>
+#    include <absl/container/node_hash_map.h>
+#    include <absl/container/node_hash_set.h>
 #    define ZOR_BENCH_ABSL(...) , __VA_ARGS__
 #else
 #    define ZOR_BENCH_ABSL(...)
@@ -44,12 +47,17 @@
 #if ZOR_BENCH_HAVE_BOOST
 #    include <boost/unordered/unordered_flat_map.hpp>
 #    include <boost/unordered/unordered_flat_set.hpp>
+#    include <boost/unordered_map.hpp>
+#    include <boost/unordered_set.hpp>
 #    define ZOR_BENCH_BOOST(...) , __VA_ARGS__
 #else
 #    define ZOR_BENCH_BOOST(...)
 #endif
 // The peers of the hash containers: GLib's, then the two open-addressing tables, each only when found.
 #define ZOR_BENCH_PEERS(G, A, B) ZOR_BENCH_GLIB(G) ZOR_BENCH_ABSL(A) ZOR_BENCH_BOOST(B)
+// The lookup rows add the node-based tables of the two (one node per element, as ours): abseil's
+// node set and map, and boost's unordered_set and unordered_map for boost's node table.
+#define ZOR_BENCH_LOOKUP_PEERS(G, A, AN, B, BN) ZOR_BENCH_GLIB(G) ZOR_BENCH_ABSL(A, AN) ZOR_BENCH_BOOST(B, BN)
 
 namespace zorbench {
 // Included by the registry (zor_bench_workloads.cpp) alone, in an unnamed namespace: internal
@@ -95,6 +103,10 @@ struct ZorVector {
         const XELZorVector& c = *v;
         return *c[static_cast<unsigned int>(i)];
     }
+    void* Get(std::size_t i) const { return v->Get(i); }
+    void Put(std::size_t i, void* p) { (*v)[static_cast<unsigned int>(i)] = p; }
+    // Stores iValues[0, n) at indexes iFirst, ... in one call.
+    void PutChunk(std::size_t iFirst, void* const* iValues, std::size_t n) { v->Write(iFirst, n, iValues); }
     template <class F>
     void ForEach(F&& f) {
         for (XELZorIterator it = v->Begin(), e = v->End(); it != e; ++it) f(*it);
@@ -111,6 +123,11 @@ struct ZorVector {
 
 struct StdVector : PushBackVector<std::vector<void*>> {
     static constexpr const char* kName = "std";
+    void* Get(std::size_t i) const { return (*v)[i]; }
+    void Put(std::size_t i, void* p) { (*v)[i] = p; }
+    void PutChunk(std::size_t iFirst, void* const* iValues, std::size_t n) {
+        std::copy(iValues, iValues + n, v->begin() + static_cast<std::ptrdiff_t>(iFirst));
+    }
     template <class F>
     void ForEachChunk(F&& f) {
         ChunksOf(v->begin(), v->end(), f);
@@ -199,6 +216,17 @@ struct ZorSet {
     void Create() { s.emplace(); }
     void Insert(void* p) { s->Insert(p); }
     void* Find(void* p) const { return *s->Find(p); }
+    void* Lookup(void* p) const { return s->Lookup(p); }
+    // Hands f what each key finds, looked up in batches of kChunk.
+    template <class F>
+    void LookupEach(const std::vector<void*>& iKeys, F&& f) const {
+        void* found[kChunk];
+        for (std::size_t i = 0; i < iKeys.size(); i += kChunk) {
+            const std::size_t n = iKeys.size() - i < kChunk ? iKeys.size() - i : kChunk;
+            s->Lookup(n, iKeys.data() + i, found);
+            for (std::size_t k = 0; k < n; ++k) f(found[k]);
+        }
+    }
     void Erase(void* p) { s->Erase(s->Find(p)); }
     template <class F>
     void ForEach(F&& f) {
@@ -267,6 +295,16 @@ struct ZorMap {
     void Insert(void* k, void* v) { m->Insert(k, v); }
     void* Index(void* k) const { return (*m)[k]; }
     void* FindPair(void* k) const { return m->FindPair(k, nullptr)._val; }
+    void* Lookup(void* k) const { return m->Lookup(k); }
+    template <class F>
+    void LookupEach(const std::vector<void*>& iKeys, F&& f) const {
+        void* values[kChunk];
+        for (std::size_t i = 0; i < iKeys.size(); i += kChunk) {
+            const std::size_t n = iKeys.size() - i < kChunk ? iKeys.size() - i : kChunk;
+            m->Lookup(n, iKeys.data() + i, values);
+            for (std::size_t k = 0; k < n; ++k) f(values[k]);
+        }
+    }
     void Destroy() { m.reset(); }
 };
 
@@ -477,6 +515,12 @@ struct AbslMap : FlatMap<absl::flat_hash_map<void*, void*>> {
 struct AbslStringMap : FlatStringMap<absl::flat_hash_map<std::string_view, void*, StdStringHash>> {
     static constexpr const char* kName = "absl";
 };
+struct AbslNodeSet : FlatSet<absl::node_hash_set<void*>> {
+    static constexpr const char* kName = "absl_node";
+};
+struct AbslNodeMap : FlatMap<absl::node_hash_map<void*, void*>> {
+    static constexpr const char* kName = "absl_node";
+};
 #endif
 
 #if ZOR_BENCH_HAVE_BOOST
@@ -489,7 +533,45 @@ struct BoostMap : FlatMap<boost::unordered_flat_map<void*, void*>> {
 struct BoostStringMap : FlatStringMap<boost::unordered_flat_map<std::string_view, void*, StdStringHash>> {
     static constexpr const char* kName = "boost";
 };
+struct BoostNodeSet : FlatSet<boost::unordered_set<void*>> {
+    static constexpr const char* kName = "boost_node";
+};
+struct BoostNodeMap : FlatMap<boost::unordered_map<void*, void*>> {
+    static constexpr const char* kName = "boost_node";
+};
 #endif
+
+// --- Lookups without an iterator -----------------------------------------------------------
+// Ours through Lookup and its batched form; every other container through its find, one key
+// at a time, as its users write a lookup.
+
+template <class C>
+void* LookupOf(const C& iC, void* iKey) {
+    return iC.Find(iKey);
+}
+inline void* LookupOf(const ZorSet& iC, void* iKey) { return iC.Lookup(iKey); }
+template <class C>
+void* LookupValueOf(const C& iC, void* iKey) {
+    return iC.Index(iKey);
+}
+inline void* LookupValueOf(const ZorMap& iC, void* iKey) { return iC.Lookup(iKey); }
+
+template <class C, class F>
+void LookupEachOf(const C& iC, const std::vector<void*>& iKeys, F&& f) {
+    for (void* k : iKeys) f(iC.Find(k));
+}
+template <class F>
+void LookupEachOf(const ZorSet& iC, const std::vector<void*>& iKeys, F&& f) {
+    iC.LookupEach(iKeys, f);
+}
+template <class C, class F>
+void LookupValueEachOf(const C& iC, const std::vector<void*>& iKeys, F&& f) {
+    for (void* k : iKeys) f(iC.Index(k));
+}
+template <class F>
+void LookupValueEachOf(const ZorMap& iC, const std::vector<void*>& iKeys, F&& f) {
+    iC.LookupEach(iKeys, f);
+}
 
 }  // namespace
 }  // namespace zorbench

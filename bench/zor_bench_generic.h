@@ -261,6 +261,90 @@ struct MapFindPair : MapFilled<C> {
     }
 };
 
+// Lookups without an iterator (LookupOf and the others: ours through Lookup, every peer
+// through its find), one key at a time and batched; the checksums are find_hit's.
+template <class C>
+struct SetLookupHit : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (void* p : this->_k.probes) sum += Word(LookupOf(this->_c, p));
+        return sum;
+    }
+};
+
+template <class C>
+struct SetLookupMiss : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (void* p : this->_k.misses) found += LookupOf(this->_c, p) != nullptr;
+        return found;
+    }
+};
+
+template <class C>
+struct SetLookupBatch : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        LookupEachOf(this->_c, this->_k.probes, [&sum](void* p) { sum += Word(p); });
+        return sum;
+    }
+};
+
+template <class C>
+struct MapLookupHit : MapFilled<C> {
+    using MapFilled<C>::MapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (void* k : this->_k.probes) sum += Word(LookupValueOf(this->_c, k));
+        return sum;
+    }
+};
+
+template <class C>
+struct MapLookupBatch : MapFilled<C> {
+    using MapFilled<C>::MapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        LookupValueEachOf(this->_c, this->_k.probes, [&sum](void* v) { sum += Word(v); });
+        return sum;
+    }
+};
+
+// One element read, with no iterator; its checksum is read_index's.
+template <class C>
+struct VectorGet : VectorRead<C> {
+    using VectorRead<C>::VectorRead;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < this->_k.n; ++i) sum += Word(this->_c.Get(i));
+        return sum;
+    }
+};
+
+// Every element of a full vector replaced, one index at a time (Put) or kChunk at a time
+// (PutChunk), with the keys in lookup order.
+template <class C>
+struct VectorWriteIndex : VectorRead<C> {
+    using VectorRead<C>::VectorRead;
+    std::uint64_t Run() override {
+        for (std::size_t i = 0; i < this->_k.n; ++i) this->_c.Put(i, this->_k.probes[i]);
+        return Word(this->_c.Get(this->_k.n / 2));
+    }
+};
+
+template <class C>
+struct VectorWriteChunks : VectorRead<C> {
+    using VectorRead<C>::VectorRead;
+    std::uint64_t Run() override {
+        for (std::size_t i = 0; i < this->_k.n; i += kChunk)
+            this->_c.PutChunk(i, this->_k.probes.data() + i, this->_k.n - i < kChunk ? this->_k.n - i : kChunk);
+        return Word(this->_c.Get(this->_k.n / 2));
+    }
+};
+
 template <class C>
 struct MultiMapInsert : Building<C> {
     using Building<C>::Building;

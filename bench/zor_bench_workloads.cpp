@@ -52,6 +52,21 @@ std::vector<WorkloadInfo> MakeRegistry() {
         r, "strmap", "find_hit", false);
     Add<StringMapFindMiss, ZorStringMap, StdStringMap ZOR_BENCH_PEERS(GlibStringMap, AbslStringMap, BoostStringMap)>(
         r, "strmap", "find_miss", false);
+    // Lookups without an iterator and one-call vector access (1.2), beside the peers' finds,
+    // the node-based tables of abseil and boost too.
+    Add<SetLookupHit, ZorSet, StdSet ZOR_BENCH_LOOKUP_PEERS(GlibSet, AbslSet, AbslNodeSet, BoostSet, BoostNodeSet)>(
+        r, "hash", "lookup_hit", false);
+    Add<SetLookupMiss, ZorSet, StdSet ZOR_BENCH_LOOKUP_PEERS(GlibSet, AbslSet, AbslNodeSet, BoostSet, BoostNodeSet)>(
+        r, "hash", "lookup_miss", false);
+    Add<SetLookupBatch, ZorSet, StdSet ZOR_BENCH_LOOKUP_PEERS(GlibSet, AbslSet, AbslNodeSet, BoostSet, BoostNodeSet)>(
+        r, "hash", "lookup_batch", false);
+    Add<MapLookupHit, ZorMap, StdMap ZOR_BENCH_LOOKUP_PEERS(GlibMap, AbslMap, AbslNodeMap, BoostMap, BoostNodeMap)>(
+        r, "map", "lookup_hit", false);
+    Add<MapLookupBatch, ZorMap, StdMap ZOR_BENCH_LOOKUP_PEERS(GlibMap, AbslMap, AbslNodeMap, BoostMap, BoostNodeMap)>(
+        r, "map", "lookup_batch", false);
+    Add<VectorGet, ZorVector, StdVector>(r, "vector", "get", false);
+    Add<VectorWriteIndex, ZorVector, StdVector>(r, "vector", "write_index", false);
+    Add<VectorWriteChunks, ZorVector, StdVector>(r, "vector", "write_chunks", false);
     // The typed layer over the same calls ("typed" rows beside "zor").
     Add<VectorFill, TypedVector>(r, "vector", "fill", true);
     Add<VectorPushBack, ZorVector, StdVector, TypedVector>(r, "vector", "push_back", true);

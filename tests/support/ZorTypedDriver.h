@@ -33,17 +33,11 @@
 
 #include "XELZorTyped.h"
 #include "ZorChoices.h"
-#include "ZorDriverPolicies.h"  // the failure countdowns
+#include "ZorDriverPolicies.h"  // OwnAllocation
+#include "ZorFaults.h"
 
 namespace zor_typed_driver {
 
-using zor_driver::Armed;
-using zor_driver::Faults;
-using zor_driver::kAllocFault;
-using zor_driver::kCompareFault;
-using zor_driver::kFaultKinds;
-using zor_driver::kStoreFault;
-using zor_driver::Thrown;
 
 // What the driver reports a mismatch to.
 typedef void (*FailFunc)(const std::string& iWhat);
@@ -54,8 +48,10 @@ constexpr int kValues = 40;
 // --- Element kinds -------------------------------------------------------------------------
 
 // An owned value whose copies (construction and assignment, each one "allocating") and whose
-// hash and equality (TrackedHash, TrackedEqual) can be made to throw; every instance counted.
+// hash and equality (TrackedHash, TrackedEqual) can be made to throw an exception of its own
+// (not std::bad_alloc: the layer must let any exception through); every instance counted.
 struct Tracked {
+    struct Error {};
     explicit Tracked(int iValue) : _value(iValue) { ++Live(); }
     Tracked(const Tracked& iOther) : _value(iOther._value) {
         Copying();
@@ -79,7 +75,7 @@ struct Tracked {
         return live;
     }
     static void Copying() {
-        zor_driver::FaultPoint(kStoreFault);
+        if (ZorFaults::Fails(ZorHook::Store)) throw Error();
         zor_driver::OwnAllocation();
     }
     int _value;
@@ -87,13 +83,13 @@ struct Tracked {
 // Few distinct hashes: chains, so equality runs often.
 struct TrackedHash {
     std::size_t operator()(const Tracked& iT) const {
-        zor_driver::FaultPoint(kCompareFault);
+        if (ZorFaults::Fails(ZorHook::Compare)) throw Tracked::Error();
         return static_cast<std::size_t>(iT._value % 5);
     }
 };
 struct TrackedEqual {
     bool operator()(const Tracked& iA, const Tracked& iB) const {
-        zor_driver::FaultPoint(kCompareFault);
+        if (ZorFaults::Fails(ZorHook::Compare)) throw Tracked::Error();
         return iA._value == iB._value;
     }
 };
@@ -205,26 +201,26 @@ public:
 #endif
     }
 
-    // Runs iOp, now and then with one failure armed from iKinds (a bit mask of fault kinds);
-    // whether it threw. It must throw exactly when the failure was due.
+    // Runs iOp, now and then with one failure armed from iHooks (a mask of Bit(hook)); whether
+    // it threw. It must throw exactly when the failure was due.
     template <class Op>
-    bool Faulty(unsigned iKinds, Op&& iOp) {
-        Faults& f = Armed();
-        f = Faults();
-        if (iKinds && _in.Below(4) == 0) {
-            const unsigned kind = _in.Below(kFaultKinds);
-            if (iKinds & (1u << kind)) f._left[kind] = 1 + _in.Below(4);
+    bool Faulty(unsigned iHooks, Op&& iOp) {
+        ZorFaults::Reset();
+        if (iHooks && _in.Below(4) == 0) {
+            const ZorHook hook = zor_driver::kHooks[_in.Below(zor_driver::kHookCount)];
+            if (iHooks & zor_driver::Bit(hook)) ZorFaults::FailAt(hook, 1 + _in.Below(4));
         }
+        const long injected = ZorFaults::Injected();
         bool threw = false;
         try {
             iOp();
-        } catch (const Thrown&) {
-            threw = true;
         } catch (const std::bad_alloc&) {
             threw = true;
+        } catch (const Tracked::Error&) {
+            threw = true;
         }
-        const bool fired = f._fired;
-        f = Faults();  // disarmed before anything else allocates
+        const bool fired = ZorFaults::Injected() != injected;
+        ZorFaults::Reset();  // disarmed before anything else allocates
 #ifdef ZOR_TYPED_DRIVER_TRACE
         if (threw) std::printf("  threw\n");
 #endif
@@ -232,8 +228,8 @@ public:
         return threw;
     }
 
-    static constexpr unsigned kCopies = (1u << kStoreFault) | (1u << kAllocFault);
-    static constexpr unsigned kAll = kCopies | (1u << kCompareFault);
+    static constexpr unsigned kCopies = zor_driver::Bit(ZorHook::Store) | zor_driver::Bit(ZorHook::Alloc);
+    static constexpr unsigned kAll = kCopies | zor_driver::Bit(ZorHook::Compare);
 
 private:
     ZorChoices& _in;
@@ -978,7 +974,7 @@ public:
         _parts.emplace_back(new MultiPart<long, std::string>(_c));
         _parts.emplace_back(new MultiPart<Tracked, Tracked>(_c));
     }
-    ~Driver() { Armed() = Faults(); }
+    ~Driver() { ZorFaults::Reset(); }
 
     // Runs up to iSteps operations (fewer when the input ends); false after a mismatch.
     bool Run(unsigned iSteps) {
