@@ -38,7 +38,6 @@
 
 namespace zor_typed_driver {
 
-
 // What the driver reports a mismatch to.
 typedef void (*FailFunc)(const std::string& iWhat);
 
