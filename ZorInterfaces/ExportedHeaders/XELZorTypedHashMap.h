@@ -22,6 +22,8 @@ namespace XELZorTyped {
 /** A hash map from keys of kind @p K to values of kind @p V (each `T*` borrowed or `T`
  * owned) over an XELZorHashMap, in insertion order, one entry per key.
  *
+ * @snippet reference_examples_typed.cpp typed map
+ *
  * Each entry is an Entry {first: the key, second: the value} stored in one block with its
  * node: in the pair block's two words when both are words (borrowed pointers, small trivially
  * copyable values: `HashMap<long, long>` is one allocation per entry), otherwise in a block

@@ -26,6 +26,8 @@ namespace XELZorTyped {
  * in insertion order; a key holds any number of values, equal ones included (as in
  * std::unordered_multimap). Entries are stored as a HashMap's are.
  *
+ * @snippet reference_examples_typed.cpp typed multimap
+ *
  * The layer's equality lets the library find an entry by its key alone: find, count,
  * equal_range and erase(key) find the oldest entry of the key and go on from each entry to
  * the next of its key (XELZorHashMultiMap::FindNext), so they cost one lookup plus a step per

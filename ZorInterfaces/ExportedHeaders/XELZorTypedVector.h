@@ -140,6 +140,8 @@ private:
 
 /** A vector of elements of kind @p E (`T*` borrowed, `T` owned) over an XELZorVector.
  *
+ * @snippet reference_examples_typed.cpp typed vector
+ *
  * Owned elements lie in the vector's slots, which have T's size and alignment: a
  * `Vector<int>` is 4 bytes per element, a `Vector<char>` 1. push_back grows the capacity
  * geometrically (doubling, from 4), so appending is amortised constant; each growth is one
