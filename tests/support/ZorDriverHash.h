@@ -168,7 +168,12 @@ void Driver::HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]) {
         case 1:
         case 2: {
             const bool null = IsSet(tag) && _in.Below(16) == 0;
-            const std::uintptr_t k = Key(), v = 1 + _in.Below(_in.Below(4) == 0 ? 3000 : 4);
+            std::uintptr_t k = Key(), v = 1 + _in.Below(_in.Below(4) == 0 ? 3000 : 4);
+            if (size && _in.Below(4) == 0) {  // a stored key's partner, with its value: the same hash
+                const Elem& e = items[_in.Below(size)];
+                if (e._k) k = ZorIndexOf(e._k) ^ static_cast<std::uintptr_t>(std::uint64_t(1) << 32);
+                if (e._v) v = ZorIndexOf(e._v);
+            }
             HashInsert(s, h, k, v, null);
             break;
         }

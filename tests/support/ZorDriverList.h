@@ -308,6 +308,8 @@ inline void Driver::NewList(ListSlot& s) {
         if (kind == kPointer) return new XELZorList();
         XELZorAllocator policy = ListPolicy(other, size + 1);  // assigned over: a copy, or a clone
         policy = ListPolicy(kind, size);
+        const XELZorAllocator& same = policy;
+        policy = same;  // assigned itself: unchanged
         return new XELZorList(policy);
     });
 }

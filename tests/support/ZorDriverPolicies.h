@@ -184,7 +184,8 @@ inline XELZorAllocator ListPolicy(Kind k, unsigned iSize) {
         default: return XELZorPointerAllocator();
     }
 }
-// The vector's: kOutOfLine keeps the value in a wide slot read without a _Get; kNullStore
+// The vector's: kOutOfLine keeps the value in a wide slot read without a _Get (kWideGet's, with
+// the same allocation and another free function, is not the same storage); kNullStore
 // stores nothing (its slots are read by address, and their words stay null); kNoStorage cannot
 // allocate.
 inline XELZorAllocator VectorPolicy(Kind k) {
@@ -196,7 +197,7 @@ inline XELZorAllocator VectorPolicy(Kind k) {
         case kOwnGet:
             return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, OwnStore, VecBoxRelease, OwnGet, nullptr, 8);
         case kWideGet:
-            return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, PlainStore, WordRelease, XELZorMemGet, nullptr, 24);
+            return XELZorAllocator(XELZorMemAlloc, OtherFree, PlainStore, WordRelease, XELZorMemGet, nullptr, 24);
         case kDerived: return BoxPolicy(true);
         case kNullStore: return XELZorAllocator(ZeroAlloc, OtherFree, nullptr, nullptr, nullptr, nullptr, 8);
         case kNoStorage: return XELZorAllocator(nullptr, nullptr, WordStore, nullptr, XELZorMemGet, nullptr, 8);
