@@ -145,12 +145,26 @@ typedef Flag<struct MovingTag> Moving;
 /// otherwise (an insertion) it is false, so no entry is ever refused.
 typedef Flag<struct LookingUpTag> LookingUp;
 
+/// Storage aligned to @p kAlign (above operator new's own).
+template <std::size_t kAlign>
+void* AlignedAlloc(std::size_t iCount, std::size_t iSize) {
+    return ::operator new(iCount* iSize, std::align_val_t(kAlign));
+}
+template <std::size_t kAlign>
+void AlignedFree(void** iAdr, std::size_t /*iCount*/) {
+    ::operator delete(*iAdr, std::align_val_t(kAlign));
+    *iAdr = nullptr;
+}
+
 /// The policy of owned elements kept in their node's allocation (a list, a set, a map's
 /// entry) or in slots of their size and alignment (a vector).
-inline XELZorAllocator CarvedPolicy(XELZorAllocator::StoreFunc iStore, XELZorAllocator::ReleaseFunc iRelease,
-                                    std::size_t iSize, std::size_t iAlign) {
-    static_cast<void>(iAlign);  // TEMPORARY until the carving policy lands
-    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, iStore, iRelease, nullptr, nullptr, iSize);
+template <std::size_t kAlign>
+XELZorAllocator CarvedPolicy(XELZorAllocator::StoreFunc iStore, XELZorAllocator::ReleaseFunc iRelease,
+                             std::size_t iSize) {
+    if constexpr (kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, iStore, iRelease, nullptr, nullptr, iSize);
+    else
+        return XELZorAllocator(AlignedAlloc<kAlign>, AlignedFree<kAlign>, iStore, iRelease, nullptr, nullptr, iSize);
 }
 
 /// Fatal for a copy of an element type that cannot be copied (an untyped copy of a handle):
@@ -287,9 +301,9 @@ struct Owned {
 
     /// The policy of a list or a set: each element in a block of its own size and alignment,
     /// carved from its node.
-    static XELZorAllocator NodePolicy() { return CarvedPolicy(StoreInBlock, ReleaseInBlock, sizeof(E), alignof(E)); }
+    static XELZorAllocator NodePolicy() { return CarvedPolicy<alignof(E)>(StoreInBlock, ReleaseInBlock, sizeof(E)); }
     /// The policy of a vector: each element in a slot of its own size and alignment.
-    static XELZorAllocator VectorPolicy() { return CarvedPolicy(StoreInSlot, ReleaseInSlot, sizeof(E), alignof(E)); }
+    static XELZorAllocator VectorPolicy() { return CarvedPolicy<alignof(E)>(StoreInSlot, ReleaseInSlot, sizeof(E)); }
 
     /// Calls @p iThen with the word of a new element built from @p iArgs where it is stored
     /// (nothing is built for an element refused).

@@ -207,7 +207,7 @@ struct BlockEntry {
     /// Release entry: destroys the entry.
     static void Release(void* iBlock) { static_cast<Block*>(iBlock)->_entry.~EntryType(); }
     /// The element policy: the block carved from the node.
-    static XELZorAllocator Policy() { return CarvedPolicy(Store, Release, sizeof(Block), alignof(Block)); }
+    static XELZorAllocator Policy() { return CarvedPolicy<alignof(Block)>(Store, Release, sizeof(Block)); }
 
     /// A new map handle with @p iCompare.
     template <class Handle>
