@@ -21,8 +21,8 @@ typedef _XELZorHashTable::Head Head;
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24,
-              "the recorded hash shares the element slot's aligned 16 bytes");
+static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24 && sizeof(Node) == 32,
+              "the recorded hash shares the element slot's aligned 16 bytes; a carved block follows at 32");
 #pragma GCC diagnostic pop
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
@@ -102,17 +102,19 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _XELZorRing(sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0), _chainAt(_TailOffset()) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
@@ -120,7 +122,8 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(0) {
+    : _XELZorRing(iHash._allocator, sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
     CopyGuard hold(iHash._busy);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
@@ -151,14 +154,14 @@ void* _XELZorHash::_Assign(void* iNode, void* iValue) {
 
 void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
     Head& head = _buckets._Head(iHash);
-    iNode->_chain = nullptr;
+    _SetChainNext(iNode, nullptr);
     Node* last = _XELZorHashTable::_First(head);
     if (!last) {
         head = reinterpret_cast<Head>(iNode) | _XELZorHashTable::_TagBit(iHash);
         return;
     }
-    while (last->_chain) last = last->_chain;
-    last->_chain = iNode;
+    while (Node* const next = _ChainNext(last)) last = next;
+    _SetChainNext(last, iNode);
     head |= _XELZorHashTable::_TagBit(iHash);
 }
 
@@ -183,7 +186,7 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (grow) {
         // Growth places every node, the new one too, from the ring; the old chains stay as
         // they were until nothing can fail.
-        node->_chain = nullptr;
+        _SetChainNext(node, nullptr);
         try {
             _Rehash(heads.get(), 2 * count);
         } catch (...) {
@@ -205,16 +208,12 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     return node;
 }
 
-namespace {
-
 // Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
-inline void PushFront(Head& ioHead, Node* iNode) {
-    iNode->_chain = _XELZorHashTable::_First(ioHead);
+void _XELZorHash::_PushFront(Head& ioHead, Node* iNode) {
+    _SetChainNext(iNode, _XELZorHashTable::_First(ioHead));
     ioHead =
         reinterpret_cast<Head>(iNode) | (ioHead & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
 }
-
-}  // namespace
 
 void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
@@ -224,7 +223,7 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _buckets._Take(iHeads, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        PushFront(_buckets._Head(iNode->_hash), iNode);
+        _PushFront(_buckets._Head(iNode->_hash), iNode);
     });
 }
 
@@ -239,21 +238,22 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     ChangeGuard guard(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
-    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
-    const bool chained = before ? before->_chain == node : _XELZorHashTable::_First(head) == node;
-    Node* const next = node->_chain;
+    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
+    const bool chained = before ? _ChainNext(before) == node : _XELZorHashTable::_First(head) == node;
+    Node* const next = _ChainNext(node);
     XELZorIterator following(iIt);
     following._node = node->_Next();
     // The element goes first: a release that throws leaves it in its chain and in the list.
     _EraseNode(node);
     if (chained) {
         if (before)
-            before->_chain = next;
+            _SetChainNext(before, next);
         else
             head = reinterpret_cast<Head>(next);
         // The summary anew from the nodes left.
         Head tags = 0;
-        for (Node* n = _XELZorHashTable::_First(head); n; n = n->_chain) tags |= _XELZorHashTable::_TagBit(n->_hash);
+        for (Node* n = _XELZorHashTable::_First(head); n; n = _ChainNext(n))
+            tags |= _XELZorHashTable::_TagBit(n->_hash);
         head = (head & ~_XELZorHashTable::_TagMask) | tags;
     }
     return following;
@@ -274,7 +274,7 @@ void _XELZorHash::Clear() {
 
 void _XELZorHash::_Relink() {
     _buckets._Empty();
-    _ForEachBackward<Node>([this](Node* iNode) { PushFront(_buckets._Head(iNode->_hash), iNode); });
+    _ForEachBackward<Node>([this](Node* iNode) { _PushFront(_buckets._Head(iNode->_hash), iNode); });
 }
 
 // --- Batched lookups ---------------------------------------------------------------------------
@@ -316,14 +316,15 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
             if (probes[k] && (head & _XELZorHashTable::_TagBit(hashes[k]))) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
-                if (kPairs) __builtin_prefetch(&node->_hash + 8);  // the pair's line, should it be the next
+                if (kPairs)  // the value word of a pair carved from the node, should its line be the next
+                    __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
             nodes[k] = node;
         }
         for (std::uint64_t k = 0; k < count; ++k) {
             const Node* node = nodes[k];
             while (node && !(node->_hash == hashes[k] && _compare._EqualFunc(node->_Value(), probes[k])))
-                node = node->_chain;
+                node = _ChainNext(node);
             void* answer = nullptr;
             if (node) {
                 ++found;
