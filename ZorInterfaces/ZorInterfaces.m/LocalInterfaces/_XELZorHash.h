@@ -123,10 +123,11 @@ public:
     // The batched lookups, iCount > 0 of them. The set's: oFound[k] = _Lookup(iElems[k]). The
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
     // {iKeys[k], null}, or null. Each returns how many were found. The keys go in groups of
-    // _LookupGroup: every hash of a group, then its chain heads and first nodes fetched in
-    // parallel, then the equalities, key by key. A group's inputs are all read before its
-    // first answer is written.
-    static const std::uint64_t _LookupGroup = 16;
+    // _LookupGroup, hashed a group ahead (see _LookupBatch). A group's inputs, and the next
+    // group's, are all read before its first answer is written. 32 keys a group: 16 left
+    // half of the misses' latency uncovered (0.29 of one-by-one Find at 1,000,000 keys, 0.20
+    // with 32); 64 gain less again and hash twice as far ahead.
+    static const std::uint64_t _LookupGroup = 32;
     std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
     // The new element node, or null when nothing was inserted; what Insert stands on.

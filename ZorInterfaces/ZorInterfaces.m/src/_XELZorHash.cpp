@@ -280,58 +280,89 @@ void _XELZorHash::_Relink() {
 // --- Batched lookups ---------------------------------------------------------------------------
 //
 // One key at a time, a lookup waits for its chain head and then for its node, one cache miss
-// after the other. A group of keys overlaps those waits: every key of the group is hashed,
-// then every chain head is asked for at once, then every first node, and only then is each
-// key compared, in order, against nodes that are (mostly) in the cache by now. The calls
-// into the caller's functions are those of one lookup per key, with the hashes of a group
-// before its equalities.
+// after the other. A batch overlaps those waits: the keys go in groups, and while one group's
+// nodes are on their way the next group is hashed and its chain heads asked for, so each
+// wait is covered by a group's worth of work. Per group the stages are: hash every key and
+// prefetch its chain head; read the heads and prefetch the first nodes; compare, key by key.
+// The calls into the caller's functions are those of one lookup per key, with the hashes of a
+// group, and of the group after it, before the group's equalities.
+namespace {
+
+// One group of a batch on its way through the stages.
+struct LookupGroup {
+    std::uint64_t _base = 0;                     // the index of its first key
+    std::uint64_t _count = 0;                    // 0 once every key is looked up
+    void* _pairs[_XELZorHash::_LookupGroup][2];  // the map's probes {key, null}
+    void* _probes[_XELZorHash::_LookupGroup];
+    std::uint32_t _hashes[_XELZorHash::_LookupGroup];
+    const Head* _heads[_XELZorHash::_LookupGroup];
+    const Node* _nodes[_XELZorHash::_LookupGroup];
+};
+
+}  // namespace
+
 template <bool kPairs>
 std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
-    std::uint64_t found = 0;
-    for (std::uint64_t base = 0; base < iCount; base += _LookupGroup) {
-        const std::uint64_t count = iCount - base < _LookupGroup ? iCount - base : _LookupGroup;
-        void* pairs[_LookupGroup][2];  // the map's probes {key, null}
-        void* probes[_LookupGroup];
-        std::uint32_t hashes[_LookupGroup];
-        const Head* heads[_LookupGroup];
-        const Node* nodes[_LookupGroup];
-        for (std::uint64_t k = 0; k < count; ++k) {
-            void* const in = iIn[base + k];
+    LookupGroup groups[2];
+    std::uint64_t next = 0;  // the first key not yet hashed
+    // Hashes the group of keys from next on and asks for their chain heads.
+    auto hash = [&](LookupGroup& ioGroup) {
+        ioGroup._base = next;
+        ioGroup._count = iCount - next < _LookupGroup ? iCount - next : _LookupGroup;
+        next += ioGroup._count;
+        for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            void* const in = iIn[ioGroup._base + k];
             if (kPairs) {
-                pairs[k][0] = in;
-                pairs[k][1] = nullptr;
-                probes[k] = pairs[k];
+                ioGroup._pairs[k][0] = in;
+                ioGroup._pairs[k][1] = nullptr;
+                ioGroup._probes[k] = ioGroup._pairs[k];
             } else {
-                probes[k] = in;  // null finds nothing, as in Find, and is not hashed
+                ioGroup._probes[k] = in;  // null finds nothing, as in Find, and is not hashed
             }
-            hashes[k] = probes[k] ? _compare._HashFunc(probes[k]) : 0;
+            const std::uint32_t h = ioGroup._probes[k] ? _compare._HashFunc(ioGroup._probes[k]) : 0;
+            ioGroup._hashes[k] = h;
+            ioGroup._heads[k] = &_buckets._Head(h);
+            __builtin_prefetch(ioGroup._heads[k]);
         }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            heads[k] = &_buckets._Head(hashes[k]);
-            __builtin_prefetch(heads[k]);
-        }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Head head = *heads[k];
+    };
+    // Reads the group's chain heads and asks for the first nodes of the chains to walk.
+    auto fetch = [&](LookupGroup& ioGroup) {
+        for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            const Head head = *ioGroup._heads[k];
             const Node* node = nullptr;
-            if (probes[k] && (head & _XELZorHashTable::_TagBit(hashes[k]))) {
+            if (ioGroup._probes[k] && (head & _XELZorHashTable::_TagBit(ioGroup._hashes[k]))) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
                 if (kPairs)  // the value word of a pair carved from the node, should its line be the next
                     __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
-            nodes[k] = node;
+            ioGroup._nodes[k] = node;
         }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Node* node = nodes[k];
-            while (node && !(node->_hash == hashes[k] && _compare._EqualFunc(node->_Value(), probes[k])))
+    };
+    std::uint64_t found = 0;
+    // Compares the group's keys, in order, and writes their answers.
+    auto compare = [&](const LookupGroup& iGroup) {
+        for (std::uint64_t k = 0; k < iGroup._count; ++k) {
+            const Node* node = iGroup._nodes[k];
+            while (node &&
+                   !(node->_hash == iGroup._hashes[k] && _compare._EqualFunc(node->_Value(), iGroup._probes[k])))
                 node = _ChainNext(node);
             void* answer = nullptr;
             if (node) {
                 ++found;
                 answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
             }
-            oOut[base + k] = answer;
+            oOut[iGroup._base + k] = answer;
         }
+    };
+    hash(groups[0]);
+    fetch(groups[0]);
+    for (unsigned g = 0; groups[g]._count; g ^= 1) {
+        LookupGroup& after = groups[g ^ 1];
+        after._count = 0;
+        if (next < iCount) hash(after);  // while the nodes of this group come in
+        compare(groups[g]);
+        if (after._count) fetch(after);
     }
     return found;
 }
