@@ -15,7 +15,7 @@ namespace zor_driver {
 inline void Driver::NewVector(VecSlot& s) {
     const unsigned n = _in.Below(8);
     const std::uintptr_t v = Value();
-    const Kind kind = AnyKind();
+    const Kind kind = AnyVectorKind();
     const unsigned form = _in.Below(4);
     std::unique_ptr<XELZorVector> h;
     std::vector<void*> items;
@@ -223,20 +223,20 @@ inline void Driver::CheckVector(VecSlot& s) {
     if (s._cap == 0) {
         Check(h.Begin()._collec == nullptr && h.End()._collec == nullptr, "vector: no storage, no iterators");
         Check(h[0]._collec == nullptr, "vector: no storage, no index");
+        CheckBulkReads(c.Begin(), c.End(), &c, 0, "vector: no storage, no bulk reads");
         return;
     }
-    const bool checked = s._kind != kNullStore;
     std::vector<void*> got;
     XELZorIterator it = c.Begin();
     for (std::size_t i = 0; i < size; ++i, ++it) got.push_back(VectorRead(s._kind, *it));
-    if (checked) Check(got == s._items, "vector: elements in order");
+    Check(got == s._items, "vector: elements in order");
     Check(it == c.End(), "vector: End after the elements");
     got.clear();
     for (std::size_t i = size; i > 0; --i) got.push_back(VectorRead(s._kind, *--it));
     std::reverse(got.begin(), got.end());
-    if (checked) Check(got == s._items, "vector: elements backwards");
+    Check(got == s._items, "vector: elements backwards");
     for (unsigned i = 0; i < size; ++i) {
-        if (checked) Check(VectorRead(s._kind, *c[i]) == s._items[i], "vector: const operator[]");
+        Check(VectorRead(s._kind, *c[i]) == s._items[i], "vector: const operator[]");
         Check(c.Get(i) == *c[i], "vector: Get reads what const operator[] reads");
     }
     Check(c.Get(size) == nullptr && c.Get(s._cap + 1) == nullptr, "vector: Get from the size on reads null");
@@ -258,8 +258,11 @@ inline void Driver::CheckVector(VecSlot& s) {
     for (auto& kept : s._kept) {
         const unsigned i = kept.second;
         void* read = VectorRead(s._kind, *kept.first);
-        if (i < size && checked) Check(read == s._items[i], "vector: kept iterator reads its slot");
+        if (i < size) Check(read == s._items[i], "vector: kept iterator reads its slot");
         if (i > size && i < s._cap) Check(*kept.first == nullptr, "vector: kept iterator past the end");
+        XELZorIterator at = kept.first;
+        void* value = nullptr;
+        if (i > size) Check(at.Read(1, &value) == 0 && at == kept.first, "vector: no bulk read past the used end");
         if (i <= size) Check(kept.first - c.End() == size - i, "vector: kept iterator's index");
     }
 }
