@@ -28,6 +28,8 @@ constexpr bool kWordEntry = Kind<K>::kWord&& Kind<V>::kWord;
  * `value_type`. `*it` is a reference to the stored entry, so `auto& [key, value] = *it` binds
  * to it and `auto entry = *it` is a copy, as with std's `std::pair<const K, V>`. It converts to
  * and from `std::pair`.
+ *
+ * @snippet reference_examples_typed.cpp typed entry
  */
 template <class K, class V>
 struct Entry {

@@ -214,7 +214,7 @@ void CheckBuckets(const _XELZorHash& iBody) {
         std::size_t last = 0;
         _XELZorHashTable::Head tags = 0;  // the head's summary: exactly the bits of its chain's hashes
         for (const _XELZorHashNode* n = iBody._Buckets()._FirstOf(b); n && listed <= order.size();
-             n = n->_chain, ++listed) {
+             n = iBody._ChainNext(n), ++listed) {
             tags |= _XELZorHashTable::_TagBit(n->_hash);
             EXPECT_EQ(b, iBody._Buckets()._Index(n->_hash));
             const std::size_t at = std::find(order.begin(), order.end(), n) - order.begin();

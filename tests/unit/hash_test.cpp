@@ -74,7 +74,7 @@ TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
 // The chain heads of a body, and the nodes of one chain in order.
 std::vector<const _XELZorHashNode*> Chain(const _XELZorHash& iBody, std::uint64_t iBucket) {
     std::vector<const _XELZorHashNode*> out;
-    for (const _XELZorHashNode* n = iBody._Buckets()._FirstOf(iBucket); n; n = n->_chain) out.push_back(n);
+    for (const _XELZorHashNode* n = iBody._Buckets()._FirstOf(iBucket); n; n = iBody._ChainNext(n)) out.push_back(n);
     return out;
 }
 

@@ -136,11 +136,16 @@ private:
     }
 
 protected:
-    // The pointer policy, nodes of iNodeSize bytes.
-    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode));
+    // The pointer policy, nodes of iNodeSize bytes and iTailBytes more (see below).
+    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode), std::uint64_t iTailBytes = 0);
     // Policy iAllocator, nodes (the sentinel too) of iNodeSize bytes, at least a ring node: a
-    // derived body keeps fields of its own after the ring node's.
-    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize);
+    // derived body keeps fields of its own after the ring node's. Then comes the element block
+    // carved from the node, when there is one, and after it iTailBytes of the derived body's
+    // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
+    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+
+    // Where a node's tail fields begin: after its fields and its carved block.
+    std::uint64_t _TailOffset() const { return _nodeSize + _blockBytes; }
 
     _XELZorListNode* _Sentinel() const { return _head; }
 
@@ -187,7 +192,9 @@ private:
     void _Init();
 
     // Node storage: the one place nodes are had and given back.
-    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes)); }
+    _XELZorListNode* _NewNode() const {
+        return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes + _tailBytes));
+    }
     // The element block carved from iNode (out of line, with the library's allocation functions).
     void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) + _nodeSize; }
     // The bytes of an element block kept in the node: the policy's element size rounded up to
@@ -228,6 +235,7 @@ private:
     _XELZorListNode* _head;
     std::uint64_t _nodeSize;
     std::uint64_t _blockBytes;
+    std::uint64_t _tailBytes;
 };
 
 #endif

@@ -3,13 +3,14 @@
 
 typedef _XELZorListNode Node;
 
-_XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
-    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
+_XELZorRing::_XELZorRing(std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _tailBytes(iTailBytes) {
     _Init();
 }
 
-_XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
+_XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)),
+      _tailBytes(iTailBytes) {
     _Init();
 }
 
