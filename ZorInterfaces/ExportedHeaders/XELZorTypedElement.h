@@ -106,6 +106,19 @@ struct alignas(8) Probe {
     void (*_make)(void* iWhere, Probe& ioProbe);
     /// What _make reads: an object to copy or move, a tuple of arguments.
     void* _source;
+    /// The hash once computed (a refused insertion looks the key up again): valid when _hashed.
+    unsigned int _hashValue = 0;
+    /// Whether _hashValue is.
+    bool _hashed = false;
+
+    /// The 32-bit hash of _key, computed once.
+    unsigned int HashOnce() {
+        if (!_hashed) {
+            _hashValue = _hash(_key);
+            _hashed = true;
+        }
+        return _hashValue;
+    }
 };
 
 /// The word that stands for @p ioProbe: its address with bit 0 set.
@@ -331,10 +344,7 @@ struct Owned {
     /// The hash of a word of a set: a probe's, or a stored element's under @p F.
     template <class F>
     static unsigned int HashWord(const void* iWord) {
-        if (IsProbe(iWord)) {
-            const Probe& probe = ProbeOf(iWord);
-            return probe._hash(probe._key);
-        }
+        if (IsProbe(iWord)) return ProbeOf(iWord).HashOnce();
         return F::HashOf(Read(iWord));
     }
     /// Whether the stored element at @p iStored equals the word @p iWord (a probe, or another

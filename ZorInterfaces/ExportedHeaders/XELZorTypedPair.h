@@ -282,10 +282,7 @@ struct BlockEntry {
     template <class F>
     static unsigned int KeyHash(const void* iPair) {
         const void* const word = static_cast<const XELZorPair*>(iPair)->_key;
-        if (IsProbe(word)) {
-            const Probe& probe = ProbeOf(word);
-            return probe._hash(probe._key);
-        }
+        if (IsProbe(word)) return ProbeOf(word).HashOnce();
         return F::HashOf(KeyObject(word));
     }
     /// Whether the multimap's equality is asked by a lookup: a probe that makes nothing.
