@@ -109,6 +109,10 @@ private:
 #endif
 };
 
+// The alignment a policy of XELZorCarvingAllocator's entries asks its blocks to have (16 for
+// any up to 16), from its innermost policy iStorage; 0 for a policy of other entries.
+std::uint64_t _XELZorCarvingAlign(const XELZorAllocator& iStorage);
+
 // The layout of handle T, which callers keep in their own storage: the content flag, then the
 // body pointer iBody, 16 bytes in all. Written in each handle's source. The fields are
 // protected: a derived class makes them public to offsetof, which on a class that is not

@@ -7,10 +7,15 @@
 // Element placement is decided by the element policy: with a _Get of its own the element is
 // stored in the node's _value slot (inline mode); without one each element gets a block and
 // _value holds the block's address (out-of-line mode). The block comes from the policy's
-// Allocate and goes back through its Free, except when the policy allocates with the
-// library's own XELZorMemAlloc and XELZorMemFree: then the block is carved from the node's
-// own allocation, after the node's fields (one allocation per element, and the element beside
-// its node); Store and Release are called on it all the same.
+// Allocate and goes back through its Free, except when it is carved from the node's own
+// allocation (one allocation per element, the element beside its node): for a policy of
+// XELZorCarvingAllocator's entries with an alignment up to 16 (what a caller's policy asks
+// with), and for one of the library's own XELZorMemAlloc and XELZorMemFree with an element of
+// at most 256 bytes (calls that are not the caller's to see). Store and Release are called on
+// a carved block all the same. A carved block comes first in the allocation, the node after
+// it: both stay 16-byte aligned (the block's size is rounded up to 16), as operator new's
+// blocks are, so an element of any alignment up to 16 may live there and a hash node keeps
+// its aligned 16 bytes.
 //
 // Only the ring links, unlinks, allocates, frees and counts nodes: its data and the node links
 // are private, and a body derived from it changes the ring only through _InsertNode,
@@ -18,7 +23,8 @@
 // gives its node size to the constructor and writes only those fields. White-box tests and
 // the checked build reach the private parts through _XELZorRingAccess alone.
 //
-// Nodes are had and given back only through _NewNode and _FreeNode.
+// Element nodes are had and given back only through _NewNode and _FreeNode; the sentinel, which
+// has no block, in _Init and the destructor.
 #ifndef _XELZORRING_H
 #define _XELZORRING_H
 
@@ -186,15 +192,22 @@ private:
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
 
-    // Node storage: the one place nodes are had and given back.
-    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes)); }
-    // The element block carved from iNode (out of line, with the library's allocation functions).
-    void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) + _nodeSize; }
-    // The bytes of an element block kept in the node: the policy's element size rounded up to
-    // whole words when the policy is out of line and allocates with the library's functions;
-    // else 0 (the element in the slot, or a block from the policy).
+    // Node storage: the one place element nodes are had and given back. An element node's
+    // allocation is its carved block (iBlockBytes: _blockBytes out of line, 0 inline, where
+    // nothing is carved), then the node; the sentinel's is the node alone.
+    _XELZorListNode* _NewNode(std::uint64_t iBlockBytes) const {
+        return reinterpret_cast<_XELZorListNode*>(static_cast<char*>(::operator new(iBlockBytes + _nodeSize)) +
+                                                  iBlockBytes);
+    }
+    static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iBlockBytes) {
+        ::operator delete(reinterpret_cast<char*>(iNode) - iBlockBytes);
+    }
+    // The element block carved from iNode's allocation (its start).
+    void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) - _blockBytes; }
+    // The bytes of an element block carved with each node: the policy's element size rounded
+    // up to 16 when the policy is out of line and carving applies (above); else 0 (the element
+    // in the slot, or a block from the policy).
     static std::uint64_t _BlockInNode(const XELZorAllocator& iPolicy);
-    static void _FreeNode(_XELZorListNode* iNode) { ::operator delete(iNode); }
 
     // Links iNode into the ring before iNext.
     static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {

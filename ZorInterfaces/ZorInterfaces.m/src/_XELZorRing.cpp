@@ -13,27 +13,34 @@ _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeS
     _Init();
 }
 
-// Calls into the library's own allocation functions are not the caller's to see, so a block
-// they would give may as well come with the node. Element size 0 keeps the policy's Allocate,
-// which refuses it; a large element keeps a block of its own.
+// A caller's policy asks for carving with XELZorCarvingAllocator's entries; the library's own
+// allocation functions are carved without asking, since calls into them are not the caller's
+// to see. Element size 0 keeps the policy's Allocate, which refuses it; a large element of
+// the library's functions, or one aligned beyond operator new's blocks, keeps a block of its
+// own.
 std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
+    const std::uint64_t kAlign = 16;
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kAlign, "operator new's blocks are 16-byte aligned");
+    if (iPolicy._Get) return 0;
     const XELZorAllocator& storage = iPolicy.Innermost();
     const std::uint64_t size = storage._ElemSize;
-    if (iPolicy._Get || storage._Alloc != XELZorMemAlloc || storage._Free != XELZorMemFree) return 0;
-    if (size == 0 || size > 256) return 0;
-    return (size + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+    const std::uint64_t align = _XELZorCarvingAlign(storage);
+    const bool asked = align != 0 && align <= kAlign && size <= (std::uint64_t(1) << 32);
+    const bool library = storage._Alloc == XELZorMemAlloc && storage._Free == XELZorMemFree && size <= 256;
+    if (size == 0 || !(asked || library)) return 0;
+    return (size + kAlign - 1) / kAlign * kAlign;
 }
 
-// The sentinel holds nothing to release.
+// The sentinel holds nothing to release, and has no block.
 _XELZorRing::~_XELZorRing() {
     _Clear();
-    _FreeNode(_head);
+    ::operator delete(_head);
     _head = nullptr;
 }
 
 void _XELZorRing::_Init() {
     XELZOR_CHECK(0 == _head);
-    Node* const head = _NewNode();
+    Node* const head = static_cast<Node*>(::operator new(_nodeSize));
     _head = head;
     head->_next = head;
     head->_prev = head;
@@ -48,40 +55,28 @@ void _XELZorRing::_Init() {
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     Node* const next = static_cast<Node*>(iNode);
-    Node* const node = _NewNode();
-    node->_value = nullptr;
+    Node* node;
     if (_allocator._Get) {
+        node = _NewNode(0);
+        node->_value = nullptr;
         try {
             _StoreElement(&node->_value, iValue);
         } catch (...) {
-            _FreeNode(node);
+            _FreeNode(node, 0);
             throw;
         }
-    } else if (_blockBytes) {
-        void* const block = _NodeBlock(node);
-        try {
-            _StoreElement(block, iValue);
-        } catch (...) {
-            _FreeNode(node);
-            throw;
-        }
-        node->_value = block;
     } else {
-        void* block;
+        node = _NewNode(_blockBytes);
+        void* block = nullptr;  // a block from the policy, to be freed should the Store throw
         try {
-            block = _allocator.Allocate(1);
+            void* const at = _blockBytes ? _NodeBlock(node) : (block = _allocator.Allocate(1));
+            _StoreElement(at, iValue);
+            node->_value = at;
         } catch (...) {
-            _FreeNode(node);
+            if (block) _allocator.Free(&block, 0);
+            _FreeNode(node, _blockBytes);
             throw;
         }
-        try {
-            _StoreElement(block, iValue);
-        } catch (...) {
-            _allocator.Free(&block, 0);
-            _FreeNode(node);
-            throw;
-        }
-        node->_value = block;
     }
     _Link(node, next);
     _CheckedLinked(node);
@@ -101,7 +96,7 @@ inline void _XELZorRing::_EraseOne(Node* iNode) {
     }
     _Unlink(iNode);
     _CheckedUnlinked(iNode);
-    _FreeNode(iNode);
+    _FreeNode(iNode, kInline ? 0 : _blockBytes);
     --_Size;
 }
 
