@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "XELZorTyped.h"
 #include "zor_bench_workloads.h"
@@ -79,6 +80,9 @@ struct TypedStringMap {
     void* Find(char* k) const { return m->at(static_cast<const char*>(k)); }
     void Destroy() { m.reset(); }
 };
+
+// The typed rows of their own files, added to the registry after the others.
+void AddWordWorkloads(std::vector<WorkloadInfo>& ioList);  // zor_bench_words.cpp
 
 }  // namespace zorbench
 

@@ -57,8 +57,19 @@ const StringKeySet& StringKeys(std::size_t n);
 
 // 32-bit FNV-1a over the bytes of a NUL-terminated string, or of iLength bytes: the string
 // map's hash for every implementation.
-std::uint32_t StringHash(const char* iString);
-std::uint32_t StringHash(const char* iBytes, std::size_t iLength);
+inline std::uint32_t StringHash(const char* iString) {
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(iString); *p; ++p)
+        hash = (hash ^ *p) * 16777619u;
+    return hash;
+}
+
+inline std::uint32_t StringHash(const char* iBytes, std::size_t iLength) {
+    std::uint32_t hash = 2166136261u;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(iBytes);
+    for (const unsigned char* e = p + iLength; p != e; ++p) hash = (hash ^ *p) * 16777619u;
+    return hash;
+}
 
 // The vector adapter of any container with std's reserve, push_back, operator[] and range-for
 // (std::vector and the typed vector); a row names itself and adds what only it has.

@@ -191,7 +191,10 @@ def main():
     print("library: %s" % lib)
     for n in sizes:
         print("\nper operation, n = %d (instructions; last-level misses)" % n)
-        impls = ("zor", "std", "glib", "absl", "boost")
+        # The usual columns, then any other implementation measured (typed, the node peers).
+        found = list(dict.fromkeys(k.split("|")[0].rsplit("/", 1)[1] for k in per_op))
+        impls = [i for i in ("zor", "std", "glib", "absl", "boost") if i in found] + \
+            [i for i in found if i not in ("zor", "std", "glib", "absl", "boost")]
         print("%-24s" % "workload" + "".join(" %10s" % i for i in impls) + "".join(" %10s" % (i + " LL") for i in impls))
         for w in workloads:
             c = [per_op.get("%s/%s|%d" % (w, i, n), {}) for i in impls]

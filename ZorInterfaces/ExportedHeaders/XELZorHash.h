@@ -110,6 +110,26 @@ public:
     /// A constant iterator at the stored element equal to @p iElem, or the empty iterator (also
     /// for null).
     XELZorIterator Find(void* iElem) const;
+    /** The stored element equal to @p iElem as `*Find(iElem)` reads it (the element itself in
+     * place, its block's address out of line), or null when none is (also for null). The same
+     * calls of the hash and equality functions as Find, and no iterator. Since 1.2.
+     */
+    void* Lookup(void* iElem) const;
+    /** Batched lookup: `oFound[k] = Lookup(iElems[k])` for k = 0 to @p iCount - 1; returns how
+     * many were found. The keys go in groups of 16 whose memory is fetched in parallel, which
+     * makes a lookup that misses the cache several times cheaper than one by one. Call order:
+     * per group, the hash function for every key of the group (index order, null keys
+     * skipped), then, key by key, the equality calls that Lookup of that key makes; groups in
+     * index order. So per key the calls are those of Lookup, but the hashes of up to 15 later
+     * keys come before its equalities. @p oFound may be @p iElems itself (answers replace the
+     * keys); keys may repeat. A hash or equality function that throws leaves @p oFound
+     * partly written. Fatal (@ref fatal_messages): a null array with a non-zero @p iCount, an
+     * @p oFound that starts inside @p iElems after its first word (it would overwrite keys
+     * not yet read). Since 1.2.
+     *
+     * @snippet reference_examples.cpp set_lookup
+     */
+    std::uint64_t Lookup(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     /// Inserts @p iElem at the end of the insertion order, stored through the policy; returns an
     /// iterator at it. The empty iterator for null, an element equal to one stored (the stored
     /// one stays) or a ReadOnly handle. Growth ends no iterator.

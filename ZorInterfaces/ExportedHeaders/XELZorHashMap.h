@@ -103,8 +103,26 @@ public:
     /// The value word of the pair an iterator stands at; null at End or for the empty iterator.
     void* operator[](XELZorIterator& iIt) const;
     /// The value word stored for @p iKey (the first pair equal to the probe {@p iKey, null}),
-    /// or null; nothing is inserted.
+    /// or null; nothing is inserted. As Lookup(void*).
     void* operator[](void* iKey) const;
+
+    /** The value word stored for @p iKey, as `map[iKey]` reads it: the first pair equal to the
+     * probe {@p iKey, null}, or null when none is (a stored null value reads as a miss; Find
+     * tells them apart). One hash call and the equality calls of Find, no iterator. Since 1.2.
+     */
+    void* Lookup(void* iKey) const;
+    /** Batched lookup by key: `oValues[k] = Lookup(iKeys[k])` for k = 0 to @p iCount - 1;
+     * returns how many keys were found (a found key whose value is null counts). The keys go
+     * in groups of 16 whose memory is fetched in parallel. Call order: per group, the hash
+     * function for the probe of every key of the group (index order), then, key by key, the
+     * equality calls that Lookup of that key makes; groups in index order. @p oValues may be
+     * @p iKeys itself; keys may repeat. A hash or equality function that throws leaves
+     * @p oValues partly written. Fatal (@ref fatal_messages): a null array with a non-zero
+     * @p iCount, an @p oValues that starts inside @p iKeys after its first word. Since 1.2.
+     *
+     * @snippet reference_examples.cpp map_lookup
+     */
+    std::uint64_t Lookup(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
 
 protected:
     /// The body, shared with the handles it was assigned to.

@@ -74,6 +74,11 @@ public:
     /// \copydoc XELZorHashMap::Size
     unsigned int Size() const;
 
+    /// The address of the first stored pair equal to {@p iKey, @p iValue} (an XELZorPair, as
+    /// `*Find(iKey, iValue)` reads it), or null: the same hash and equality calls as Find, no
+    /// iterator. Since 1.2.
+    void* Lookup(void* iKey, void* iValue) const;
+
     /// The key word of the pair an iterator stands at; null at End or for the empty iterator.
     void* Key(XELZorIterator& iIt) const;
     /// The value word of the pair an iterator stands at; null at End or for the empty iterator.

@@ -160,7 +160,7 @@ struct Element {
     static void ReleaseInSlot(void* iSlot) { delete *static_cast<E**>(iSlot); }
     /// Vector Store entry: the slot gets a new element, or, while moving, the old one's pointer.
     static void StoreInVector(void* iSlot, void* iWord) {
-        *static_cast<void**>(iSlot) = (Moving() && !IsProbe(iWord)) ? iWord : Make(iWord);
+        *static_cast<void**>(iSlot) = (!iWord || (Moving() && !IsProbe(iWord))) ? iWord : Make(iWord);
     }
     /// Vector Release entry (the address of a variable holding the slot): deletes the
     /// element, except while its storage moves.

@@ -5,6 +5,7 @@
 #ifndef XELZORTYPEDHANDLE_H
 #define XELZORTYPEDHANDLE_H
 
+#include <memory>
 #include <utility>
 
 #include "XELZorIterator.h"
@@ -60,13 +61,22 @@ public:
     /// The untyped handle (made now for a container moved from), for modules that take it.
     Handle& handle() { return Own(); }
 
-    /// Exchanges the contents of two containers (their handles): constant time, no allocation.
-    void swap(Derived& ioOther) noexcept {
+    /// Exchanges the contents of two containers: between two owners their handles, constant
+    /// time, no allocation; with a view, the viewed handle's contents (each stays what it is).
+    void swap(Derived& ioOther) {
+        if (this == &ioOther) return;
+        if (IsView() || ioOther.IsView()) {
+            std::unique_ptr<Handle> spare(Derived::NewHandle());
+            Derived::MoveContents(*spare, Own());
+            Derived::MoveContents(Own(), ioOther.Own());
+            Derived::MoveContents(ioOther.Own(), *spare);
+            return;
+        }
         std::swap(_h, ioOther._h);
         std::swap(_owns, ioOther._owns);
     }
     /// Exchanges the contents of two containers.
-    friend void swap(Derived& ioA, Derived& ioB) noexcept { ioA.swap(ioB); }
+    friend void swap(Derived& ioA, Derived& ioB) { ioA.swap(ioB); }
 
 protected:
     /// A new handle.
@@ -80,21 +90,35 @@ protected:
         ioOther._h = nullptr;
         ioOther._owns = false;
     }
-    /// Copy assignment through a copy: std::bad_alloc leaves this container as it was.
+    /// Copy assignment through a copy: std::bad_alloc leaves this container as it was. A view
+    /// gives its handle a copy of @p iOther's contents (the untyped handle's assignment).
     HandleOf& operator=(const HandleOf& iOther) {
-        if (this != &iOther) {
-            Derived copy(static_cast<const Derived&>(iOther));
-            swap(copy);
+        if (this == &iOther) return *this;
+        if (IsView()) {
+            if (iOther._h) {
+                *_h = *iOther._h;
+            } else {
+                std::unique_ptr<Handle> empty(Derived::NewHandle());
+                *_h = *empty;
+            }
+            return *this;
         }
+        Derived copy(static_cast<const Derived&>(iOther));
+        std::swap(_h, copy._h);
+        std::swap(_owns, copy._owns);
         return *this;
     }
     /// Takes @p ioOther's handle; this container's contents go (with @p ioOther's old handle).
-    HandleOf& operator=(HandleOf&& ioOther) noexcept {
-        if (this != &ioOther) {
-            Drop();
-            std::swap(_h, ioOther._h);
-            std::swap(_owns, ioOther._owns);
+    /// A view's handle takes @p ioOther's contents instead, without copying an element.
+    HandleOf& operator=(HandleOf&& ioOther) {
+        if (this == &ioOther) return *this;
+        if (IsView()) {
+            Derived::MoveContents(*_h, ioOther.Own());
+            return *this;
         }
+        Drop();
+        std::swap(_h, ioOther._h);
+        std::swap(_owns, ioOther._owns);
         return *this;
     }
     /// Deletes an owned handle.
@@ -107,6 +131,17 @@ protected:
     }
     /// The handle, or null for a container moved from.
     const Handle* Peek() const { return _h; }
+    /// Whether this container views a handle made elsewhere.
+    bool IsView() const { return _h && !_owns; }
+
+    /// Moves the contents of @p ioFrom into @p ioTo, which drops its own; @p ioFrom is left
+    /// empty. Two Assign calls: @p ioTo shares @p ioFrom's body, @p ioFrom takes a new one; each
+    /// keeps its content handling. No element is copied.
+    static void MoveContents(Handle& ioTo, Handle& ioFrom) {
+        std::unique_ptr<Handle> fresh(Derived::NewHandle());
+        ioFrom.Assign(ioTo, ioTo.Mutable());
+        fresh->Assign(ioFrom, ioFrom.Mutable());
+    }
 
 private:
     // Out of the callers' code: the common path of every change is a test and a branch.

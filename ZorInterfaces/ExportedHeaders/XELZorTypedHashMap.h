@@ -99,21 +99,27 @@ public:
     /// inserting it anew (at the end of the order). True when inserted.
     template <class KeyArg, class ValueArg>
     std::pair<iterator, bool> insert_or_assign(KeyArg&& iKey, ValueArg&& iValue) {
-        if constexpr (VE::kOwned) {
-            const iterator it = find(iKey);
-            if (it != end()) {
+        const iterator it = find(iKey);
+        if (it != end()) {
+            // In place, so the entry keeps its position and a key argument that is the stored
+            // key stays valid. A borrowed value is the word itself (its policy stores the word
+            // and releases nothing).
+            if constexpr (VE::kOwned)
                 it->second = std::forward<ValueArg>(iValue);
-                return {it, false};
-            }
-        } else {
-            erase(iKey);
+            else
+                static_cast<XELZorPair*>(*it.base())->_val = VE::Word(iValue);
+            return {it, false};
         }
         return try_emplace(std::forward<KeyArg>(iKey), std::forward<ValueArg>(iValue));
     }
     /// The value of @p iKey, inserted default-built when missing (owned values only).
     template <class KeyArg, class U = V, class = std::enable_if_t<Element<U>::kOwned>>
     U& operator[](KeyArg&& iKey) {
-        return try_emplace(std::forward<KeyArg>(iKey)).first->second;
+        const iterator it = try_emplace(std::forward<KeyArg>(iKey)).first;
+        // A ReadOnly handle refuses a missing key: there is no value to refer to.
+        const bool entryStored = it.base()._collec != nullptr;
+        XELZOR_CHECK(entryStored);
+        return it->second;
     }
     /// The value of @p iKey; fatal when it is missing, "AssertionFailed:keyFound".
     typename VE::reference at(typename KE::key_arg iKey) { return At(iKey); }

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "XELZorHashMultiMap.h"
 #include "XELZorTypedElement.h"
@@ -196,12 +197,13 @@ public:
     }
     /// Erases every entry of @p iKey; the number erased.
     size_type erase(typename KE::key_arg iKey) {
+        // Every entry is found before the first goes: @p iKey may be a stored key.
+        std::vector<XELZorIterator> found;
+        for (XELZorIterator it = Nth(iKey, 0); it._collec; it = Nth(iKey, static_cast<unsigned int>(found.size())))
+            found.push_back(it);
         size_type n = 0;
-        XELZorHashMultiMap& h = this->Own();
-        for (XELZorIterator it = Nth(iKey, 0); it._collec; it = Nth(iKey, 0)) {
-            h.Erase(it);
-            ++n;
-        }
+        for (const XELZorIterator& it : found)
+            if (this->Own().Erase(it)._collec) ++n;
         return n;
     }
     /// Erases every entry (XELZorHashMultiMap::Clear).

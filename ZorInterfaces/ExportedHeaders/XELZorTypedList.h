@@ -105,12 +105,12 @@ public:
     /// Appends an owned element built from @p iArgs; returns it.
     template <class... Args, class U = E, class = std::enable_if_t<Element<U>::kOwned>>
     reference emplace_back(Args&&... iArgs) {
-        return *emplace(end(), std::forward<Args>(iArgs)...);
+        return Stored(emplace(end(), std::forward<Args>(iArgs)...));
     }
     /// Prepends an owned element built from @p iArgs; returns it.
     template <class... Args, class U = E, class = std::enable_if_t<Element<U>::kOwned>>
     reference emplace_front(Args&&... iArgs) {
-        return *emplace(begin(), std::forward<Args>(iArgs)...);
+        return Stored(emplace(begin(), std::forward<Args>(iArgs)...));
     }
 
     /// Erases the element at @p iPos (XELZorList::Erase; an owned one is deleted); the
@@ -132,14 +132,26 @@ public:
     /// Erases every element (XELZorList::Clear).
     void clear() { this->Own().Clear(XELCollec::KeepMemory); }
 
-    /// The first element.
-    reference front() { return *begin(); }
+    /// The first element; fatal for an empty list, "AssertionFailed:notEmpty".
+    reference front() {
+        CheckNotEmpty();
+        return *begin();
+    }
     /// The first element of a constant container.
-    const_reference front() const { return *begin(); }
-    /// The last element.
-    reference back() { return *--end(); }
+    const_reference front() const {
+        CheckNotEmpty();
+        return *begin();
+    }
+    /// The last element; fatal for an empty list.
+    reference back() {
+        CheckNotEmpty();
+        return *--end();
+    }
     /// The last element of a constant container.
-    const_reference back() const { return *--end(); }
+    const_reference back() const {
+        CheckNotEmpty();
+        return *--end();
+    }
 
     /// The first element (XELZorList::Begin).
     iterator begin() {
@@ -165,9 +177,22 @@ public:
 private:
     static XELZorList* NewHandle() { return new XELZorList(El::NodePolicy()); }
 
+    void CheckNotEmpty() const {
+        const bool notEmpty = size() != 0;
+        XELZOR_CHECK(notEmpty);
+    }
+
+    // The element an emplace stored; a ReadOnly handle refuses it and there is none to refer to.
+    static reference Stored(iterator iIt) {
+        const bool elementStored = *iIt.base() != nullptr;
+        XELZOR_CHECK(elementStored);
+        return *iIt;
+    }
+
+    // A position of a list without a handle is the empty iterator: its end.
     iterator Insert(const_iterator iPos, void* iWord) {
         XELZorList& h = this->Own();
-        iterator it = iterator::From([&] { return h.Insert(iPos.base(), iWord); });
+        iterator it = iterator::From([&] { return h.Insert(iPos.base()._collec ? iPos.base() : h.End(), iWord); });
         if (!it.base()._collec) it.base() = h.End();
         return it;
     }

@@ -102,14 +102,26 @@ public:
     reference operator[](size_type iIndex) { return Checked(*this->Own()[Index(iIndex)]); }
     /// The element at @p iIndex of a constant vector.
     const_reference operator[](size_type iIndex) const { return Checked(*Handle()[Index(iIndex)]); }
-    /// The first element.
-    reference front() { return (*this)[0]; }
+    /// The first element; fatal for an empty vector, "AssertionFailed:notEmpty".
+    reference front() {
+        CheckNotEmpty();
+        return (*this)[0];
+    }
     /// The first element of a constant container.
-    const_reference front() const { return (*this)[0]; }
-    /// The last element.
-    reference back() { return (*this)[size() - 1]; }
+    const_reference front() const {
+        CheckNotEmpty();
+        return (*this)[0];
+    }
+    /// The last element; fatal for an empty vector.
+    reference back() {
+        CheckNotEmpty();
+        return (*this)[size() - 1];
+    }
     /// The last element of a constant container.
-    const_reference back() const { return (*this)[size() - 1]; }
+    const_reference back() const {
+        CheckNotEmpty();
+        return (*this)[size() - 1];
+    }
 
     /// Releases every element; the storage is kept (an XELZorVector assignment from an empty
     /// vector). Ends every iterator.
@@ -139,6 +151,24 @@ public:
 private:
     static XELZorVector* NewHandle() { return new XELZorVector(El::VectorPolicy()); }
 
+    // The vector has no sharing: the elements are handed over to @p ioTo's storage.
+    static void MoveContents(XELZorVector& ioTo, XELZorVector& ioFrom) {
+        ioTo = XELZorVector(El::VectorPolicy());
+        if constexpr (El::kOwned) {
+            MovingScope moving;
+            ioTo = ioFrom;
+            ioFrom = XELZorVector(El::VectorPolicy());
+        } else {
+            ioTo = ioFrom;
+            ioFrom = XELZorVector(El::VectorPolicy());
+        }
+    }
+
+    void CheckNotEmpty() const {
+        const bool notEmpty = size() != 0;
+        XELZOR_CHECK(notEmpty);
+    }
+
     const XELZorVector& Handle() const { return *this->Peek(); }
 
     static unsigned int Index(size_type iIndex) {
@@ -165,7 +195,11 @@ private:
     void Append(void* iWord) {
         XELZorVector& h = this->Own();
         const std::uint64_t n = h.Size();
-        if (n == h.Capacity()) Relocate(h, n < 2 ? 4 : 2 * n);
+        if (n == h.Capacity()) {
+            // A value stored in the spare slot of full storage goes with it, released here.
+            if (n != 0) h[Index(n)] = nullptr;
+            Relocate(h, n < 2 ? 4 : 2 * n);
+        }
         h[Index(n)] = iWord;
     }
 };

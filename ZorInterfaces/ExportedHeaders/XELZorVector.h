@@ -95,6 +95,24 @@ public:
      *         for (std::uint64_t k = 0; k < n; ++k) Use(chunk[k]);
      */
     std::uint64_t Read(std::uint64_t iFirst, std::uint64_t iCount, void** ioValues) const;
+    /** What `*v[iIndex]` reads on a constant vector: the policy's _Get of the slot (the slot's
+     * address without a _Get) for @p iIndex below Size(), else null. The same check as
+     * `v[iIndex]`, no iterator. Since 1.2.
+     */
+    void* Get(std::uint64_t iIndex) const;
+    /** Bulk write: does what `v[iFirst + k] = iValues[k]` does, for k = 0, 1, ... in order
+     * (below Size() the old element is released and the new one stored; at Size() the value
+     * is appended), with the same policy calls, and stops at the first index that holds no
+     * element and cannot take one: past Size(), and at Size() when the vector is full (where
+     * `v[Size()] = p` would put the value in the spare slot, which is not an element). Returns
+     * how many values it wrote, so `Write(Size(), n, values)` returns how many it appended.
+     * A policy's Store or Release that throws stops it with the values before in place. Each
+     * value is read just before it is stored, as by the assignments one after the other. Fatal with a null @p iValues
+     * and a non-zero @p iCount (@ref fatal_messages). Since 1.2.
+     *
+     * @snippet reference_examples.cpp vector_write
+     */
+    std::uint64_t Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
     /// The number of elements.
     std::uint64_t Size() const;
     /// The number of slots of the storage (0 without storage).

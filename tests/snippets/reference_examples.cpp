@@ -1,6 +1,7 @@
 // The examples of the API reference's container pages (each between its //! [name] markers,
 // shown by @snippet in the class's documentation). Built and run as a test, so every example
 // of the reference compiles and does what its comments say (each returns whether it did).
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -77,10 +78,59 @@ bool MultiMapExample() {
     return again && langs.Size() == 2;
 }
 
+bool SetLookupExample() {
+    XELZorHash seen;
+    seen.Insert(&ada);
+    seen.Insert(&ken);
+    void* const queries[] = {&ada, &grace, &ken, &ada, &grace, &ken, &ada};
+    const std::uint64_t total = sizeof queries / sizeof queries[0];
+    std::uint64_t hits = 0;
+    //! [set_lookup]
+    // A hot loop over many keys: ask in chunks, so that the set fetches the memory of a whole
+    // group of keys at once instead of waiting for each key's in turn.
+    void* found[256];
+    for (std::uint64_t first = 0; first < total; first += 256) {
+        const std::uint64_t n = total - first < 256 ? total - first : 256;
+        hits += seen.Lookup(n, queries + first, found);  // found[k]: the element, or null
+        for (std::uint64_t k = 0; k < n; ++k)
+            if (found[k]) std::printf("%d\n", *static_cast<int*>(found[k]));
+    }
+    bool one = seen.Lookup(&grace) == nullptr;  // one key: no iterator either
+    //! [set_lookup]
+    return hits == 5 && one && seen.Lookup(&ken) == &ken;
+}
+
+bool MapLookupExample() {
+    XELZorHashMap born;
+    born.Insert(&ada, &grace);
+    born.Insert(&ken, &ada);
+    //! [map_lookup]
+    void* keys[] = {&ken, &grace, &ada};
+    void* values[3];
+    std::uint64_t hits = born.Lookup(3, keys, values);  // 2: values = {&ada, null, &grace}
+    born.Lookup(3, keys, keys);                         // in place: the keys become their values
+    void* one = born.Lookup(&ada);                      // &grace, as born[&ada] reads
+    //! [map_lookup]
+    return hits == 2 && values[0] == &ada && values[1] == nullptr && values[2] == &grace && keys[0] == &ada &&
+           keys[1] == nullptr && one == &grace;
+}
+
+bool VectorWriteExample() {
+    void* const source[] = {&ada, &grace, &ken, &ada, &grace};
+    //! [vector_write]
+    XELZorVector v(4);                               // capacity 4
+    std::uint64_t appended = v.Write(0, 5, source);  // 4: the capacity is full after four
+    v.Write(1, 2, source + 3);                       // replaces the elements at 1 and 2
+    void* second = v.Get(1);                         // &ada, as *v[1] reads; null from Size() on
+    //! [vector_write]
+    return appended == 4 && v.Size() == 4 && second == &ada && v.Get(2) == &grace && v.Get(4) == nullptr;
+}
+
 }  // namespace
 
 int main() {
-    const bool ok[] = {VectorExample(), ListExample(), HashExample(), MapExample(), MultiMapExample()};
+    const bool ok[] = {VectorExample(),   ListExample(),      HashExample(),      MapExample(),
+                       MultiMapExample(), SetLookupExample(), MapLookupExample(), VectorWriteExample()};
     for (bool each : ok)
         if (!each) return 1;
     return 0;

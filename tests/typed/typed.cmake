@@ -3,7 +3,7 @@
 # stale-iterator check against the checked library and the allocation-failure sweep.
 set(ZOR_TYPED_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/typed_differential_test.cpp)
+add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/typed_faults_test.cpp ${ZOR_TYPED_DIR}/typed_differential_test.cpp)
 target_include_directories(zor_typed_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(zor_typed_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)

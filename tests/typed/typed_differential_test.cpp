@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../bench/zor_bench_words.h"  // the word-frequency counter, std and typed
 #include "XELZorTyped.h"
 
 namespace {
@@ -318,6 +320,57 @@ TEST(TypedDifferential, BorrowedPointersInEveryContainer) {
     for (int* e : set) setOrder.push_back(name(e));
     EXPECT_EQ(setOrder, setModel.order);
     EXPECT_EQ(map.size(), mapModel.size());
+}
+
+// The word-frequency counter ported from std: the same report from both, on a text made to
+// show each rule (case folding, separators, a last word without one, ties sorted) and on a
+// long generated one.
+TEST(TypedDifferential, WordFrequencyPortGivesStdsReport) {
+    const std::string small = "The cat saw the dog. the DOG saw a cat, a cat";
+    const std::string expected = "3: cat the\n2: a dog saw\n5 distinct of 12\n";
+    EXPECT_EQ(zorbench::CountWords<zorbench::StdWords>(small), expected);
+    EXPECT_EQ(zorbench::CountWords<zorbench::TypedWords>(small), expected);
+    for (const std::string& text : {std::string(), std::string(" ,. "), zorbench::WordText(20000)}) {
+        EXPECT_EQ(zorbench::CountWords<zorbench::TypedWords>(text, 1000),
+                  zorbench::CountWords<zorbench::StdWords>(text, 1000));
+    }
+}
+
+// Equality calls of a multimap's per-key operations: count(k) and a walk of equal_range(k)
+// over the k values of one key, among other keys. Each step of today's walk is a new lookup
+// that passes over the entries before it, so the calls grow as k * k; with a lookup that
+// continues from the entry it stands at they are a few per value.
+struct CountedEqual {
+    static long& Calls() {
+        static long calls = 0;
+        return calls;
+    }
+    bool operator()(int iA, int iB) const {
+        ++Calls();
+        return iA == iB;
+    }
+};
+
+// The most calls allowed for k values: today's k * (k + 3) (k(k+1)/2 + k for count, as many
+// for the walk); 5 * k once a lookup continues from an entry.
+long MultiMapEqualityBound(long iValues) { return iValues * (iValues + 3); }
+
+TEST(TypedMultiMapCost, CountAndEqualRangeWalkPerValue) {
+    for (long values : {1L, 2L, 10L, 1000L}) {
+        XELZorTyped::HashMultiMap<int, int, std::hash<int>, CountedEqual> map;
+        for (int other = 0; other < 50; ++other) map.insert(1000 + other, other);
+        for (long v = 0; v < values; ++v) map.insert(7, static_cast<int>(v));
+        CountedEqual::Calls() = 0;
+        const std::size_t counted = map.count(7);
+        long walked = 0;
+        for (auto entry : map.equal_range(7)) walked += entry.second == walked;
+        const long calls = CountedEqual::Calls();
+        EXPECT_EQ(counted, static_cast<std::size_t>(values));
+        EXPECT_EQ(walked, values) << "the walk gives the values oldest first";
+        EXPECT_LE(calls, MultiMapEqualityBound(values)) << values << " values";
+        std::printf("[ cost     ] %4ld values: %ld equality calls, %.1f per value\n", values, calls,
+                    static_cast<double>(calls) / static_cast<double>(values));
+    }
 }
 
 }  // namespace

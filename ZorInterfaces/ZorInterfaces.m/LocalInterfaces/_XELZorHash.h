@@ -111,6 +111,21 @@ public:
         if (!iElem) return nullptr;
         return _Match(_compare._HashFunc(iElem), iElem);
     }
+    // What Find's iterator reads at the element equal to iElem (its node's slot: the element in
+    // place, its block's address out of line), or null.
+    void* _Lookup(void* iElem) const {
+        const _XELZorHashNode* const node = _FindNode(iElem);
+        return node ? node->_Value() : nullptr;
+    }
+    // The batched lookups, iCount > 0 of them. The set's: oFound[k] = _Lookup(iElems[k]). The
+    // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
+    // {iKeys[k], null}, or null. Each returns how many were found. The keys go in groups of
+    // _LookupGroup: every hash of a group, then its chain heads and first nodes fetched in
+    // parallel, then the equalities, key by key. A group's inputs are all read before its
+    // first answer is written.
+    static const std::uint64_t _LookupGroup = 16;
+    std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
+    std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
     // The new element node, or null when nothing was inserted; what Insert stands on.
     _XELZorHashNode* _InsertElement(void* iElem);
     std::uint64_t _BucketCount() const { return _buckets._count; }
@@ -144,6 +159,10 @@ private:
     void _Rehash(_XELZorHashTable::Head* iHeads, std::uint64_t iCount);
     // Places every element again by its recorded hash, chains in insertion order; cannot fail.
     void _Relink();
+    // The batched lookup of the set (kPairs false: the inputs are the probes) or of the map
+    // (kPairs true: the inputs are keys, looked up as {key, null}, answered by value words).
+    template <bool kPairs>
+    std::uint64_t _LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const;
 };
 
 #endif

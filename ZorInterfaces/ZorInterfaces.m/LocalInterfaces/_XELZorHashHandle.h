@@ -7,6 +7,8 @@
 #ifndef _XELZORHASHHANDLE_H
 #define _XELZORHASHHANDLE_H
 
+#include <cstdint>
+
 #include "XELZorUtility.h"
 #include "_XELZorHash.h"
 
@@ -36,6 +38,24 @@ inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt
     if (iIt._collec) _XELZorCheckSameBody(iIt, iBody);
     void* block = *iIt;
     return block ? static_cast<void**>(block)[iWord] : nullptr;
+}
+
+// The value word of the pair stored for iKey (the first pair equal to the probe {iKey, null}),
+// or null: what a map's operator[](key) and Lookup(key) read.
+inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
+    void* probe[2] = {iKey, nullptr};
+    const _XELZorListNode* const node = iBody->_FindNode(probe);
+    return node ? static_cast<void**>(node->_Value())[1] : nullptr;
+}
+
+// Whether a batched lookup may write its iCount answers to iOut while it reads iCount inputs
+// from iIn: the same array (in place), an output that starts before the input (each answer
+// is written after its input and those before it were read), or arrays apart. An output
+// that starts inside the input would overwrite inputs not read yet.
+inline bool _XELZorInPlaceOrApart(const void* iIn, std::uint64_t iCount, const void* iOut) {
+    const std::uintptr_t in = reinterpret_cast<std::uintptr_t>(iIn);
+    const std::uintptr_t out = reinterpret_cast<std::uintptr_t>(iOut);
+    return out <= in || out - in >= iCount * sizeof(void*);
 }
 
 #endif

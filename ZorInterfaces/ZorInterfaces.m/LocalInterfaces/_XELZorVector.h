@@ -57,6 +57,21 @@ public:
     XELZorIterator _Iterator(void* iAt) const { return _VectorIterator(iAt, true); }
     XELZorIterator _ConstIterator(void* iAt) const { return _VectorIterator(iAt, false); }
 
+    // What `*v[iIndex]` of a constant vector reads: the policy's _Get of the slot below the
+    // size, null from the size on.
+    void* _GetAt(std::uint64_t iIndex) const {
+        if (_pointerSlots) {  // no storage: _first and _last are null, nothing is below the size
+            const std::uint64_t size =
+                (reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first)) / sizeof(void*);
+            return iIndex < size ? static_cast<void* const*>(_first)[iIndex] : nullptr;
+        }
+        void* const at = _IndexSlot(iIndex, false);
+        return at ? _Get(at) : nullptr;
+    }
+    // Bulk write of the handle: `v[iFirst + k] = iValues[k]` for k = 0, ... while the index holds
+    // an element or is the append position with room; returns how many were written.
+    std::uint64_t _Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+
     // Bulk read of the handle: what `*v[i]` reads for i = iFirst, ... below the size, at most
     // iCount of them, into oValues; returns how many.
     std::uint64_t _Read(std::uint64_t iFirst, std::uint64_t iCount, void** oValues) const;
@@ -105,6 +120,9 @@ public:
     void* _end;
     // The element size of the policy (see above).
     std::uint64_t _elemSize;
+    // Whether each slot is one pointer read by the library's own _Get, so that an element is
+    // its slot's word; kept with _elemSize.
+    bool _pointerSlots;
 
 #if defined(XELZOR_CHECKED)
     // A position is live when it is a slot of the current storage, the spare slot included:
@@ -145,6 +163,8 @@ private:
     // Copies what _Get gives for the slots from iFrom, at most iCount and not past iTo, into
     // oValues; returns how many.
     std::uint64_t _ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const;
+
+    bool _PointerSlots() const { return _allocator._Get == XELZorMemGet && _elemSize == sizeof(void*); }
 
     // Whether the spare slot holds a value stored at a full vector's append position.
     bool _spareHeld = false;

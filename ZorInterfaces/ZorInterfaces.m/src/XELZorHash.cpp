@@ -110,3 +110,16 @@ XELZorIterator XELZorHash::Insert(void* iElem) {
     if (_content == ReadOnly) return XELZorIterator();
     return _hash._non_const->Insert(iElem);
 }
+
+void* XELZorHash::Lookup(void* iElem) const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_Lookup(iElem);
+}
+
+std::uint64_t XELZorHash::Lookup(std::uint64_t iCount, void* const* iElems, void** oFound) const {
+    XELZOR_CHECK(_hash._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(iElems && oFound);
+    XELZOR_CHECK(_XELZorInPlaceOrApart(iElems, iCount, oFound));
+    return _hash._const->_LookupMany(iCount, iElems, oFound);
+}

@@ -139,6 +139,18 @@ void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
 
 void* XELZorHashMap::operator[](void* iKey) const {
     XELZOR_CHECK(_hash._const);
-    XELZorPair probe = {iKey, nullptr};
-    return _XELZorPairAt(_hash._const->_FindNode(&probe))._val;
+    return _XELZorValueOf(_hash._const, iKey);
+}
+
+void* XELZorHashMap::Lookup(void* iKey) const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorValueOf(_hash._const, iKey);
+}
+
+std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, void** oValues) const {
+    XELZOR_CHECK(_hash._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(iKeys && oValues);
+    XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
+    return _hash._const->_LookupValues(iCount, iKeys, oValues);
 }

@@ -123,3 +123,9 @@ void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const {
     XELZOR_CHECK_ITERATOR(iIt);
     return _XELZorPairWord(_hash._const, iIt, 1);
 }
+
+void* XELZorHashMultiMap::Lookup(void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._const->_Lookup(&probe);
+}

@@ -101,6 +101,18 @@ std::uint64_t XELZorVector::Read(std::uint64_t iFirst, std::uint64_t iCount, voi
     return _vector._const->_Read(iFirst, iCount, ioValues);
 }
 
+void* XELZorVector::Get(std::uint64_t iIndex) const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_GetAt(iIndex);
+}
+
+std::uint64_t XELZorVector::Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues) {
+    XELZOR_CHECK(_vector._non_const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(iValues);
+    return _vector._non_const->_Write(iFirst, iCount, iValues);
+}
+
 std::uint64_t XELZorVector::Size() const {
     XELZOR_CHECK(_vector._const);
     return _vector._const->_Size();

@@ -276,3 +276,69 @@ void _XELZorHash::_Relink() {
     _buckets._Empty();
     _ForEachBackward<Node>([this](Node* iNode) { PushFront(_buckets._Head(iNode->_hash), iNode); });
 }
+
+// --- Batched lookups ---------------------------------------------------------------------------
+//
+// One key at a time, a lookup waits for its chain head and then for its node, one cache miss
+// after the other. A group of keys overlaps those waits: every key of the group is hashed,
+// then every chain head is asked for at once, then every first node, and only then is each
+// key compared, in order, against nodes that are (mostly) in the cache by now. The calls
+// into the caller's functions are those of one lookup per key, with the hashes of a group
+// before its equalities.
+template <bool kPairs>
+std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
+    std::uint64_t found = 0;
+    for (std::uint64_t base = 0; base < iCount; base += _LookupGroup) {
+        const std::uint64_t count = iCount - base < _LookupGroup ? iCount - base : _LookupGroup;
+        void* pairs[_LookupGroup][2];  // the map's probes {key, null}
+        void* probes[_LookupGroup];
+        std::uint32_t hashes[_LookupGroup];
+        const Head* heads[_LookupGroup];
+        const Node* nodes[_LookupGroup];
+        for (std::uint64_t k = 0; k < count; ++k) {
+            void* const in = iIn[base + k];
+            if (kPairs) {
+                pairs[k][0] = in;
+                pairs[k][1] = nullptr;
+                probes[k] = pairs[k];
+            } else {
+                probes[k] = in;  // null finds nothing, as in Find, and is not hashed
+            }
+            hashes[k] = probes[k] ? _compare._HashFunc(probes[k]) : 0;
+        }
+        for (std::uint64_t k = 0; k < count; ++k) {
+            heads[k] = &_buckets._Head(hashes[k]);
+            __builtin_prefetch(heads[k]);
+        }
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const Head head = *heads[k];
+            const Node* node = nullptr;
+            if (probes[k] && (head & _XELZorHashTable::_TagBit(hashes[k]))) {
+                node = _XELZorHashTable::_First(head);
+                __builtin_prefetch(&node->_hash);
+                if (kPairs) __builtin_prefetch(&node->_hash + 8);  // the pair's line, should it be the next
+            }
+            nodes[k] = node;
+        }
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const Node* node = nodes[k];
+            while (node && !(node->_hash == hashes[k] && _compare._EqualFunc(node->_Value(), probes[k])))
+                node = node->_chain;
+            void* answer = nullptr;
+            if (node) {
+                ++found;
+                answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
+            }
+            oOut[base + k] = answer;
+        }
+    }
+    return found;
+}
+
+std::uint64_t _XELZorHash::_LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const {
+    return _LookupBatch<false>(iCount, iElems, oFound);
+}
+
+std::uint64_t _XELZorHash::_LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const {
+    return _LookupBatch<true>(iCount, iKeys, oValues);
+}

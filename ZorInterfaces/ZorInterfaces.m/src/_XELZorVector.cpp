@@ -29,18 +29,19 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 _XELZorVector::_XELZorVector()
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_allocator.ElemSize()) {
+      _elemSize(_allocator.ElemSize()), _pointerSlots(_PointerSlots()) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_allocator.ElemSize()) {
+      _elemSize(_allocator.ElemSize()), _pointerSlots(_PointerSlots()) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()),
+      _pointerSlots(_PointerSlots()) {
     _Reserve(0);
 }
 
@@ -94,6 +95,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (!keep && _first) _allocator.Free(&_first, static_cast<std::size_t>(capacity));
     _allocator.Swap(policy);
     _elemSize = _allocator.ElemSize();
+    _pointerSlots = _PointerSlots();
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
@@ -202,5 +204,29 @@ std::uint64_t _XELZorVector::_Read(std::uint64_t iFirst, std::uint64_t iCount, v
 std::uint64_t _XELZorVector::_ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
     const std::uint64_t count = _ReadSlots(ioNode, _last, iCount, oValues);
     ioNode = _ElementAt(ioNode, count);
+    return count;
+}
+
+// Each index is looked up again before its store, as `v[i]` does, so a policy that changes the
+// vector meets the same positions as the assignments one by one. With the library's own
+// storage policy (a pointer per slot, stored in place, nothing released) the assignments are
+// word copies, made in one loop over the slots that hold elements or can take one.
+std::uint64_t _XELZorVector::_Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues) {
+    if (!_allocator._inner && _allocator._Store == XELZorMemStore && _allocator._Release == XELZorMemNothing &&
+        _elemSize == sizeof(void*)) {
+        void** const at = static_cast<void**>(_IndexSlot(iFirst, true));
+        if (!at) return 0;
+        const std::uint64_t room = _ElementCount(at, _end);  // up to the capacity end, the spare slot not included
+        const std::uint64_t count = iCount < room ? iCount : room;
+        for (std::uint64_t k = 0; k < count; ++k) at[k] = iValues[k];
+        if (at + count > static_cast<void**>(_last)) _last = at + count;
+        return count;
+    }
+    std::uint64_t count = 0;
+    for (; count < iCount; ++count) {
+        void* const at = _IndexSlot(iFirst + count, true);
+        if (!at || at == _end) break;
+        _Assign(at, iValues[count]);
+    }
     return count;
 }

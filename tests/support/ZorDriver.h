@@ -1,0 +1,288 @@
+// A driver of random operations on every container, checked step by step against models
+// built on the standard containers. The choices come from a ZorChoices source: a seeded
+// generator for the unit tests, the fuzzer's input for the fuzz harness. Each container kind
+// has three handle slots, so copies, assignments and sharing through Assign meet each other.
+//
+// Containers are built with every kind of element policy the library distinguishes: the
+// built-in pointer policy, owning policies in place and out of line, a derived policy class,
+// policies without a store or without storage; maps take one of them per side. The caller's
+// functions can be made to fail: an operation may be run with a countdown armed on the hash
+// and equality functions, on the policies' Store or Release, or on allocations (the policies'
+// own, and with a harness that hooks operator new, the library's). After an operation that
+// threw, the model checks what the contract promises: an Insert leaves the container as it
+// was (or, where growth rolled back through a throwing Release, holding the new element), an
+// Erase leaves the element in place (a pair's other side released and null), a write leaves
+// the old element when its Release threw and a null one when its Store threw, a Clear leaves
+// a tail of the elements, copies leave their target as it was. After every step, the owned
+// elements alive are exactly those the models hold: nothing leaks, nothing is released twice.
+// Built with ZOR_DRIVER_TRACE, the driver prints each operation and what it threw.
+#ifndef ZORDRIVER_H
+#define ZORDRIVER_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
+#include "ZorChoices.h"
+#include "ZorDriverModel.h"
+#include "ZorDriverPolicies.h"
+
+namespace zor_driver {
+
+typedef void (*FailFunc)(const std::string& iWhat);
+
+class Driver {
+public:
+    Driver(ZorChoices& ioChoices, FailFunc iFail) : _in(ioChoices), _fail(iFail) {}
+    ~Driver() { Armed() = Faults(); }
+
+    // Runs up to iSteps operations (fewer when the input ends); false after a mismatch.
+    bool Run(unsigned iSteps) {
+        const long before = Live();
+        for (unsigned step = 0; step < iSteps && !_in.Done() && _ok; ++step) {
+            _step = step;
+            switch (_in.Below(5)) {
+                case 0: VectorOp(); break;
+                case 1: ListOp(); break;
+                case 2: SetOp(); break;
+                case 3: MapOp(false); break;
+                default: MapOp(true); break;
+            }
+            CheckLive(before);
+        }
+        if (_ok) {  // every container goes: every owned element is released
+            for (VecSlot& s : _vec) s = VecSlot();
+            for (ListSlot& s : _list) s = ListSlot();
+            for (HashSlot& s : _set) s = HashSlot();
+            for (HashSlot& s : _maps) s = HashSlot();
+            for (HashSlot& s : _multis) s = HashSlot();
+            Check(Live() == before, "every owned element released when the containers go");
+        }
+        return _ok;
+    }
+
+private:
+    static const unsigned kSlots = 3;
+
+    void Check(bool iCond, const char* iWhat) {
+        if (!iCond && _ok) {
+            _ok = false;
+            _fail("step " + std::to_string(_step) + ": " + iWhat);
+        }
+    }
+    unsigned Slot() { return _in.Below(kSlots); }
+    // Mostly few values, so that they repeat; now and then a wide range, so tables grow.
+    std::uintptr_t Value() { return _in.Below(4) == 0 ? 1 + _in.Below(3000) : 1 + _in.Below(24); }
+    Kind AnyKind() { return static_cast<Kind>(_in.Below(kKinds)); }
+    std::uint64_t NewId() { return ++_ids; }
+
+    // Runs iOp, now and then with one or two failures armed from iKinds (a bit mask of
+    // FaultKind); returns whether it threw (Thrown or std::bad_alloc). Failures that the
+    // operation cannot meet at a fatal place are the caller's to leave out.
+    template <class Op>
+    bool Faulty(unsigned iKinds, Op iOp) {
+        Faults& f = Armed();
+        f = Faults();
+        if (iKinds && _in.Below(3) == 0) {
+            const unsigned kind = _in.Below(kFaultKinds);
+            if (iKinds & (1u << kind)) f._left[kind] = 1 + _in.Below(40);
+            // A hash or equality function that throws inside a change, and a Release that
+            // throws while the change is undone. (A Release that throws while a failed Store
+            // is undone can only leak what it was to release: not armed.)
+            if (kind == kCompareFault && (iKinds & (1u << kReleaseFault)) && _in.Below(3) == 0)
+                f._left[kReleaseFault] = 1 + _in.Below(4);
+        }
+        const Faults armed0 = f;
+        const long* armed = armed0._left;
+        (void)armed;
+        bool threw = false;
+        try {
+            iOp();
+        } catch (const Thrown&) {
+            threw = true;
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+#ifdef ZOR_DRIVER_TRACE
+        if (threw) std::printf("  threw (armed %ld %ld %ld %ld)\n", armed[0], armed[1], armed[2], armed[3]);
+#endif
+        Check(threw == f._fired, "an operation throws exactly when a failure was due");
+        f = Faults();
+        return threw;
+    }
+    static const unsigned kAll = (1u << kFaultKinds) - 1;
+    // Destroying a body releases its elements from a destructor: no Release may throw then.
+    static const unsigned kNoRelease = kAll & ~(1u << kReleaseFault);
+
+    // The owned cells and blocks alive are those the models hold.
+    void CheckLive(long iBefore) {
+        if (!_ok) return;
+        long want = 0;
+        for (VecSlot& s : _vec)
+            if (s._h)
+                want +=
+                    VectorOwned(s._kind) * (std::count(s._owns.begin(), s._owns.end(), char(1)) + (s._spare ? 1 : 0));
+        std::vector<const Model*> seen;
+        auto add = [&](const std::shared_ptr<Model>& m) {
+            if (!m || std::find(seen.begin(), seen.end(), m.get()) != seen.end()) return;
+            seen.push_back(m.get());
+            want += m->OwnedCount();
+        };
+        for (ListSlot& s : _list) add(s._m);
+        for (HashSlot& s : _set) add(s._m);
+        for (HashSlot& s : _maps) add(s._m);
+        for (HashSlot& s : _multis) add(s._m);
+#ifdef ZOR_DRIVER_TRACE
+        std::printf("  live %ld want %ld\n", Live() - iBefore, want);
+#endif
+        Check(Live() - iBefore == want, "owned elements alive: nothing leaked, nothing released twice");
+    }
+
+    // The bulk reads give what the per-element reads give: the iterator's, in chunks of 3 from
+    // iBegin to iEnd, and (for a vector) the handle's from each index. iSize, the model's size,
+    // bounds the walks.
+    void CheckBulkReads(XELZorIterator iBegin, const XELZorIterator& iEnd, const XELZorVector* iVector,
+                        std::size_t iSize, const char* iWhat) {
+        std::vector<void*> each;
+        for (XELZorIterator it = iBegin; it != iEnd && each.size() <= iSize; ++it) each.push_back(*it);
+        std::vector<void*> bulk;
+        void* chunk[3];
+        for (std::uint64_t n; bulk.size() <= iSize && (n = iBegin.Read(3, chunk)) != 0;)
+            bulk.insert(bulk.end(), chunk, chunk + n);
+        Check(bulk == each && iBegin == iEnd, iWhat);
+        std::vector<void*> values(each.size() + 1);
+        for (std::uint64_t i = 0; iVector && i <= each.size(); i += 1 + each.size() / 8) {
+            const std::uint64_t n = iVector->Read(i, values.size(), values.data());
+            Check(n == each.size() - i && std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
+                                                     each.begin() + static_cast<std::ptrdiff_t>(i)),
+                  iWhat);
+        }
+    }
+
+    // --- Vector ------------------------------------------------------------------------------
+    struct VecSlot {
+        std::unique_ptr<XELZorVector> _h;
+        std::vector<void*> _items;
+        std::vector<char> _owns;  // the slot holds an owned cell (a write that threw may clear it)
+        std::uint64_t _cap = 0;
+        bool _spare = false;  // the spare slot holds a value
+        Kind _kind = kPointer;
+        std::vector<std::pair<XELZorIterator, unsigned>> _kept;  // iterators at indexes
+    };
+    VecSlot _vec[kSlots];
+
+    bool CanAllocate(Kind k) const { return k != kNoStorage; }
+    void NewVector(VecSlot& s);
+    void VectorOp();
+    void VectorWrite(VecSlot& s, XELZorIterator iAt, unsigned iIndex);
+    void CheckVector(VecSlot& s);
+
+    // --- List ----------------------------------------------------------------------------------
+    struct ListSlot {
+        std::unique_ptr<XELZorList> _h;
+        std::shared_ptr<Model> _m;
+        bool _readOnly = false;
+    };
+    ListSlot _list[kSlots];
+    static XELZorIterator At(XELZorIterator iBegin, std::size_t iIndex);
+    static std::pair<void*, void*> ReadElem(const Model& m, void* iRead);
+    template <class F>
+    static void WithProbe(const Model& m, std::uintptr_t iK, std::uintptr_t iV, F iWith);
+    void ListOp();
+    template <class H>
+    void EraseAt(H& h, Model& m, bool iReadOnly, unsigned iAt);
+    template <class H>
+    void ClearAll(H& h, Model& m, bool iReadOnly, XELCollec::MemoryHandling iHow);
+    void Reread(Model& m, XELZorIterator iIt);
+    void Reread(Kind iKind, void* iWord, void*& ioValue, bool& ioOwn);
+    std::shared_ptr<Model> CopyOf(const Model& iFrom);
+    template <class Build>
+    void SetList(ListSlot& s, std::shared_ptr<Model> iModel, Build iMake);
+    std::pair<unsigned, unsigned> Range(std::size_t n);
+    void NewList(ListSlot& s);
+    void CheckAllLists();
+
+    // --- Set, map and multimap -----------------------------------------------------------------
+    struct HashSlot {
+        std::unique_ptr<XELZorHash> _set;
+        std::unique_ptr<XELZorHashMap> _map;
+        std::unique_ptr<XELZorHashMultiMap> _multi;
+        std::shared_ptr<Model> _m;
+        bool _readOnly = false;
+    };
+    HashSlot _set[kSlots];
+    HashSlot _maps[kSlots];
+    HashSlot _multis[kSlots];
+    static XELZorIterator HashBegin(HashSlot& s, unsigned iWhich);
+
+    // The three handles have the same members; Ops gives the driver one face for them.
+    template <class H>
+    struct Ops;
+
+    void SetOp() { HashOp<XELZorHash>(_set[Slot()], _set); }
+    void MapOp(bool iMulti);
+
+    static std::unique_ptr<XELZorHash>& Handle(HashSlot& s, XELZorHash*) { return s._set; }
+    static std::unique_ptr<XELZorHashMap>& Handle(HashSlot& s, XELZorHashMap*) { return s._map; }
+    static std::unique_ptr<XELZorHashMultiMap>& Handle(HashSlot& s, XELZorHashMultiMap*) { return s._multi; }
+    static bool IsSet(XELZorHash*) { return true; }
+    static bool IsSet(void*) { return false; }
+    static bool IsMulti(XELZorHashMultiMap*) { return true; }
+    static bool IsMulti(void*) { return false; }
+    template <class H>
+    void NewHash(HashSlot& s);
+    static XELZorHash* Make(XELZorHash*, const Model& m, bool iEleven, unsigned iBuckets);
+    template <class H>
+    static H* Make(H*, const Model& m, bool iEleven, unsigned iBuckets);
+    static XELZorHashMap* Make(XELZorHashMap*, const Model& m, bool iEleven, unsigned iBuckets);
+    template <class H>
+    void HashInsert(HashSlot& s, H& h, std::uintptr_t iK, std::uintptr_t iV, bool iNull);
+    static long MatchProbe(const Model& m, std::uintptr_t iK, std::uintptr_t iV);
+
+    static XELZorIterator InsertInto(XELZorHash& h, void* iK, void*) { return h.Insert(iK); }
+    template <class H>
+    static XELZorIterator InsertInto(H& h, void* iK, void* iV);
+    static XELZorPair InsertPairInto(XELZorHash&, void*, void*) { return XELZorPair{nullptr, nullptr}; }
+    template <class H>
+    static XELZorPair InsertPairInto(H& h, void* iK, void* iV);
+    template <class H>
+    void HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]);
+    static bool ReadsNull(const Model& m, const Elem& e);
+    std::shared_ptr<Model> HashCopyOf(const Model& iFrom);
+    template <class H>
+    void CheckFind(const Model& m, const H& h, std::uintptr_t iK, std::uintptr_t iV);
+    void CheckFindOf(const Model& m, const XELZorHash& h, void* iK, void*);
+    template <class H>
+    void CheckFindOf(const Model& m, const H& h, void* iK, void* iV);
+    void CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK);
+    void CheckKeyLookup(const Model&, const XELZorHashMultiMap&, void*) {}
+
+    // The words at an iterator, through the handle's own members.
+    static std::pair<void*, void*> Words(const XELZorHash&, XELZorIterator& it) { return {*it, nullptr}; }
+    static std::pair<void*, void*> Words(const XELZorHashMap& h, XELZorIterator& it);
+    static std::pair<void*, void*> Words(const XELZorHashMultiMap& h, XELZorIterator& it);
+    void CheckAllHashes(HashSlot (&iAll)[kSlots]);
+    template <class H>
+    void CheckHash(HashSlot& s, H& w);
+
+    ZorChoices& _in;
+    FailFunc _fail;
+    bool _ok = true;
+    unsigned _step = 0;
+    std::uint64_t _ids = 0;
+};
+
+}  // namespace zor_driver
+
+#endif

@@ -1,0 +1,128 @@
+// The typed containers where a caller's argument refers into the container, where the
+// container is moved from or a view, and at the empty ends: each case once ended in a freed
+// read, a silent loss or a crash without a message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "XELZorTyped.h"
+#include "ZorTestSupport.h"
+
+namespace {
+
+TEST(TypedAliasing, InsertOrAssignWithTheStoredKeyKeepsTheEntryInPlace) {
+    int a = 1, b = 2, c = 3;
+    XELZorTyped::HashMap<std::string, int*> m;
+    m.insert(std::string("first"), &a);
+    m.insert(std::string("second"), &b);
+    // The key argument is the stored key itself.
+    auto [it, inserted] = m.insert_or_assign(m.begin()->first, &c);
+    EXPECT_FALSE(inserted);  // assigned, as std's
+    EXPECT_EQ(it->first, "first");
+    EXPECT_EQ(m.size(), 2u);
+    EXPECT_EQ(m.begin()->first, "first");  // the entry kept its place in the order
+    EXPECT_EQ(m.at("first"), &c);
+    auto [it2, inserted2] = m.insert_or_assign(std::string("third"), &a);
+    EXPECT_TRUE(inserted2);
+    EXPECT_EQ(it2->second, &a);
+}
+
+TEST(TypedAliasing, MultimapEraseByTheStoredKeyErasesEveryEntryOfIt) {
+    XELZorTyped::HashMultiMap<std::string, int> mm;
+    mm.insert(std::string("k"), 1);
+    mm.insert(std::string("other"), 2);
+    mm.insert(std::string("k"), 3);
+    EXPECT_EQ(mm.erase(mm.begin()->first), 2u);  // the key argument lives in the first entry erased
+    ASSERT_EQ(mm.size(), 1u);
+    EXPECT_EQ(mm.begin()->first, "other");
+}
+
+TEST(TypedMovedFrom, InsertsAtItsConstPositions) {
+    XELZorTyped::List<std::string> source;
+    source.push_back("x");
+    XELZorTyped::List<std::string> taken(std::move(source));
+    source.insert(source.cend(), "a");     // NOLINT: a moved-from container is empty and usable
+    source.emplace(source.cbegin(), "b");  // NOLINT
+    ASSERT_EQ(source.size(), 2u);
+    EXPECT_EQ(source.front(), "b");
+    EXPECT_EQ(source.back(), "a");
+}
+
+TEST(TypedVector, GrowthReleasesTheValueInTheSpareSlot) {
+    // Run under LeakSanitizer and valgrind: the string stored in the spare slot must be freed.
+    XELZorTyped::Vector<std::string> v;
+    for (int i = 0; i < 4; ++i) v.push_back(std::string(40, 'a'));
+    ASSERT_EQ(v.size(), v.capacity());
+    std::string spare(40, 's');
+    v.handle()[static_cast<unsigned>(v.size())] = &spare;  // copied into the spare slot
+    v.push_back(std::string(40, 'b'));                     // grows: the spare's copy goes
+    EXPECT_EQ(v.size(), 5u);
+    EXPECT_EQ(v.back(), std::string(40, 'b'));
+}
+
+// A ReadOnly sharer seen through a typed view.
+TEST(TypedViewDeathTest, ReadOnlyRefusalsThatMustReturnAReferenceAreFatal) {
+    XELZorTyped::HashMap<std::string, int> owner;
+    owner["ada"] = 36;
+    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::KeyPolicy(),
+                           XELZorTyped::HashMap<std::string, int>::ValuePolicy(),
+                           XELZorTyped::HashMap<std::string, int>::Compare());
+    owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
+    XELZorTyped::HashMap<std::string, int> view(readOnly);
+    EXPECT_EQ(view["ada"], 36);                          // present: read
+    EXPECT_FALSE(view.try_emplace("grace", 85).second);  // refused quietly
+    ZOR_EXPECT_FATAL(view["missing"] = 1, "AssertionFailed:entryStored", "XELZorTypedHashMap.h");
+    XELZorTyped::List<std::string> listOwner;
+    XELZorList readOnlyList(XELZorTyped::List<std::string>::Policy());
+    listOwner.handle().Assign(readOnlyList, XELZorCollec::ReadOnly);
+    XELZorTyped::List<std::string> listView(readOnlyList);
+    listView.push_back("quiet");  // refused quietly
+    EXPECT_TRUE(listView.empty());
+    ZOR_EXPECT_FATAL(listView.emplace_back("x"), "AssertionFailed:elementStored", "XELZorTypedList.h");
+}
+
+TEST(TypedView, AssignmentAndSwapChangeTheViewedHandle) {
+    XELZorList untyped(XELZorTyped::List<std::string>::Policy());
+    XELZorTyped::List<std::string> view(untyped);
+    XELZorTyped::List<std::string> owner;
+    owner.push_back("a");
+    owner.push_back("b");
+    view = owner;  // copy: the viewed handle gets the elements
+    EXPECT_EQ(untyped.Size(), 2u);
+    EXPECT_EQ(owner.size(), 2u);
+    XELZorTyped::List<std::string> other;
+    other.push_back("c");
+    view = std::move(other);  // move: the viewed handle takes them
+    ASSERT_EQ(untyped.Size(), 1u);
+    EXPECT_EQ(view.front(), "c");
+    swap(view, owner);  // contents exchanged; owner stays an owner, view a view
+    EXPECT_EQ(untyped.Size(), 2u);
+    EXPECT_EQ(view.size(), 2u);
+    ASSERT_EQ(owner.size(), 1u);
+    EXPECT_EQ(owner.front(), "c");
+    owner.push_back("d");
+    EXPECT_EQ(untyped.Size(), 2u);  // owner is not a view of untyped
+    // The same for a vector, which has no sharing of its own.
+    XELZorVector untypedVector(XELZorTyped::Vector<std::string>::Policy());
+    XELZorTyped::Vector<std::string> vectorView(untypedVector);
+    XELZorTyped::Vector<std::string> vectorOwner;
+    vectorOwner.push_back("v");
+    vectorView = vectorOwner;
+    EXPECT_EQ(untypedVector.Size(), 1u);
+    vectorOwner.push_back("w");
+    swap(vectorOwner, vectorView);
+    EXPECT_EQ(untypedVector.Size(), 2u);
+    EXPECT_EQ(vectorOwner.size(), 1u);
+}
+
+TEST(TypedEmptyDeathTest, FrontAndBackOfAnEmptyContainerAreFatal) {
+    XELZorTyped::List<std::string> l;
+    ZOR_EXPECT_FATAL(l.front().size(), "AssertionFailed:notEmpty", "XELZorTypedList.h");
+    ZOR_EXPECT_FATAL(l.back().size(), "AssertionFailed:notEmpty", "XELZorTypedList.h");
+    XELZorTyped::Vector<std::string> v;
+    ZOR_EXPECT_FATAL(v.front().size(), "AssertionFailed:notEmpty", "XELZorTypedVector.h");
+    ZOR_EXPECT_FATAL(v.back().size(), "AssertionFailed:notEmpty", "XELZorTypedVector.h");
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Lookups without iterators and one-call vector reads and writes: each answers what the
+// per-element form it stands for answers (`*Find(p)`, `map[key]`, `*v[i]`, `v[i] = p`), with
+// the same calls into the caller's functions; the batched lookups per key as the single one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorVector.h"
+#include "ZorContainerKinds.h"
+#include "ZorTestSupport.h"
+
+namespace {
+
+const char* const kSetFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp";
+const char* const kMapFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
+const char* const kMultiMapFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMultiMap.cpp";
+const char* const kVectorFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorVector.cpp";
+
+// A hash and an equality that log their calls. The hash keeps only a few bits of the element,
+// so chains hold several nodes and the equality is called for the nodes before the match.
+struct CallLog {
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static unsigned Hash(void* iElem) {
+        Calls().push_back("hash " + ZorWordName(iElem));
+        return static_cast<unsigned>(ZorIndexOf(iElem) % 5);
+    }
+    static bool Equal(void* iStored, void* iProbe) {
+        Calls().push_back("equal " + ZorWordName(iStored) + " " + ZorWordName(iProbe));
+        return iStored == iProbe;
+    }
+    // The map's: pairs hashed and compared by key.
+    static unsigned PairHash(void* iPair) {
+        void* const key = *static_cast<void**>(iPair);
+        Calls().push_back("hash " + ZorWordName(key));
+        return static_cast<unsigned>(ZorIndexOf(key) % 5);
+    }
+    static bool PairEqual(void* iStored, void* iProbe) {
+        void* const stored = *static_cast<void**>(iStored);
+        void* const probe = *static_cast<void**>(iProbe);
+        Calls().push_back("equal " + ZorWordName(stored) + " " + ZorWordName(probe));
+        return stored == probe;
+    }
+};
+
+// Keys that hit and miss in every position of a group and across group boundaries, with
+// repeats and nulls.
+std::vector<void*> Queries(std::size_t iCount) {
+    std::vector<void*> q;
+    for (std::size_t i = 0; i < iCount; ++i) q.push_back(i % 7 == 3 ? nullptr : V(1 + (i * 13) % 60));
+    return q;
+}
+
+const std::size_t kCounts[] = {1, 2, 15, 16, 17, 33, 100};
+
+TEST(Lookup, SetAnswersWhatFindReads) {
+    struct Kind {
+        const char* _name;
+        std::function<XELZorHash()> _make;
+    } const kinds[] = {
+        {"default", [] { return XELZorHash(); }},
+        {"one bucket",
+         [] {
+             return XELZorHash(1, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+         }},
+        {"colliding hash, elements in blocks",
+         [] {
+             return XELZorHash(CountingOutOfLinePolicy(), XELZorHashCompare{CallLog::Hash, CallLog::Equal});
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        XELZorHash set = kind._make();
+        for (std::uintptr_t i = 1; i <= 40; ++i) set.Insert(V(i));
+        const XELZorHash& c = set;
+        EXPECT_EQ(c.Lookup(nullptr), nullptr);
+        for (std::size_t n : kCounts) {
+            const std::vector<void*> q = Queries(n);
+            std::vector<void*> expected;
+            std::uint64_t hits = 0;
+            for (void* key : q) {
+                expected.push_back(*c.Find(key));
+                hits += expected.back() != nullptr;
+                EXPECT_EQ(c.Lookup(key), expected.back()) << kind._name;
+            }
+            std::vector<void*> found(n + 1, V(999));
+            EXPECT_EQ(c.Lookup(n, q.data(), found.data()), hits) << kind._name << ", " << n;
+            EXPECT_EQ(found.back(), V(999)) << "wrote past the count";
+            found.pop_back();
+            EXPECT_EQ(found, expected) << kind._name << ", " << n;
+
+            std::vector<void*> inPlace = q;  // the answers replace the keys
+            EXPECT_EQ(c.Lookup(n, inPlace.data(), inPlace.data()), hits);
+            EXPECT_EQ(inPlace, expected);
+            std::vector<void*> shifted(3);  // the answers start before the keys and overlap them
+            shifted.insert(shifted.end(), q.begin(), q.end());
+            EXPECT_EQ(c.Lookup(n, shifted.data() + 3, shifted.data()), hits);
+            EXPECT_EQ(std::vector<void*>(shifted.begin(), shifted.begin() + static_cast<std::ptrdiff_t>(n)), expected);
+        }
+        EXPECT_EQ(c.Lookup(0, nullptr, nullptr), 0u);
+    }
+}
+
+// Per key the calls of a single lookup; per group of 16, every hash first.
+TEST(Lookup, BatchedCallsThoseOfSingleLookupsWithEachGroupsHashesFirst) {
+    XELZorHash set(XELZorHashCompare{CallLog::Hash, CallLog::Equal});
+    XELZorHashMap map(XELZorHashCompare{CallLog::PairHash, CallLog::PairEqual});
+    for (std::uintptr_t i = 1; i <= 30; ++i) {
+        set.Insert(V(i));
+        map.Insert(V(i), V(100 + i));
+    }
+    const std::vector<void*> q = Queries(35);
+    for (bool ofMap : {false, true}) {
+        std::vector<std::string> expected;
+        for (std::size_t base = 0; base < q.size(); base += 16) {
+            const std::size_t end = std::min(q.size(), base + 16);
+            std::vector<std::string> equalities;
+            for (std::size_t k = base; k < end; ++k) {
+                CallLog::Calls().clear();
+                if (ofMap)
+                    map.Lookup(q[k]);
+                else
+                    set.Lookup(q[k]);
+                for (const std::string& call : CallLog::Calls())
+                    (call.rfind("hash", 0) == 0 ? expected : equalities).push_back(call);
+            }
+            expected.insert(expected.end(), equalities.begin(), equalities.end());
+        }
+        CallLog::Calls().clear();
+        std::vector<void*> out(q.size());
+        if (ofMap)
+            map.Lookup(q.size(), q.data(), out.data());
+        else
+            set.Lookup(q.size(), q.data(), out.data());
+        EXPECT_EQ(CallLog::Calls(), expected) << (ofMap ? "map" : "set");
+    }
+}
+
+TEST(Lookup, MapAnswersWhatIndexReads) {
+    XELZorHashMap map;
+    for (std::uintptr_t i = 1; i <= 40; ++i) map.Insert(V(i), i == 7 ? nullptr : V(200 + i));
+    map.Insert(nullptr, V(5));  // a null key is a key
+    const XELZorHashMap& c = map;
+    for (std::size_t n : kCounts) {
+        const std::vector<void*> q = Queries(n);
+        std::vector<void*> expected;
+        std::uint64_t hits = 0;
+        for (void* key : q) {
+            expected.push_back(c[key]);
+            hits += c.Find(key, nullptr)._collec != nullptr;  // a found null value counts
+            EXPECT_EQ(c.Lookup(key), expected.back());
+        }
+        std::vector<void*> values(n);
+        EXPECT_EQ(c.Lookup(n, q.data(), values.data()), hits) << n;
+        EXPECT_EQ(values, expected) << n;
+        std::vector<void*> inPlace = q;
+        EXPECT_EQ(c.Lookup(n, inPlace.data(), inPlace.data()), hits);
+        EXPECT_EQ(inPlace, expected);
+    }
+    EXPECT_EQ(c.Lookup(nullptr), V(5));
+    EXPECT_EQ(c.Lookup(0, nullptr, nullptr), 0u);
+}
+
+TEST(Lookup, MultiMapAnswersWhatFindReads) {
+    XELZorHashMultiMap map;
+    map.Insert(V(1), V(10));
+    map.Insert(V(1), V(11));
+    map.Insert(V(2), nullptr);
+    const XELZorHashMultiMap& c = map;
+    for (auto probe : {std::make_pair(V(1), V(10)), std::make_pair(V(1), V(11)), std::make_pair(V(2), V(0)),
+                       std::make_pair(V(1), V(12)), std::make_pair(V(3), V(10))})
+        EXPECT_EQ(c.Lookup(probe.first, probe.second), *c.Find(probe.first, probe.second));
+    EXPECT_EQ(static_cast<XELZorPair*>(c.Lookup(V(1), V(11)))->_val, V(11));
+}
+
+TEST(VectorGet, ReadsWhatTheConstantIndexReads) {
+    struct Kind {
+        const char* _name;
+        std::function<XELZorVector()> _make;
+    } const kinds[] = {
+        {"storage policy", [] { return XELZorVector(6); }},
+        {"a policy's own _Get", [] { return XELZorVector(6, CountingInlinePolicy()); }},
+        {"no _Get: the slot's address",
+         [] {
+             return XELZorVector(6, XELZorAllocator(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing,
+                                                    nullptr, nullptr, sizeof(void*)));
+         }},
+        {"no storage", [] { return XELZorVector(); }},
+    };
+    for (const Kind& kind : kinds) {
+        XELZorVector v = kind._make();
+        for (unsigned i = 0; i < 4 && v.Capacity(); ++i) v[i] = V(i + 1);
+        const XELZorVector& c = v;
+        for (std::uint64_t i : {0ull, 3ull, 4ull, 6ull, 7ull})
+            EXPECT_EQ(c.Get(i), *c[static_cast<unsigned>(i)]) << kind._name << ", index " << i;
+        EXPECT_EQ(c.Get(~0ull), nullptr);
+        EXPECT_EQ(c.Get((1ull << 32) + 1), nullptr);  // not index 1 cut to 32 bits
+        EXPECT_EQ(c.Get(1ull << 61), nullptr);        // an offset that wraps around
+    }
+    XELZorVector full(2, V(1));
+    full[2] = V(9);  // the spare slot: not an element
+    EXPECT_EQ(full.Get(2), nullptr);
+}
+
+// Write against the assignments it stands for, run on a twin vector: the same contents, size
+// and policy calls, and the count of assignments that stored an element.
+TEST(VectorWrite, DoesWhatTheAssignmentsDo) {
+    struct Case {
+        std::uint64_t _first, _count, _written;
+    } const cases[] = {
+        {0, 3, 3},      // replaces
+        {2, 4, 4},      // replaces two, appends two
+        {4, 2, 2},      // appends at Size()
+        {4, 9, 4},      // appends until the capacity is full, not into the spare slot
+        {5, 1, 0},      // past Size(): nothing
+        {~0ull, 1, 0},  // far past it
+        {0, 0, 0},      // nothing asked
+    };
+    const void* const values[] = {V(21), V(22), V(23), V(24), V(25), V(26), V(27), V(28), V(29)};
+    for (bool logged : {false, true}) {
+        for (const Case& c : cases) {
+            auto make = [&] {
+                XELZorVector v = logged ? XELZorVector(8, CountingInlinePolicy()) : XELZorVector(8);
+                for (unsigned i = 0; i < 4; ++i) v[i] = V(i + 1);
+                return v;
+            };
+            XELZorVector twin = make();
+            PolicyLog::Reset();
+            std::uint64_t assigned = 0;
+            for (std::uint64_t k = 0; k < c._count; ++k, ++assigned) {
+                const std::uint64_t index = c._first + k;
+                if (index > twin.Size() || (index == twin.Size() && twin.Size() == twin.Capacity())) break;
+                twin[static_cast<unsigned>(index)] = const_cast<void*>(values[k]);
+            }
+            const std::vector<std::string> twinCalls = PolicyLog::Calls();
+
+            XELZorVector v = make();
+            PolicyLog::Reset();
+            EXPECT_EQ(v.Write(c._first, c._count, const_cast<void* const*>(values)), c._written)
+                << "first " << c._first << ", count " << c._count;
+            EXPECT_EQ(c._written, assigned);
+            EXPECT_EQ(PolicyLog::Calls(), twinCalls);
+            ASSERT_EQ(v.Size(), twin.Size());
+            for (unsigned i = 0; i < v.Size(); ++i) EXPECT_EQ(v.Get(i), twin.Get(i));
+        }
+    }
+    XELZorVector none;  // no storage: nothing can be written
+    void* one = V(1);
+    EXPECT_EQ(none.Write(0, 1, &one), 0u);
+}
+
+// Each value is read just before its store: values that lie in the vector's own slots (a
+// policy without _Get hands out slot addresses) see the stores before them, as the
+// assignments one after the other do.
+TEST(VectorWrite, ReadsEachValueJustBeforeItsStore) {
+    const XELZorAllocator slots(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing, nullptr, nullptr,
+                                sizeof(void*));
+    for (bool oneByOne : {false, true}) {
+        XELZorVector v(4, slots);
+        for (unsigned i = 0; i < 4; ++i) v[i] = V(i + 1);
+        void** const storage = static_cast<void**>(*v.Begin());
+        if (oneByOne)
+            for (unsigned k = 0; k < 3; ++k) v[k + 1] = storage[k];
+        else
+            v.Write(1, 3, storage);  // each slot takes its predecessor's new value
+        for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(storage[i], V(1)) << (oneByOne ? "assignments" : "Write");
+    }
+}
+
+TEST(LookupDeath, NullArraysOverlapsAndHandlesWithoutBody) {
+    XELZorHash set;
+    XELZorHashMap map;
+    XELZorVector v(2);
+    void* keys[4] = {V(1), V(2), V(3), V(4)};
+    ZOR_EXPECT_FATAL(set.Lookup(1, nullptr, keys), "AssertionFailed:iElems && oFound", kSetFile);
+    ZOR_EXPECT_FATAL(set.Lookup(1, keys, nullptr), "AssertionFailed:iElems && oFound", kSetFile);
+    ZOR_EXPECT_FATAL(set.Lookup(3, keys, keys + 1), "AssertionFailed:_XELZorInPlaceOrApart(iElems, iCount, oFound)",
+                     kSetFile);
+    ZOR_EXPECT_FATAL(map.Lookup(1, nullptr, keys), "AssertionFailed:iKeys && oValues", kMapFile);
+    ZOR_EXPECT_FATAL(map.Lookup(3, keys, keys + 2), "AssertionFailed:_XELZorInPlaceOrApart(iKeys, iCount, oValues)",
+                     kMapFile);
+    ZOR_EXPECT_FATAL(v.Write(0, 1, nullptr), "AssertionFailed:iValues", kVectorFile);
+    EXPECT_EQ(set.Lookup(2, keys, keys + 2), 0u);  // right after the keys: apart
+
+    _XELZorReleaseBody(ZorBodyPtrOf(set));
+    _XELZorReleaseBody(ZorBodyPtrOf(map));
+    _XELZorReleaseBody(ZorBodyPtrOf(v));
+    XELZorHashMultiMap multi;
+    _XELZorReleaseBody(ZorBodyPtrOf(multi));
+    ZOR_EXPECT_FATAL(set.Lookup(V(1)), "AssertionFailed:_hash._const", kSetFile);
+    ZOR_EXPECT_FATAL(set.Lookup(0, nullptr, nullptr), "AssertionFailed:_hash._const", kSetFile);
+    ZOR_EXPECT_FATAL(map.Lookup(V(1)), "AssertionFailed:_hash._const", kMapFile);
+    ZOR_EXPECT_FATAL(map.Lookup(0, nullptr, nullptr), "AssertionFailed:_hash._const", kMapFile);
+    ZOR_EXPECT_FATAL(multi.Lookup(V(1), V(2)), "AssertionFailed:_hash._const", kMultiMapFile);
+    ZOR_EXPECT_FATAL(v.Get(0), "AssertionFailed:_vector._const", kVectorFile);
+    ZOR_EXPECT_FATAL(v.Write(0, 0, nullptr), "AssertionFailed:_vector._non_const", kVectorFile);
+}
+
+}  // namespace
