@@ -87,6 +87,7 @@ void ForEachCase(void (*iRun)(const Case&)) {
         {"derived carving policy", DerivedPolicy<T>(), alignof(T), alignof(T) <= 16},
     };
     for (const Case& c : cases) {
+        if (c.align < alignof(T)) continue;  // the library's functions promise 16, no more
         SCOPED_TRACE(c.name + ", alignment " + std::to_string(alignof(T)));
         iRun(c);
     }

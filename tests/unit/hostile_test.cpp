@@ -138,6 +138,94 @@ TEST_F(Hostile, FindFromAReleaseWhileTheSetGoesFindsNothingFreed) {
     }
 }
 
+// --- What a release meets: the container without the element going -------------------------
+
+// The names of a set's or list's elements, in order.
+template <class Container>
+std::vector<std::string> Names(const Container& iContainer) {
+    std::vector<std::string> names;
+    for (XELZorIterator it = iContainer.Begin(); it != iContainer.End(); ++it)
+        names.push_back(static_cast<const char*>(*it));
+    return names;
+}
+
+// From every release of an Erase or a Clear, of a set and of a list: a copy of the container
+// holds the elements still there, not the one going (nor any gone), and a set's Find misses
+// the one going while it finds the others.
+TEST_F(Hostile, AReleaseMeetsTheContainerWithoutTheElementGoing) {
+    typedef std::vector<std::vector<std::string>> Snapshots;
+    const Snapshots afterErase = {{"ada", "ken"}};
+    const Snapshots duringClear = {{"ken"}, {}};  // of what the Erase left
+    {
+        XELZorHash set(CopiesInPlace(), kTexts);
+        char names[3][8] = {"ada", "brian", "ken"};
+        for (char* name : names) set.Insert(name);
+        Snapshots copies;
+        std::vector<bool> found;
+        bool inside = false;  // the copy's own releases are not looked at
+        ZorFaults::Action(ZorHook::Release) = [&] {
+            if (inside) return;
+            inside = true;
+            copies.push_back(Names(XELZorHash(set)));
+            for (char* name : names) found.push_back(*set.Find(name) != nullptr);
+            inside = false;
+        };
+        set.Erase(set.Find(names[1]));
+        EXPECT_EQ(afterErase, copies);
+        EXPECT_EQ((std::vector<bool>{true, false, true}), found);
+        copies.clear();
+        found.clear();
+        set.Clear(XELCollec::KeepMemory);
+        EXPECT_EQ(duringClear, copies);
+        EXPECT_EQ(std::vector<bool>(6, false), found);  // Clear empties the buckets first
+    }
+    {
+        XELZorList list(CopiesInPlace());
+        char names[3][8] = {"ada", "brian", "ken"};
+        for (char* name : names) list.Insert(list.End(), name);
+        Snapshots copies;
+        bool inside = false;
+        ZorFaults::Action(ZorHook::Release) = [&] {
+            if (inside) return;
+            inside = true;
+            copies.push_back(Names(XELZorList(list)));
+            inside = false;
+        };
+        XELZorIterator brian = list.Begin();
+        list.Erase(++brian);
+        EXPECT_EQ(afterErase, copies);
+        copies.clear();
+        list.Clear(XELCollec::KeepMemory);
+        EXPECT_EQ(duringClear, copies);
+    }
+}
+
+// An Erase whose release throws leaves the element where it was: in its place in the list and
+// findable in its chain.
+TEST_F(Hostile, EraseWhoseReleaseThrowsLeavesTheElementInPlace) {
+    char names[4][8] = {"ada", "brian", "ken", "linus"};
+    const std::vector<std::string> all = {"ada", "brian", "ken", "linus"};
+    XELZorHash set(1, CopiesInPlace(), kTexts);  // one bucket, then two: chains of several nodes
+    XELZorList list(CopiesInPlace());
+    for (char* name : names) {
+        set.Insert(name);
+        list.Insert(list.End(), name);
+    }
+    for (char* name : names) {
+        SCOPED_TRACE(name);
+        ZorFaults::FailAt(ZorHook::Release, 1);
+        EXPECT_THROW(set.Erase(set.Find(name)), std::runtime_error);
+        XELZorIterator at = list.Begin();
+        while (std::strcmp(static_cast<const char*>(*at), name) != 0) ++at;
+        ZorFaults::FailAt(ZorHook::Release, 1);
+        EXPECT_THROW(list.Erase(at), std::runtime_error);
+        ZorFaults::Reset();
+        EXPECT_EQ(all, Names(set));
+        EXPECT_EQ(all, Names(list));
+        for (char* other : names) EXPECT_NE(nullptr, *set.Find(other)) << other;
+    }
+}
+
 // --- The pair policy when one side's Release throws ------------------------------------------
 
 TEST_F(Hostile, PairReleaseThatThrowsReleasesTheOtherSideAndNothingTwice) {

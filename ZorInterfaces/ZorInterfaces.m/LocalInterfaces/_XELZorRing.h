@@ -154,7 +154,8 @@ protected:
     // Both allocations (the node, and out of line the element's block) and the element's Store
     // come before any link is written, so a failure leaves the ring and _Size as they were.
     _XELZorListNode* _InsertNode(void* iNode, void* iValue);
-    // Releases the element, unlinks and frees the node; nothing for null or the sentinel.
+    // Unlinks the node, releases the element and frees the node; nothing for null or the
+    // sentinel. What the release calls meets the ring without the node (see _EraseOne).
     void _EraseNode(void* iNode);
     // Erases every node, front to back; the sentinel stays.
     void _EraseAll();

@@ -46,7 +46,9 @@ private:
 
 // Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
 // run while it walks the source's nodes, and a change of the source would free them under the
-// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
+// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes:
+// from a release it meets the source without the element going, which is out of its chain and
+// of the ring by then.
 class CopyGuard {
 public:
     explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
@@ -241,12 +243,12 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
     const bool chained = before ? before->_chain == node : _XELZorHashTable::_First(head) == node;
-    Node* const next = node->_chain;
     XELZorIterator following(iIt);
     following._node = node->_Next();
-    // The element goes first: a release that throws leaves it in its chain and in the list.
-    _EraseNode(node);
+    // Out of its chain before its release, as Clear and destruction do, so a Find from the
+    // release meets the set without it.
     if (chained) {
+        Node* const next = node->_chain;
         if (before)
             before->_chain = next;
         else
@@ -255,6 +257,20 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
         Head tags = 0;
         for (Node* n = _XELZorHashTable::_First(head); n; n = n->_chain) tags |= _XELZorHashTable::_TagBit(n->_hash);
         head = (head & ~_XELZorHashTable::_TagMask) | tags;
+    }
+    try {
+        _EraseNode(node);
+    } catch (...) {
+        // A release that throws leaves the element in the list: back into its chain, where it
+        // was (nothing changed the chain meanwhile: the body is busy).
+        if (chained) {
+            if (before)
+                before->_chain = node;
+            else
+                head = reinterpret_cast<Head>(node) | (head & _XELZorHashTable::_TagMask);
+            head |= _XELZorHashTable::_TagBit(node->_hash);
+        }
+        throw;
     }
     return following;
 }

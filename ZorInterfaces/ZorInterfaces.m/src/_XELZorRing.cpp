@@ -84,20 +84,25 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     return node;
 }
 
-// Releases the element of iNode (inline: at the slot; out of line: the block, which is then
-// freed), unlinks the node and frees it.
+// Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which is
+// then freed) and frees the node. The node leaves the ring and the count before its release,
+// so whatever the release calls (a copy of the body, a walk, Size) meets the body without the
+// element going; a release that throws puts it back where it was, its element in place.
 template <bool kInline>
 inline void _XELZorRing::_EraseOne(Node* iNode) {
-    if (kInline) {
-        _ReleaseElement(&iNode->_value);
-    } else {
-        _ReleaseElement(iNode->_value);
-        if (!_blockBytes) _allocator.Free(&iNode->_value, 0);
-    }
     _Unlink(iNode);
-    _CheckedUnlinked(iNode);
-    _FreeNode(iNode, kInline ? 0 : _blockBytes);
     --_Size;
+    _CheckedUnlinked(iNode);
+    try {
+        _ReleaseElement(kInline ? static_cast<void*>(&iNode->_value) : iNode->_value);
+    } catch (...) {
+        _Link(iNode, iNode->_next);
+        ++_Size;
+        _CheckedLinked(iNode);
+        throw;
+    }
+    if (!kInline && !_blockBytes) _allocator.Free(&iNode->_value, 0);
+    _FreeNode(iNode, kInline ? 0 : _blockBytes);
 }
 
 template <bool kInline>
