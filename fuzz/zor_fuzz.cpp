@@ -1,12 +1,13 @@
 // libFuzzer entry: the fuzzer's bytes choose the operations of the differential driver. The
-// global allocation functions are replaced so that the driver can make any allocation fail,
-// the library's own included (they are compiled into this program).
+// global allocation functions are the tests' failing ones (ZorFailingNew.h), so that the driver
+// can make any allocation fail, the library's own included (they are compiled into this
+// program); the failures are armed for the driver's thread alone.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "ZorFailingNew.h"
 #include "ZorOpDriver.h"
 
 namespace {
@@ -16,28 +17,13 @@ void Fail(const std::string& iWhat) {
     std::abort();
 }
 
-void* Allocate(std::size_t iSize) {
-    if (zor_driver::AllocationFails()) throw std::bad_alloc();
-    void* block = std::malloc(iSize ? iSize : 1);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
 }  // namespace
-
-void* operator new(std::size_t iSize) { return Allocate(iSize); }
-void* operator new[](std::size_t iSize) { return Allocate(iSize); }
-void operator delete(void* iBlock) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock) noexcept { std::free(iBlock); }
-void operator delete(void* iBlock, std::size_t) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock, std::size_t) noexcept { std::free(iBlock); }
 
 // The fuzzer's own runtime allocates through the sanitizer's operator new and frees through
 // the one here (or the other way round): the pairing check cannot tell them apart.
 extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
-    zor_driver::AllocationHooked() = true;
     ZorChoices choices(iData, iSize);
     zor_driver::Driver driver(choices, Fail);
     driver.Run(100000);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/ZorFailingNew.h"  // this program's build names no support folder
 #include "XELZorTyped.h"
+#include "ZorFailingNew.h"
 
 using ZorFailingNew::gLive;
 

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "ZorChoices.h"
 #include "ZorDriverModel.h"
 #include "ZorDriverPolicies.h"
+#include "ZorFaults.h"
 
 namespace zor_driver {
 
@@ -45,7 +47,7 @@ typedef void (*FailFunc)(const std::string& iWhat);
 class Driver {
 public:
     Driver(ZorChoices& ioChoices, FailFunc iFail) : _in(ioChoices), _fail(iFail) {}
-    ~Driver() { Armed() = Faults(); }
+    ~Driver() { ZorFaults::Reset(); }
 
     // Runs up to iSteps operations (fewer when the input ends); false after a mismatch.
     bool Run(unsigned iSteps) {
@@ -87,43 +89,44 @@ private:
     Kind AnyKind() { return static_cast<Kind>(_in.Below(kKinds)); }
     std::uint64_t NewId() { return ++_ids; }
 
-    // Runs iOp, now and then with one or two failures armed from iKinds (a bit mask of
-    // FaultKind); returns whether it threw (Thrown or std::bad_alloc). Failures that the
-    // operation cannot meet at a fatal place are the caller's to leave out.
+    // Runs iOp, now and then with one or two failures armed from iKinds (a mask of Bit(hook));
+    // returns whether it threw (std::bad_alloc, or std::runtime_error from a Release).
+    // Failures that the operation cannot meet at a fatal place are the caller's to leave out.
     template <class Op>
     bool Faulty(unsigned iKinds, Op iOp) {
-        Faults& f = Armed();
-        f = Faults();
+        ZorFaults::Reset();
+        long armed[kHookCount] = {0, 0, 0, 0};  // the n-th call of kHooks[i] fails; 0: none
         if (iKinds && _in.Below(3) == 0) {
-            const unsigned kind = _in.Below(kFaultKinds);
-            if (iKinds & (1u << kind)) f._left[kind] = 1 + _in.Below(40);
+            const unsigned kind = _in.Below(kHookCount);
+            if (iKinds & Bit(kHooks[kind])) armed[kind] = 1 + _in.Below(40);
             // A hash or equality function that throws inside a change, and a Release that
             // throws while the change is undone. (A Release that throws while a failed Store
             // is undone can only leak what it was to release: not armed.)
-            if (kind == kCompareFault && (iKinds & (1u << kReleaseFault)) && _in.Below(3) == 0)
-                f._left[kReleaseFault] = 1 + _in.Below(4);
+            if (kHooks[kind] == ZorHook::Compare && (iKinds & Bit(ZorHook::Release)) && _in.Below(3) == 0)
+                armed[2] = 1 + _in.Below(4);
         }
-        const Faults armed0 = f;
-        const long* armed = armed0._left;
-        (void)armed;
+        for (unsigned i = 0; i < kHookCount; ++i)
+            if (armed[i]) ZorFaults::FailAt(kHooks[i], armed[i]);
+        const long injected = ZorFaults::Injected();
         bool threw = false;
         try {
             iOp();
-        } catch (const Thrown&) {
-            threw = true;
         } catch (const std::bad_alloc&) {
+            threw = true;
+        } catch (const std::runtime_error&) {
             threw = true;
         }
 #ifdef ZOR_DRIVER_TRACE
         if (threw) std::printf("  threw (armed %ld %ld %ld %ld)\n", armed[0], armed[1], armed[2], armed[3]);
 #endif
-        Check(threw == f._fired, "an operation throws exactly when a failure was due");
-        f = Faults();
+        Check(threw == (ZorFaults::Injected() != injected), "an operation throws exactly when a failure was due");
+        ZorFaults::Reset();
         return threw;
     }
-    static const unsigned kAll = (1u << kFaultKinds) - 1;
+    static const unsigned kAll =
+        Bit(ZorHook::Alloc) | Bit(ZorHook::Store) | Bit(ZorHook::Release) | Bit(ZorHook::Compare);
     // Destroying a body releases its elements from a destructor: no Release may throw then.
-    static const unsigned kNoRelease = kAll & ~(1u << kReleaseFault);
+    static const unsigned kNoRelease = kAll & ~Bit(ZorHook::Release);
 
     // The owned cells and blocks alive are those the models hold.
     void CheckLive(long iBefore) {

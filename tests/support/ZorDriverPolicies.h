@@ -1,4 +1,4 @@
-// The driver's failures on demand, the element policies it builds containers with, and the
+// The driver's failures on demand (ZorFaults' hooks), the element policies it builds containers with, and the
 // caller's hash and equality functions it hands them; all can be made to throw.
 #ifndef ZORDRIVERPOLICIES_H
 #define ZORDRIVERPOLICIES_H
@@ -9,45 +9,23 @@
 
 #include "XELZorHash.h"
 #include "XELZorVector.h"
+#include "ZorFaults.h"
 #include "ZorValues.h"
 
 namespace zor_driver {
 
-// --- Failures on demand ------------------------------------------------------------------
+// --- Failures on demand: ZorFaults' hooks ---------------------------------------------------
 
-// What the driver can make fail, each with a countdown of its own: the n-th call fails.
-enum FaultKind { kCompareFault, kStoreFault, kReleaseFault, kAllocFault, kFaultKinds };
-struct Thrown {};
+// The hooks the driver arms, in the order its choices name them, and their bits in a mask.
+constexpr ZorHook kHooks[] = {ZorHook::Compare, ZorHook::Store, ZorHook::Release, ZorHook::Alloc};
+constexpr unsigned kHookCount = 4;
+constexpr unsigned Bit(ZorHook iHook) { return 1u << static_cast<unsigned>(iHook); }
 
-struct Faults {
-    long _left[kFaultKinds] = {0, 0, 0, 0};
-    bool _fired = false;
-};
-// Per thread: a harness's hook of operator new sees only the driver's own thread armed.
-inline Faults& Armed() {
-    static thread_local Faults faults;
-    return faults;
-}
-inline bool Due(FaultKind iKind) {
-    Faults& f = Armed();
-    if (f._left[iKind] > 0 && --f._left[iKind] == 0) {
-        f._fired = true;
-        return true;
-    }
-    return false;
-}
-inline void FaultPoint(FaultKind iKind) {
-    if (Due(iKind)) throw Thrown();
-}
-// Set by a harness whose operator new asks AllocationFails(); otherwise the driver's own
-// allocations ask it themselves.
-inline bool& AllocationHooked() {
-    static bool hooked = false;
-    return hooked;
-}
-inline bool AllocationFails() { return Due(kAllocFault); }
+inline void FaultPoint(ZorHook iHook) { ZorFaults::Call(iHook); }
+// The driver's own allocations: under a hooked operator new (ZorFailingNew.h) they meet the
+// Alloc hook there; otherwise they ask it themselves.
 inline void OwnAllocation() {
-    if (!AllocationHooked() && AllocationFails()) throw std::bad_alloc();
+    if (!ZorFaults::NewHooked()) ZorFaults::Call(ZorHook::Alloc);
 }
 
 // --- Values (V, from ZorValues.h) and the element policies ----------------------------------
@@ -73,7 +51,7 @@ inline void* In(std::uintptr_t i) {
 inline void* Deref(void* iCell) { return iCell ? static_cast<Cell*>(iCell)->_value : nullptr; }
 
 inline void BoxStore(void* iAdr, void* iPtr) {
-    FaultPoint(kStoreFault);
+    FaultPoint(ZorHook::Store);
     OwnAllocation();
     *static_cast<Cell**>(iAdr) = new Cell{Deref(iPtr)};
     ++Live();
@@ -85,19 +63,19 @@ inline void ReleaseCell(Cell* iCell) {
     --Live();
 }
 inline void BoxRelease(void* iAdr) {  // list and hash: the slot
-    FaultPoint(kReleaseFault);
+    FaultPoint(ZorHook::Release);
     ReleaseCell(*static_cast<Cell**>(iAdr));
 }
 inline void VecBoxRelease(void* iAdr) {  // vector: a cursor holding the slot's address
-    FaultPoint(kReleaseFault);
+    FaultPoint(ZorHook::Release);
     ReleaseCell(**static_cast<Cell***>(iAdr));
 }
 // Out of line, or in a vector's wide slot: the word at the start of the block is the value.
 inline void WordStore(void* iAdr, void* iPtr) {
-    FaultPoint(kStoreFault);
+    FaultPoint(ZorHook::Store);
     if (iAdr) *static_cast<void**>(iAdr) = Deref(iPtr);
 }
-inline void WordRelease(void*) { FaultPoint(kReleaseFault); }
+inline void WordRelease(void*) { FaultPoint(ZorHook::Release); }
 inline void* CountedAlloc(std::size_t iCount, std::size_t iSize) {
     OwnAllocation();
     void* block = XELZorMemAlloc(iCount, iSize);
@@ -183,12 +161,12 @@ inline void* VectorRead(Kind k, void* iRead) {
 inline unsigned int Mix(void* iValue, bool iWeak) { return XELZorPointerHash(iValue) & (iWeak ? 3u : ~0u); }
 template <bool kDeep, bool kWeak>
 unsigned int SetHash(void* iElem) {
-    FaultPoint(kCompareFault);
+    FaultPoint(ZorHook::Compare);
     return Mix(kDeep ? Deref(iElem) : iElem, kWeak);
 }
 template <bool kDeep>
 bool SetEqual(void* iA, void* iB) {
-    FaultPoint(kCompareFault);
+    FaultPoint(ZorHook::Compare);
     return kDeep ? Deref(iA) == Deref(iB) : iA == iB;
 }
 inline void* Word(void* iPair, int iSide, bool iDeep) {
@@ -197,12 +175,12 @@ inline void* Word(void* iPair, int iSide, bool iDeep) {
 }
 template <bool kKeyDeep, bool kWeak>
 unsigned int PairHash(void* iPair) {
-    FaultPoint(kCompareFault);
+    FaultPoint(ZorHook::Compare);
     return Mix(Word(iPair, 0, kKeyDeep), kWeak) & (kWeak ? 1u : ~0u);
 }
 template <bool kKeyDeep, bool kValDeep, bool kMulti>
 bool PairEqual(void* iA, void* iB) {
-    FaultPoint(kCompareFault);
+    FaultPoint(ZorHook::Compare);
     return Word(iA, 0, kKeyDeep) == Word(iB, 0, kKeyDeep) &&
            (!kMulti || Word(iA, 1, kValDeep) == Word(iB, 1, kValDeep));
 }

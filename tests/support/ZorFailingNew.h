@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -16,8 +17,9 @@
 
 namespace ZorFailingNew {
 
-// Which allocation fails is ZorFaults' Alloc hook.
-inline long gLive = 0;             // blocks not yet freed
+// Which allocation fails is ZorFaults' Alloc hook (armed per thread).
+inline std::atomic<long> gLive{0};  // blocks not yet freed, all threads together
+inline const bool gHooked = (ZorFaults::NewHooked() = true);
 inline bool gNullFailure = false;  // the failing allocation returns null instead of throwing
 
 inline void* Allocate(std::size_t iSize, bool iNoThrow) {

@@ -16,7 +16,9 @@
 enum class ZorHook { Alloc, Store, Release, Compare };
 
 // Each hook counts its calls from the last Reset or arming. An armed hook fails its k-th call
-// (FailAt) or its k-th and every later one (FailFrom). An action set for a hook runs at each
+// (FailAt) or its k-th and every later one (FailFrom). Hooks are per thread: the arming, the
+// counts and the actions are those of the thread that calls, so a harness's other threads
+// (a fuzzer's own) never meet a failure armed for the thread under test. An action set for a hook runs at each
 // of its calls, before the failure is decided. A Release fails by throwing
 // std::runtime_error (a hostile caller), every other hook by throwing std::bad_alloc.
 // Whoever hooks a function calls Call(hook), or Fails(hook) to fail in a way of its own (an
@@ -39,10 +41,16 @@ public:
         return Actions()[static_cast<int>(iHook)];
     }
     static long Calls(ZorHook iHook) { return Of(iHook)._calls; }
-    // Failures injected since the program started, all hooks together.
+    // Failures injected on this thread since it started, all hooks together.
     static long& Injected() {
-        static long injected = 0;
+        static thread_local long injected = 0;
         return injected;
+    }
+    // Whether the program's global operator new asks the Alloc hook (set by ZorFailingNew.h):
+    // then a caller's function that allocates meets the hook there and need not ask it.
+    static bool& NewHooked() {
+        static bool hooked = false;
+        return hooked;
     }
 
     // Counts a call of iHook and runs its action; true when this call is to fail.
@@ -96,11 +104,11 @@ private:
         bool _hasAction = false;
     };
     static State* States() {
-        static State states[kHooks];
+        static thread_local State states[kHooks];
         return states;
     }
     static std::function<void()>* Actions() {
-        static std::function<void()> actions[kHooks];
+        static thread_local std::function<void()> actions[kHooks];
         return actions;
     }
     static State& Of(ZorHook iHook) { return States()[static_cast<int>(iHook)]; }

@@ -9,6 +9,7 @@ target_link_libraries(zor_typed_tests PRIVATE ZorInterfaces GTest::gtest GTest::
 gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
 # Moves and swaps, in a program that counts every allocation.
 add_executable(zor_typed_alloc_tests ${ZOR_TYPED_DIR}/typed_alloc_test.cpp)
+target_include_directories(zor_typed_alloc_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(zor_typed_alloc_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 gtest_discover_tests(zor_typed_alloc_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
 # Owned elements leak-free under valgrind (the sanitizer builds check them with ASan). Not for
@@ -64,6 +65,7 @@ endif()
 # Allocation-failure sweep of the typed operations; as the untyped sweep, not on Windows.
 if(NOT WIN32)
   add_executable(zor_oom_typed ${CMAKE_CURRENT_SOURCE_DIR}/oom/oom_typed.cpp)
+  target_include_directories(zor_oom_typed PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_link_libraries(zor_oom_typed PRIVATE ZorInterfacesStatic GTest::gtest GTest::gtest_main)
   add_test(NAME oom_typed COMMAND zor_oom_typed)
 endif()

@@ -1,31 +1,21 @@
 // Moves and swaps of the typed containers: constant time and no allocation, which this
-// program tells by counting every allocation of the process (so it runs apart from the other
-// typed tests, which valgrind checks with its own allocator).
+// program tells by counting every allocation through the tests' operator new (so it runs apart
+// from the other typed tests, which valgrind checks with its own allocator).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iterator>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "XELZorTyped.h"
+#include "ZorFailingNew.h"
 
 namespace {
-long gAllocations = 0;
-void* CountedAllocate(std::size_t iSize) {
-    ++gAllocations;
-    if (void* p = std::malloc(iSize ? iSize : 1)) return p;
-    throw std::bad_alloc();
-}
-void CountedRelease(void* iPtr) { std::free(iPtr); }
-}  // namespace
-void* operator new(std::size_t n) { return CountedAllocate(n); }
-void operator delete(void* p) noexcept { CountedRelease(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedRelease(p); }
 
-namespace {
+// Every allocation of this thread since the program started: the calls of the Alloc hook,
+// which the tests' operator new asks and nothing here arms or resets.
+long Allocations() { return ZorFaults::Calls(ZorHook::Alloc); }
 
 TEST(TypedMove, MoveAndSwapAllocateNothingAndKeepIterators) {
     XELZorTyped::List<std::string> a;
@@ -34,12 +24,12 @@ TEST(TypedMove, MoveAndSwapAllocateNothingAndKeepIterators) {
     XELZorTyped::List<std::string> b;
     b.push_back("z");
     auto itY = std::next(a.begin());
-    const long before = gAllocations;
+    const long before = Allocations();
     a.swap(b);
     swap(a, b);
     XELZorTyped::List<std::string> c(std::move(a));
     b = std::move(c);
-    EXPECT_EQ(gAllocations, before);
+    EXPECT_EQ(Allocations(), before);
     EXPECT_EQ(*itY, "y");  // the iterator went with its elements
     EXPECT_EQ(std::vector<std::string>(b.begin(), b.end()), (std::vector<std::string>{"x", "y"}));
     // A container moved from is empty and usable.
@@ -63,14 +53,14 @@ TEST(TypedMove, EveryContainerMovesWithoutAllocating) {
     s.insert("s");
     XELZorTyped::HashMultiMap<std::string, int> mm;
     mm.insert("k", 1);
-    const long before = gAllocations;
+    const long before = Allocations();
     XELZorTyped::Vector<std::string> v2(std::move(v));
     XELZorTyped::Hash<std::string> s2(std::move(s));
     XELZorTyped::HashMultiMap<std::string, int> mm2(std::move(mm));
     swap(v, v2);
     s = std::move(s2);
     mm2.swap(mm);
-    EXPECT_EQ(gAllocations, before);
+    EXPECT_EQ(Allocations(), before);
     EXPECT_EQ(v.front(), "v");
     EXPECT_TRUE(s.contains("s"));
     EXPECT_EQ(mm.count("k"), 1u);
