@@ -226,6 +226,143 @@ TEST_F(Hostile, EraseWhoseReleaseThrowsLeavesTheElementInPlace) {
     }
 }
 
+// --- A vector changed from inside its own policy ---------------------------------------------
+
+const char* const kVectorBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorVector.cpp";
+
+// A vector policy of copies whose read runs an action after reading the slot (each element a
+// copy, read as its text).
+std::function<void()>& OnGet() {
+    static std::function<void()> action;
+    return action;
+}
+void* ReadCopyWithAction(void* iSlot) {
+    void* const value = *static_cast<void**>(iSlot);
+    if (OnGet()) {
+        const std::function<void()> action = OnGet();  // it may replace itself
+        action();
+    }
+    return value;
+}
+XELZorAllocator ReadActionCopies() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, StoreCopy, ReleaseVectorCopy, ReadCopyWithAction, nullptr,
+                           sizeof(char*));
+}
+
+class HostileVector : public Hostile {
+protected:
+    void TearDown() override {
+        OnGet() = nullptr;
+        Hostile::TearDown();
+    }
+};
+using HostileVectorDeath = HostileVector;
+
+// Every loop of the vector that calls its policy, and every change of the same vector from
+// there: each is fatal at the change, before the loop goes on over slots or a body the change
+// freed.
+TEST_F(HostileVectorDeath, ChangingTheVectorFromInsideItsOwnPolicyIsFatal) {
+    struct Change {
+        const char* name;
+        std::function<void(XELZorVector&)> change;
+    };
+    const Change changes[] = {
+        {"Capacity", [](XELZorVector& ioV) { ioV.Capacity(100); }},
+        {"assignment", [](XELZorVector& ioV) { ioV = XELZorVector(2, CopiesInPlace()); }},
+        {"write",
+         [](XELZorVector& ioV) {
+             static char other[] = "other";
+             ioV[0] = other;
+         }},
+    };
+    struct Loop {
+        const char* name;
+        ZorHook hook;  // the callback the change comes from (Compare: the policy's read)
+        std::function<void(XELZorVector&)> run;
+    };
+    const Loop loops[] = {
+        {"Read", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             void* out[6];
+             ioV.Read(0, 6, out);
+         }},
+        {"iterator Read", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             void* out[6];
+             XELZorIterator it = ioV.Begin();
+             it.Read(6, out);
+         }},
+        {"copy", ZorHook::Compare, [](XELZorVector& ioV) { XELZorVector copy(ioV); }},
+        {"Capacity", ZorHook::Compare, [](XELZorVector& ioV) { ioV.Capacity(10); }},
+        {"assignment from", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             XELZorVector other(1, CopiesInPlace());
+             other = ioV;
+         }},
+        {"assignment into", ZorHook::Release,
+         [](XELZorVector& ioV) {
+             XELZorVector other(1, CopiesInPlace());
+             ioV = other;
+         }},
+        {"write", ZorHook::Release,
+         [](XELZorVector& ioV) {
+             static char last[] = "last";
+             ioV[5] = last;
+         }},
+    };
+    for (const Loop& loop : loops) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(loop.name) + ", " + change.name);
+            const auto run = [&] {
+                XELZorVector v(6, ReadActionCopies());
+                char names[6][8] = {"a", "b", "c", "d", "e", "f"};
+                for (char* name : names) v[static_cast<unsigned>(v.Size())] = name;
+                bool once = false;
+                const std::function<void()> action = [&] {
+                    if (once) return;
+                    once = true;
+                    change.change(v);
+                };
+                if (loop.hook == ZorHook::Compare)
+                    OnGet() = action;
+                else
+                    ZorFaults::Action(loop.hook) = action;
+                loop.run(v);
+            };
+            ZOR_EXPECT_FATAL(run(), "AssertionFailed:!_busy", kVectorBodyFile);
+        }
+    }
+}
+
+// What stays allowed from inside the policy: reading the vector, copying it, and a single
+// `*it` whose read changes it (no loop goes on over it).
+TEST_F(HostileVector, ReadingOrCopyingFromInsideThePolicyAndASingleReadThatChanges) {
+    XELZorVector v(4, ReadActionCopies());
+    char a[] = "a", b[] = "b";
+    v[0] = a;
+    v[1] = b;
+    std::vector<std::uint64_t> sizes;
+    bool inside = false;
+    OnGet() = [&] {
+        if (inside) return;
+        inside = true;
+        void* out[4];
+        sizes.push_back(v.Read(0, 4, out));
+        sizes.push_back(XELZorVector(v).Size());
+        inside = false;
+    };
+    void* out[4];
+    EXPECT_EQ(2u, v.Read(0, 4, out));
+    EXPECT_EQ((std::vector<std::uint64_t>{2, 2, 2, 2}), sizes);
+    OnGet() = [&] {
+        OnGet() = nullptr;
+        v.Capacity(8);
+    };
+    EXPECT_NE(nullptr, *v[0]);  // read before the change: the old body's copy, gone with it
+    EXPECT_EQ(8u, v.Capacity());
+    EXPECT_STREQ("b", static_cast<const char*>(*v[1]));
+}
+
 // --- The pair policy when one side's Release throws ------------------------------------------
 
 TEST_F(Hostile, PairReleaseThatThrowsReleasesTheOtherSideAndNothingTwice) {

@@ -392,6 +392,9 @@ TEST(VectorBodyDeathTest, PositionChecks) {
     ZOR_EXPECT_FATAL(body._Next(body._end), "AssertionFailed:iAt && (_end != iAt)", kBodyHeader);
     ZOR_EXPECT_FATAL(body._Next(nullptr), "AssertionFailed:iAt && (_end != iAt)", kBodyHeader);
     ZOR_EXPECT_FATAL(body._Assign(nullptr, V(1)), "AssertionFailed:iAt && (0 <= Offset)", kBodySource);
+    // A position past the capacity end is no position of the body.
+    ZOR_EXPECT_FATAL(body._Assign(body._ElementAt(body._end, 1), V(1)), "AssertionFailed:iAt && (0 <= Offset)",
+                     kBodySource);
     ZOR_EXPECT_FATAL(body._Diff(nullptr, body._first), "AssertionFailed:iStart && iEnd", kBodySource);
     ZOR_EXPECT_FATAL(body._Diff(body._first, nullptr), "AssertionFailed:iStart && iEnd", kBodySource);
     // Through iterators: past the spare slot, before the first element.

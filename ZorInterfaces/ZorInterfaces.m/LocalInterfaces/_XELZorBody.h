@@ -6,9 +6,44 @@
 #ifndef _XELZORBODY_H
 #define _XELZORBODY_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "_XELZorCollec.h"
+
+// The change mark of a body whose loops call the caller's functions (a hash body, a vector
+// body): non-zero while one of its changes runs, or while it is read by a loop that calls the
+// caller's functions. A change from inside those functions would pull the nodes or slots from
+// under the loop: each change first checks that the mark is clear (XELZOR_CHECK(!_busy), fatal
+// with the message and file of its site), then marks the body for its length. Reads only count
+// themselves, since several threads may read one body at once; a read from inside a change's
+// callback stays allowed.
+typedef std::atomic<std::uint32_t> _XELZorBusy;
+
+// Marks a body as changing for the length of one change (checked clear just before).
+class _XELZorChangeMark {
+public:
+    explicit _XELZorChangeMark(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.store(1, std::memory_order_relaxed); }
+    ~_XELZorChangeMark() { _busy.store(0, std::memory_order_relaxed); }
+    _XELZorChangeMark(const _XELZorChangeMark&) = delete;
+    _XELZorChangeMark& operator=(const _XELZorChangeMark&) = delete;
+
+private:
+    _XELZorBusy& _busy;
+};
+
+// Marks a body as read for the length of one read: counted, so that reads on several threads,
+// and a read from inside a change, leave the mark as they found it.
+class _XELZorReadMark {
+public:
+    explicit _XELZorReadMark(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
+    ~_XELZorReadMark() { _busy.fetch_sub(1, std::memory_order_relaxed); }
+    _XELZorReadMark(const _XELZorReadMark&) = delete;
+    _XELZorReadMark& operator=(const _XELZorReadMark&) = delete;
+
+private:
+    _XELZorBusy& _busy;
+};
 
 class _XELZorBody : public _XELZorCollec {
 public:

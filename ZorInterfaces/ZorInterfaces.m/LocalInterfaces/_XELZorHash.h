@@ -21,14 +21,10 @@
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
-#include <atomic>
 #include <cstdint>
 
 #include "XELZorHash.h"
 #include "_XELZorRing.h"
-
-// The change mark of a hash body: non-zero while one of its changes or copies from it runs.
-typedef std::atomic<std::uint32_t> _XELZorBusy;
 
 // An element node: the ring node, then what the hash body keeps per element. The recorded
 // hash follows the element slot within one aligned 16 bytes (nodes are at least 16-byte

@@ -14,6 +14,13 @@
 //
 // The capacity is exactly what was reserved; the body never grows by itself. An element is
 // added only by a store at the append position while capacity remains.
+//
+// The loops that call the caller's policy (reads through its _Get, copies, assignment, writes
+// that call its Store or Release, disposal) mark the body busy (_XELZorBusy): a change of the
+// same body from inside the policy (a write, an assignment into it, its handle's Capacity or
+// destruction, which free the body) is fatal, "AssertionFailed:!_busy", rather than left to
+// pull the slots from under the loop. Reads, copies from the body and single `*it` stay
+// allowed from there.
 #ifndef _XELZORVECTOR_H
 #define _XELZORVECTOR_H
 
@@ -31,7 +38,8 @@ public:
     explicit _XELZorVector(const XELZorAllocator& iAllocator);
     _XELZorVector(const _XELZorVector&) = delete;
 
-    virtual ~_XELZorVector() override { _Dispose(); }
+    // Fatal while the body is busy (a handle released from inside one of its callbacks).
+    virtual ~_XELZorVector() override;
 
     // Installs the five iterator operations and, on a body without storage, reserves exactly
     // iCount slots (plus the spare one). Returns _first: null when there is no storage.
@@ -166,8 +174,20 @@ private:
 
     bool _PointerSlots() const { return _allocator._Get == XELZorMemGet && _elemSize == sizeof(void*); }
 
+    // Whether a store or a release of the policy calls the caller's functions (else they are
+    // the library's pointer store and empty release, done in place).
+    bool _CallsPolicy() const {
+        return _allocator._inner || _allocator._Store != XELZorMemStore || _allocator._Release != XELZorMemNothing;
+    }
+    // _Assign at a position checked: one that holds an element (iHeld), or the append position.
+    void* _Put(void* iAt, bool iHeld, void* iValue);
+
     // Whether the spare slot holds a value stored at a full vector's append position.
     bool _spareHeld = false;
+    // Set while a loop calls the policy (a read through the caller's _Get, a copy from this
+    // body, an assignment into it, a write that releases or stores through the policy, the
+    // disposal of the destructor): a change of the body from inside the policy is then fatal.
+    mutable _XELZorBusy _busy{0};
 
     // Releases every element, in order, then a value held in the spare slot, through the body's
     // own policy; the storage stays.

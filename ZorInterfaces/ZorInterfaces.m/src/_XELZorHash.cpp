@@ -27,39 +27,6 @@ static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) =
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
 
-// Marks a body as changing for the length of one Insert, Erase or Clear: the caller's hash,
-// equality and element policy run inside them, and one of those that changes the same body
-// again would pull the chain being worked on from under the outer call.
-class ChangeGuard {
-public:
-    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
-        XELZOR_CHECK(!_busy);
-        _busy.store(1, std::memory_order_relaxed);
-    }
-    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
-    ChangeGuard(const ChangeGuard&) = delete;
-    ChangeGuard& operator=(const ChangeGuard&) = delete;
-
-private:
-    _XELZorBusy& _busy;
-};
-
-// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
-// run while it walks the source's nodes, and a change of the source would free them under the
-// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes:
-// from a release it meets the source without the element going, which is out of its chain and
-// of the ring by then.
-class CopyGuard {
-public:
-    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
-    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
-    CopyGuard(const CopyGuard&) = delete;
-    CopyGuard& operator=(const CopyGuard&) = delete;
-
-private:
-    _XELZorBusy& _busy;
-};
-
 // The compare a body takes: both functions are called on the first Insert, so a null one is
 // fatal here, where the caller handed it over, not as a jump to address 0 later.
 const XELZorHashCompare& Taken(const XELZorHashCompare& iCompare) {
@@ -124,7 +91,11 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
     : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(0) {
     _InitBuckets(_DefaultBuckets);
-    CopyGuard hold(iHash._busy);
+    // The copy's policy, hash and equality run while it walks the source's nodes: a change of
+    // the source then is fatal (reads stay allowed, and so does a copy made from inside one of
+    // the source's changes: from a release it meets the source without the element going,
+    // which is out of its chain and of the ring by then).
+    _XELZorReadMark hold(iHash._busy);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
@@ -147,7 +118,8 @@ void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
 }
 
 void* _XELZorHash::_Assign(void* iNode, void* iValue) {
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
@@ -170,7 +142,8 @@ XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElemen
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
     if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
@@ -238,7 +211,8 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     _XELZorCheckSameBody(iIt, this);
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
@@ -278,7 +252,8 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
 // A release that throws stops the clearing with its element and those after it still in the
 // list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     _buckets._Empty();
     try {
         _Clear();

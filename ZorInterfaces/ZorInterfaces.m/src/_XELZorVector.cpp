@@ -70,7 +70,15 @@ void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
     }
 }
 
+_XELZorVector::~_XELZorVector() {
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
+    _Dispose();
+}
+
+// The source is read for the length of the copy: its _Get and this body's Store run meanwhile.
 void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
+    _XELZorReadMark read(iVector._busy);
     for (void* from = iVector._first; from != iVector._last && _last != _end; from = iVector._ElementAt(from, 1)) {
         _allocator.Store(_last, iVector._Val(from));
         _last = _ElementAt(_last, 1);
@@ -83,6 +91,8 @@ void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
 // anything is released, so running out of memory leaves this body as it was.
 _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (this == &iVector) return *this;
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
     const std::uint64_t count = iVector._Size();
     const std::uint64_t capacity = _Capacity();
     XELZorAllocator policy(iVector._allocator);
@@ -131,20 +141,22 @@ void _XELZorVector::_Dispose() {
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
-    // Only whether it is 0 matters, so the distance is kept in bytes: no division per store.
-    const std::uint64_t Offset = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(iAt);
-#if defined(__GNUC__)
-#    pragma GCC diagnostic push
-#    pragma GCC diagnostic ignored "-Wtype-limits"
-#endif
-    XELZOR_CHECK(iAt && (0 <= Offset));
-#if defined(__GNUC__)
-#    pragma GCC diagnostic pop
-#endif
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
     // A free slot past the append position holds no element: the store is refused.
-    if (at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
-    if (Offset != 0) {
+    if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
+    // The bytes from the position to the append position: 0 there, negative for a position past
+    // the capacity end, which is no position of this body. Only whether it is 0 matters
+    // further, so it is kept in bytes: no division per store.
+    const std::int64_t Offset = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(_last) - at);
+    XELZOR_CHECK(iAt && (0 <= Offset));
+    if (!_CallsPolicy()) return _Put(iAt, Offset != 0, iValue);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
+    return _Put(iAt, Offset != 0, iValue);
+}
+
+void* _XELZorVector::_Put(void* iAt, bool iHeld, void* iValue) {
+    if (iHeld) {
         void* slot = iAt;
         _ReleaseElement(&slot);
         iAt = slot;
@@ -190,6 +202,8 @@ std::uint64_t _XELZorVector::_ReadSlots(void* iFrom, void* iTo, std::uint64_t iC
         std::memcpy(oValues, iFrom, static_cast<std::size_t>(count * sizeof(void*)));
         return count;
     }
+    // The policy's _Get may be the caller's: the body is read meanwhile.
+    _XELZorReadMark read(_busy);
     std::uint64_t count = 0;
     for (std::uintptr_t at = from; count < iCount && at < to; at += _elemSize)
         oValues[count++] = _Get(reinterpret_cast<void*>(at));
