@@ -45,23 +45,29 @@ private:
     _XELZorBusy& _busy;
 };
 
+class _XELZorRing;
+
 class _XELZorBody : public _XELZorCollec {
 public:
     using _XELZorCollec::_XELZorCollec;
+
+    // The body as a ring of nodes (a list, or the elements of a hash), whose nodes a copy may
+    // walk directly; null for a body of another kind.
+    virtual const _XELZorRing* _AsRing() const { return nullptr; }
 
     // Where every walk over this body's elements ends: the position no walk passes (a ring's
     // sentinel, a vector's used end).
     virtual const void* _WalkEnd() const = 0;
 
-    // Bulk read of the iterator: copies what _ValOp gives at each position from ioNode on into
+    // Bulk read of the iterator: copies what the read operation gives at each position from ioNode on into
     // oValues, for up to iCount (> 0) positions, stopping at _WalkEnd(), and leaves ioNode at
     // the first position not copied. Returns how many it copied. The ring and the vector walk
     // their own nodes; this walk through the operations serves any other body kind.
     virtual std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const {
         const void* const end = _WalkEnd();
         std::uint64_t count = 0;
-        for (; count < iCount && ioNode != end; ioNode = (this->*_NextOp)(ioNode))
-            oValues[count++] = (this->*_ValOp)(ioNode);
+        for (; count < iCount && ioNode != end; ioNode = (this->*_NextOperation())(ioNode))
+            oValues[count++] = (this->*_ValOperation())(ioNode);
         return count;
     }
 

@@ -75,6 +75,7 @@ public:
     std::uint32_t Size() const { return _Size; }
 
     const void* _WalkEnd() const override { return _head; }
+    const _XELZorRing* _AsRing() const override { return this; }
     // Bulk read of the iterator: the slot contents from ioNode up to the sentinel.
     std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
 
@@ -97,7 +98,7 @@ public:
         XELZOR_CHECK(_head && node);
         if (node == _head) return nullptr;
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
-        void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
+        void* const adr = _Policy()._Get ? static_cast<void*>(&n->_value) : n->_value;
         _ReleaseElement(adr);
         _StoreReleased(adr, iValue);
         return node;
@@ -137,7 +138,7 @@ private:
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
         return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
                                static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOp,
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOperation(),
                                static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
@@ -185,7 +186,7 @@ private:
         try {
             _StoreElement(adr, iValue);
         } catch (...) {
-            std::memset(adr, 0, _allocator._Get ? sizeof(void*) : static_cast<std::size_t>(_allocator.ElemSize()));
+            std::memset(adr, 0, _Policy()._Get ? sizeof(void*) : static_cast<std::size_t>(_Policy().ElemSize()));
             throw;
         }
     }

@@ -2,11 +2,12 @@
 //
 // Insert and Find call the hash function once and the equality function only for the nodes
 // of one chain whose recorded hash equals the probe's. Erase calls neither: it finds the
-// node's chain by the hash recorded in the node. Growth calls the hash function once per
-// element, in insertion order, into scratch fields, and only then re-links the chains into a
-// new head array obtained before the Insert changed anything; so whatever throws inside an
-// Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call; only an element whose release throws while growth is undone stays.
+// node's chain by the hash recorded in the node. Growth (_Grow, which Insert calls) gets the
+// new head array first, calls the hash function once per element, in insertion order, into
+// scratch fields, and only then re-links the chains; an Insert whose growth fails takes its
+// element back out. So whatever throws inside an Insert (memory, or the caller's hash,
+// equality or element policy) leaves the table as it was before the call; only an element
+// whose release throws while the Insert is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstddef>
@@ -89,7 +90,7 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(0) {
+    : _XELZorRing(iHash._Policy(), sizeof(Node)), _compare(iHash._compare), _busy(0) {
     _InitBuckets(_DefaultBuckets);
     // The copy's policy, hash and equality run while it walks the source's nodes: a change of
     // the source then is fatal (reads stay allowed, and so does a copy made from inside one of
@@ -113,7 +114,7 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
     _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
 }
 
@@ -147,37 +148,38 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     const std::uint32_t hash = _compare._HashFunc(iElem);
     if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
-    // The element that brings the size up to the bucket count doubles the table. Its heads
-    // are had first, so running out of memory changes nothing.
-    const std::uint64_t count = _buckets._count;
+    // The element that brings the size up to the bucket count doubles the table.
+    const std::uint64_t count = _buckets._Count();
     const bool grow = count <= std::uint64_t(Size()) + 1;
-    std::unique_ptr<Head[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
-
     Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
     node->_hash = hash;
-    if (grow) {
-        // Growth places every node, the new one too, from the ring; the old chains stay as
-        // they were until nothing can fail.
-        node->_chain = nullptr;
+    if (!grow) {
+        _Append(node, hash);  // the chain's end: chains keep insertion order
+        return node;
+    }
+    // Growth places every node, the new one too, from the ring.
+    node->_chain = nullptr;
+    try {
+        _Grow(2 * count);
+    } catch (...) {
+        // Taken back out. Should its release throw as well, the element stays (as a release
+        // that throws in Erase leaves it), back in its chain of the unchanged table, which is
+        // then full until the next Insert grows it; the release's exception goes on.
         try {
-            _Rehash(heads.get(), 2 * count);
+            _EraseNode(node);
         } catch (...) {
-            // Taken back out. Should its release throw as well, the element stays (as a release
-            // that throws in Erase leaves it), back in its chain of the unchanged table, which
-            // is then full until the next Insert grows it; the release's exception goes on.
-            try {
-                _EraseNode(node);
-            } catch (...) {
-                _Append(node, hash);
-                throw;
-            }
+            _Append(node, hash);
             throw;
         }
-        heads.release();
-    } else {
-        _Append(node, hash);  // the chain's end: chains keep insertion order
+        throw;
     }
     return node;
+}
+
+void _XELZorHash::_Grow(std::uint64_t iCount) {
+    std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
+    _Rehash(heads.get(), iCount);
+    heads.release();
 }
 
 namespace {

@@ -9,7 +9,7 @@ _XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
 }
 
 _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_Policy())) {
     _Init();
 }
 
@@ -45,18 +45,16 @@ void _XELZorRing::_Init() {
     head->_next = head;
     head->_prev = head;
     head->_value = nullptr;
-    _PrevOp = static_cast<XELZorStepOp>(&_XELZorRing::_Prev);
-    _NextOp = static_cast<XELZorStepOp>(&_XELZorRing::_Next);
-    _ValOp = static_cast<XELZorStepOp>(&_XELZorRing::_Val);
-    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorRing::_Assign);
-    _DiffOp = static_cast<XELZorDiffOp>(&_XELZorRing::_Diff);
+    _SetOperations(static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                   static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+                   static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
 }
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     Node* const next = static_cast<Node*>(iNode);
     Node* node;
-    if (_allocator._Get) {
+    if (_Policy()._Get) {
         node = _NewNode(0);
         node->_value = nullptr;
         try {
@@ -69,11 +67,11 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
         node = _NewNode(_blockBytes);
         void* block = nullptr;  // a block from the policy, to be freed should the Store throw
         try {
-            void* const at = _blockBytes ? _NodeBlock(node) : (block = _allocator.Allocate(1));
+            void* const at = _blockBytes ? _NodeBlock(node) : (block = _Policy().Allocate(1));
             _StoreElement(at, iValue);
             node->_value = at;
         } catch (...) {
-            if (block) _allocator.Free(&block, 0);
+            if (block) _Policy().Free(&block, 0);
             _FreeNode(node, _blockBytes);
             throw;
         }
@@ -101,7 +99,7 @@ inline void _XELZorRing::_EraseOne(Node* iNode) {
         _CheckedLinked(iNode);
         throw;
     }
-    if (!kInline && !_blockBytes) _allocator.Free(&iNode->_value, 0);
+    if (!kInline && !_blockBytes) _Policy().Free(&iNode->_value, 0);
     _FreeNode(iNode, kInline ? 0 : _blockBytes);
 }
 
@@ -118,14 +116,14 @@ inline void _XELZorRing::_EraseEvery() {
 
 void _XELZorRing::_EraseNode(void* iNode) {
     if (!iNode || iNode == _head) return;
-    if (_allocator._Get)
+    if (_Policy()._Get)
         _EraseOne<true>(static_cast<Node*>(iNode));
     else
         _EraseOne<false>(static_cast<Node*>(iNode));
 }
 
 void _XELZorRing::_EraseAll() {
-    if (_allocator._Get)
+    if (_Policy()._Get)
         _EraseEvery<true>();
     else
         _EraseEvery<false>();
