@@ -22,7 +22,16 @@ set(CPACK_PACKAGE_NAME zorinterfaces)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${ZOR_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_COMPONENTS_ALL Runtime Development)
+# Each package is a group of two components: the files every install has (Runtime,
+# Development) and the files only a Debian package has (DebianRuntime, DebianDevelopment: the
+# documentation folder named after the package and the lintian override), which a plain
+# `cmake --install` leaves out. A group has the name of its first component, so the per-package
+# settings below (CPACK_DEBIAN_RUNTIME_..., CPACK_DEBIAN_DEVELOPMENT_...) name the group.
+set(CPACK_COMPONENTS_ALL Runtime DebianRuntime Development DebianDevelopment)
+set(CPACK_COMPONENT_RUNTIME_GROUP Runtime)
+set(CPACK_COMPONENT_DEBIANRUNTIME_GROUP Runtime)
+set(CPACK_COMPONENT_DEVELOPMENT_GROUP Development)
+set(CPACK_COMPONENT_DEBIANDEVELOPMENT_GROUP Development)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -80,7 +89,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Each package's documentation folder: the copyright file, the Debian changelog (this release,
 # pointing to the project's CHANGELOG.md, installed with the development files) and, for the
-# runtime, the lintian override that states what libZorEnv.so is.
+# runtime, the lintian override that states what libZorEnv.so is. Debian-only: installed into
+# the packages (EXCLUDE_FROM_ALL: only when CPack asks for their component by name).
 string(TIMESTAMP zor_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(zor_doc ${PROJECT_BINARY_DIR}/package/doc)
 file(WRITE ${zor_doc}/changelog "zorinterfaces (${PROJECT_VERSION}) unstable; urgency=medium
@@ -97,15 +107,16 @@ if(ZOR_GZIP)
     string(TOUPPER ${component} upper)
     set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
     install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${zor_doc}/changelog.gz
-      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT Debian${component} EXCLUDE_FROM_ALL)
   endforeach()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME} COMPONENT Development)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME} COMPONENT DebianDevelopment
+  EXCLUDE_FROM_ALL)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides.in
   ${PROJECT_BINARY_DIR}/package/lintian/${zor_runtime_package} @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/lintian/${zor_runtime_package}
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT Runtime)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT DebianRuntime EXCLUDE_FROM_ALL)
 
 # Packages install into /usr: a build for another prefix (the default /usr/local included)
 # says how to make them instead of writing packages into a non-system layout.

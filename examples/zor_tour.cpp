@@ -99,7 +99,12 @@ int main() {
     // Diagnostics: silent unless a development stage and a debug switch are on.
     const char* traced =
         XELZor::trace("trace: %u strings in the set, debug level %d\n", set.Size(), XELZor::getDebug());
-    std::printf("tracing is %s\n", traced ? "on" : "off");
+    if (!traced) {
+        // Outside a development stage the abend log would only record "(null)": nothing to show.
+        std::printf("tracing is off: XEL_DEVELOPMENT_STAGE=1 ZORENV_DEBUG=1 turns it on, and the abend log with it\n");
+        return 0;
+    }
+    std::printf("tracing is on: the abend log follows, on standard error\n");
     XELZor::logAbend("the tour met a pretend abend", __FILE__, __LINE__);
     return 0;
 }

@@ -1,4 +1,5 @@
-// libFuzzer entry: the fuzzer's bytes choose the operations of the differential driver. The
+// libFuzzer entry: the fuzzer's bytes choose the operations of the differential driver (of the
+// typed driver, for an input whose first byte is odd). The
 // global allocation functions are the tests' failing ones (ZorFailingNew.h), so that the driver
 // can make any allocation fail, the library's own included (they are compiled into this
 // program); the failures are armed for the driver's thread alone.
@@ -9,6 +10,7 @@
 
 #include "ZorFailingNew.h"
 #include "ZorOpDriver.h"
+#include "ZorTypedDriver.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ void Fail(const std::string& iWhat) {
 extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
+    if (iSize > 0 && (iData[0] & 1) != 0) {
+        ZorChoices typedChoices(iData + 1, iSize - 1);
+        zor_typed_driver::Driver typedDriver(typedChoices, Fail);
+        typedDriver.Run(100000);
+        return 0;
+    }
     ZorChoices choices(iData, iSize);
     zor_driver::Driver driver(choices, Fail);
     driver.Run(100000);

@@ -18,6 +18,8 @@ namespace XELZorTyped {
 
 /** A hash set of elements of kind @p E over an XELZorHash, in insertion order.
  *
+ * @snippet reference_examples_typed.cpp typed hash
+ *
  * @p HashFn and @p EqualFn are stateless function objects over the element (the pointee of a
  * borrowed pointer); the defaults hash and compare borrowed pointers by identity (the
  * library's pointer hash, so a view agrees with a default XELZorHash) and owned elements by

@@ -21,6 +21,8 @@ namespace XELZorTyped {
 /** A hash map from keys of kind @p K to values of kind @p V (each `T*` borrowed or `T`
  * owned) over an XELZorHashMap, in insertion order, one entry per key.
  *
+ * @snippet reference_examples_typed.cpp typed map
+ *
  * @p HashFn and @p EqualFn are stateless function objects over the key (the pointee of a
  * borrowed pointer); the layer hands them keys, never the pair blocks the library hashes.
  * The defaults: identity for borrowed keys (the library's pair hash and key equality, so a

@@ -25,6 +25,8 @@ namespace XELZorTyped {
  * in insertion order; a key holds any number of values, equal ones included (as in
  * std::unordered_multimap).
  *
+ * @snippet reference_examples_typed.cpp typed multimap
+ *
  * The layer's equality lets the library find an entry by its key alone: find, count,
  * equal_range and erase(key) go through the entries of a key oldest first, one
  * XELZorHashMultiMap::Find each. The entries of a key are not adjacent in the iteration

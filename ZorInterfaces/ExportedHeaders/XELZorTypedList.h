@@ -18,6 +18,8 @@ namespace XELZorTyped {
 
 /** A doubly linked list of elements of kind @p E (`T*` borrowed, `T` owned) over an XELZorList.
  *
+ * @snippet reference_examples_typed.cpp typed list
+ *
  * Iterator validity is XELZorList's: insert ends none, erase ends those at the erased element,
  * clear all but end().
  */

@@ -19,6 +19,8 @@ namespace XELZorTyped {
 
 /** A vector of elements of kind @p E (`T*` borrowed, `T` owned) over an XELZorVector.
  *
+ * @snippet reference_examples_typed.cpp typed vector
+ *
  * push_back grows the capacity geometrically (doubling, from 4), so appending is amortised
  * constant; each growth is one XELZorVector::Capacity and ends every iterator, as in
  * std::vector. Owned elements are handed over to the new storage, not copied. There is no

@@ -4,7 +4,8 @@
 # stripped with their symbols in the -dbgsym package, the shlibs file, the pkg-config file,
 # what each depends on, and lintian's verdict (any error or warning fails) when lintian is
 # installed. Arguments: -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -DDPKG_DEB=...
-# -DVERSION=... -DMAJOR=... [-DLINTIAN=...] [-DREADELF=...]
+# -DVERSION=... -DMAJOR=... [-DLINTIAN=...] [-DREADELF=...]. Last, a plain install of the same
+# build must hold none of the Debian-only files.
 include(${CMAKE_CURRENT_LIST_DIR}/../consumer/zor_step.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(build ${WORK_DIR}/build)
@@ -135,6 +136,16 @@ if(with_docs)
 endif()
 expect("${dev_files}" "\n\\./usr/share/doc/${dev}/copyright\n" "${dev}: copyright file")
 expect("${rt_files}" "\n\\./usr/share/doc/${runtime}/changelog\\.gz\n" "${runtime}: changelog")
+expect("${rt_files}" "\n\\./usr/share/lintian/overrides/${runtime}\n" "${runtime}: lintian override")
+
+# The Debian-only files (each package's documentation folder, the lintian override) are the
+# packages' alone: a plain install of the same build leaves them out.
+set(plain ${WORK_DIR}/plain-install)
+zor_step("plain install" ${CMAKE_COMMAND} --install ${build} --prefix ${plain})
+file(GLOB_RECURSE debian_only RELATIVE ${plain} ${plain}/share/doc/libzorinterfaces*/* ${plain}/share/lintian/*)
+if(debian_only)
+  string(APPEND failures "  a plain cmake --install installs Debian-only files: ${debian_only}\n")
+endif()
 
 # lintian: every error and warning counts (the one override, shipped in the runtime package,
 # says why libZorEnv.so has no SONAME).

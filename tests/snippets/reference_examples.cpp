@@ -1,4 +1,4 @@
-// The examples of the API reference's container pages (each between its //! [name] markers,
+// The examples of the API reference's untyped container pages (each between its //! [name] markers,
 // shown by @snippet in the class's documentation). Built and run as a test, so every example
 // of the reference compiles and does what its comments say (each returns whether it did).
 #include <cstdint>
@@ -128,9 +128,11 @@ bool VectorWriteExample() {
 
 }  // namespace
 
+bool TypedExamples();  // reference_examples_typed.cpp
+
 int main() {
-    const bool ok[] = {VectorExample(),   ListExample(),      HashExample(),      MapExample(),
-                       MultiMapExample(), SetLookupExample(), MapLookupExample(), VectorWriteExample()};
+    const bool ok[] = {VectorExample(),    ListExample(),      HashExample(),        MapExample(),   MultiMapExample(),
+                       SetLookupExample(), MapLookupExample(), VectorWriteExample(), TypedExamples()};
     for (bool each : ok)
         if (!each) return 1;
     return 0;

@@ -374,3 +374,22 @@ TEST(TypedMultiMapCost, CountAndEqualRangeWalkPerValue) {
 }
 
 }  // namespace
+
+#include "ZorTypedDriver.h"
+
+namespace {
+
+void DriverFail(const std::string& iWhat) { ADD_FAILURE() << iWhat; }
+
+// The typed driver: every container and element kind, failures, aliasing arguments, moved-from
+// containers and views, against the standard containers.
+TEST(TypedDifferential, DriverSeededSequences) {
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ZorChoices choices(seed);
+        zor_typed_driver::Driver driver(choices, DriverFail);
+        if (!driver.Run(1500)) break;  // the first mismatch is enough to go on
+    }
+}
+
+}  // namespace
