@@ -18,12 +18,13 @@ ci_phase "ASan+UBSan build (the asan preset: Debug) and tests"
 # against it and against the shared library.
 cmake --preset asan -B "$root/build-asan" -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF -DZOR_BUILD_STATIC_LIBRARY=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
-# Not here: the consumer tests build unsanitized programs against the installed package, the
-# parent-project, package and reference tests configure unsanitized trees of their own (the
-# test line runs them), and the exported-symbol list belongs to the shipped build
+# Not here: the consumer tests (and the README's consumer blocks) build unsanitized programs
+# against the installed package, the parent-project, package and reference tests configure
+# unsanitized trees of their own (the test line runs them), and the exported-symbol list belongs
+# to the shipped build
 # (instrumented code inlines less and exports template instances that the shipped library does
 # not).
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -E '^(consumer_|abi_|parent_project_|package_deb$|api_reference$)'
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -E '^(consumer_|readme_consumers$|abi_|parent_project_|package_deb$|api_reference$)'
 
 ci_phase "TSan: concurrent first calls of the diagnostics"
 cmake -S . -B "$root/build-tsan" "${common[@]}" -DZOR_SANITIZE=thread >/dev/null
