@@ -53,28 +53,23 @@ void _XELZorRing::_Init() {
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     Node* const next = static_cast<Node*>(iNode);
-    Node* node;
-    if (_Policy()._Get) {
-        node = _NewNode(0);
-        node->_value = nullptr;
-        try {
+    const bool inPlace = _Policy()._Get;
+    const std::uint64_t blockBytes = inPlace ? 0 : _blockBytes;  // a block carved with the node
+    Node* const node = _NewNode(blockBytes);
+    node->_value = nullptr;
+    void* block = nullptr;  // a block from the policy, to be freed should the Store throw
+    try {
+        if (inPlace) {
             _StoreElement(&node->_value, iValue);
-        } catch (...) {
-            _FreeNode(node, 0);
-            throw;
-        }
-    } else {
-        node = _NewNode(_blockBytes);
-        void* block = nullptr;  // a block from the policy, to be freed should the Store throw
-        try {
-            void* const at = _blockBytes ? _NodeBlock(node) : (block = _Policy().Allocate(1));
+        } else {
+            void* const at = blockBytes ? _NodeBlock(node) : (block = _Policy().Allocate(1));
             _StoreElement(at, iValue);
             node->_value = at;
-        } catch (...) {
-            if (block) _Policy().Free(&block, 0);
-            _FreeNode(node, _blockBytes);
-            throw;
         }
+    } catch (...) {
+        if (block) _Policy().Free(&block, 0);
+        _FreeNode(node, blockBytes);
+        throw;
     }
     _Link(node, next);
     _CheckedLinked(node);
