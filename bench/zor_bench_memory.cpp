@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     if (json)
         std::printf("[\n");
     else
-        std::printf("%-10s %-5s %14s %16s\n", "container", "impl", "bytes/element", "allocs/element");
+        std::printf("%-10s %-10s %14s %16s\n", "container", "impl", "bytes/element", "allocs/element");
     bool first = true;
     for (const zorbench::WorkloadInfo& info : zorbench::Registry()) {
         if (!info.builds) continue;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                 "\"allocs_per_element\": %.4f}",
                 first ? "" : ",\n", info.family.c_str(), info.impl.c_str(), n, perBytes, perAllocs);
         } else {
-            std::printf("%-10s %-5s %14.2f %16.4f\n", info.family.c_str(), info.impl.c_str(), perBytes, perAllocs);
+            std::printf("%-10s %-10s %14.2f %16.4f\n", info.family.c_str(), info.impl.c_str(), perBytes, perAllocs);
         }
         first = false;
     }

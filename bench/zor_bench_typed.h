@@ -82,7 +82,8 @@ struct TypedStringMap {
 };
 
 // The typed rows of their own files, added to the registry after the others.
-void AddWordWorkloads(std::vector<WorkloadInfo>& ioList);  // zor_bench_words.cpp
+void AddWordWorkloads(std::vector<WorkloadInfo>& ioList);   // zor_bench_words.cpp
+void AddValueWorkloads(std::vector<WorkloadInfo>& ioList);  // zor_bench_values.cpp
 
 }  // namespace zorbench
 

@@ -85,6 +85,7 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<MultiMapInsert, TypedMultiMap>(r, "multimap", "insert", true);
     Add<StringMapFindHit, TypedStringMap>(r, "strmap", "find_hit", false);
     AddWordWorkloads(r);
+    AddValueWorkloads(r);
     return r;
 }
 

@@ -4,9 +4,12 @@
 Branches are counted as llvm-cov counts them (each condition's true and false outcome). The
 outcome of a fatal check that ends the process cannot be reached by a run that goes on, so
 the branches inside the check macros are also shown apart, and the total without them.
+The first line names the commit measured: the source root's (with "+ local changes" when
+tracked files differ from it), which fuzz/fuzz.sh coverage has just built.
 Usage: coverage_summary.py EXPORT.json [--missed]   (run from the source root)
 """
 import json
+import subprocess
 import sys
 
 # The fatal checks: the macros, and the iterator's collection check called for its message
@@ -19,8 +22,19 @@ SOURCES = ("ZorInterfaces/ZorInterfaces.m/src/", "ZorInterfaces/ZorInterfaces.m/
 EXCLUDED = ("ZorInterfaces/ZorInterfaces.m/src/XELZor.cpp", "Checked")
 
 
+def commit():
+    def git(*args):
+        return subprocess.run(["git", *args], capture_output=True, text=True, check=False).stdout.strip()
+    head = git("rev-parse", "HEAD")
+    if not head:
+        return "unknown (not a git checkout)"
+    local = git("status", "--porcelain", "--untracked-files=no")
+    return head + (" + local changes" if local else "")
+
+
 def main():
     data = json.load(open(sys.argv[1]))
+    print(f"commit {commit()}")
     missed_list = "--missed" in sys.argv
     rows = []
     tot = dict(fn=0, fnhit=0, br=0, brhit=0, chk=0, chkhit=0)

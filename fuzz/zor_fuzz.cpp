@@ -1,8 +1,8 @@
 // libFuzzer entry: the fuzzer's bytes choose the operations of the differential driver (of the
-// typed driver, for an input whose first byte is odd). The
-// global allocation functions are the tests' failing ones (ZorFailingNew.h), so that the driver
-// can make any allocation fail, the library's own included (they are compiled into this
-// program); the failures are armed for the driver's thread alone.
+// typed driver, for an input whose first byte is odd). The global allocation functions are the
+// tests' failing ones (ZorFailingNew.h), so that the driver can make any allocation fail, the
+// library's own included (they are compiled into this program); the failures are armed for the
+// driver's thread alone.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -215,7 +215,7 @@ void CheckBuckets(const _XELZorHash& iBody) {
         std::size_t last = 0;
         _XELZorHashTable::Head tags = 0;  // the head's summary: exactly the bits of its chain's hashes
         for (const _XELZorHashNode* n = _XELZorHashAccess::FirstOf(_XELZorHashAccess::Buckets(iBody), b);
-             n && listed <= order.size(); n = n->_chain, ++listed) {
+             n && listed <= order.size(); n = iBody._ChainNext(n), ++listed) {
             tags |= _XELZorHashTable::_TagBit(n->_hash);
             EXPECT_EQ(b, _XELZorHashAccess::Buckets(iBody)._Index(n->_hash));
             const std::size_t at = std::find(order.begin(), order.end(), n) - order.begin();

@@ -900,7 +900,16 @@ TEST(FatalTableDeathTest, EachMisuseDiesWithAMessageAndFileOfItsRow) {
     const std::set<std::string> internal = InternalConditions(FatalSection(readme));
     for (const Row& m : messages) {
         const std::string condition = m.first.substr(m.first.rfind("AssertionFailed:", 0) == 0 ? 16 : 18);
-        if (internal.count(condition) || NotTriggeredHere().count(m.first)) continue;
+        if (internal.count(condition)) continue;
+        const std::string path = m.second == "*" ? std::string("any.cpp") : m.second;
+        if (RowFor(rows, m.first, path) == -1) {
+            ADD_FAILURE() << "README.md, table of what is fatal: no row for " << m.first << " from " << m.second
+                          << " (tests/FATAL_MESSAGES.md): add a row (message, file, what the caller most likely did, "
+                             "what to write instead), or list the condition among the internal ones after the "
+                             "table if no caller can reach it";
+            continue;
+        }
+        if (NotTriggeredHere().count(m.first)) continue;
         if (m.second == "*") {
             bool any = false;
             for (const auto& t : triggered) any = any || t.first == m.first;

@@ -86,7 +86,14 @@ private:
     unsigned Slot() { return _in.Below(kSlots); }
     // Mostly few values, so that they repeat; now and then a wide range, so tables grow.
     std::uintptr_t Value() { return _in.Below(4) == 0 ? 1 + _in.Below(3000) : 1 + _in.Below(24); }
-    Kind AnyKind() { return static_cast<Kind>(_in.Below(kKinds)); }
+    Kind AnyKind() { return static_cast<Kind>(_in.Below(kListKinds)); }
+    Kind AnyVectorKind() { return VectorKind(_in.Below(kVectorKinds)); }
+    // A hash container's key: a Value, now and then moved by 2^32 times 8 bytes, so that it
+    // hashes as the unmoved one does (the default hashes keep the low 32 bits of address >> 3).
+    std::uintptr_t Key() {
+        const std::uintptr_t v = Value();
+        return _in.Below(4) == 0 ? v + static_cast<std::uintptr_t>(std::uint64_t(1) << 32) : v;
+    }
     std::uint64_t NewId() { return ++_ids; }
 
     // Runs iOp, now and then with one or two failures armed from iKinds (a mask of Bit(hook));
@@ -152,25 +159,55 @@ private:
         Check(Live() - iBefore == want, "owned elements alive: nothing leaked, nothing released twice");
     }
 
-    // The bulk reads give what the per-element reads give: the iterator's, in chunks of 3 from
-    // iBegin to iEnd, and (for a vector) the handle's from each index. iSize, the model's size,
+    // A count for a bulk read: a few values, the ring's round of 16 and either side of it, many.
+    std::uint64_t ReadCount() {
+        static const std::uint64_t counts[] = {1, 2, 3, 7, 15, 16, 17, 32, 33, 256};
+        return counts[_in.Below(10)];
+    }
+
+    // The bulk reads give what the per-element reads give. The iterator's: from iBegin and from
+    // a position inside, to iEnd, in chunks of counts the choices pick (fewer than asked for
+    // only at iEnd); nothing at iEnd, from the empty iterator or for a count of 0. A vector's
+    // (iVector): from each index, asking for none, fewer than, as many as or more than are
+    // left; nothing past the used end, up to the largest first index. iSize, the model's size,
     // bounds the walks.
     void CheckBulkReads(XELZorIterator iBegin, const XELZorIterator& iEnd, const XELZorVector* iVector,
                         std::size_t iSize, const char* iWhat) {
         std::vector<void*> each;
         for (XELZorIterator it = iBegin; it != iEnd && each.size() <= iSize; ++it) each.push_back(*it);
-        std::vector<void*> bulk;
-        void* chunk[3];
-        for (std::uint64_t n; bulk.size() <= iSize && (n = iBegin.Read(3, chunk)) != 0;)
-            bulk.insert(bulk.end(), chunk, chunk + n);
-        Check(bulk == each && iBegin == iEnd, iWhat);
-        std::vector<void*> values(each.size() + 1);
-        for (std::uint64_t i = 0; iVector && i <= each.size(); i += 1 + each.size() / 8) {
-            const std::uint64_t n = iVector->Read(i, values.size(), values.data());
-            Check(n == each.size() - i && std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
-                                                     each.begin() + static_cast<std::ptrdiff_t>(i)),
+        void* chunk[256];
+        const std::size_t inside = _in.Below(static_cast<unsigned>(each.size()) + 1);
+        for (const std::size_t from : {std::size_t(0), inside}) {
+            XELZorIterator it = iBegin;
+            for (std::size_t i = 0; i < from; ++i) ++it;
+            std::vector<void*> bulk;
+            for (std::uint64_t n, count; bulk.size() <= iSize && (n = it.Read(count = ReadCount(), chunk)) != 0;) {
+                Check(n <= count && (n == count || it == iEnd), iWhat);
+                bulk.insert(bulk.end(), chunk, chunk + n);
+            }
+            Check(
+                it == iEnd && bulk == std::vector<void*>(each.begin() + static_cast<std::ptrdiff_t>(from), each.end()),
+                iWhat);
+        }
+        XELZorIterator end = iEnd, none, first = iBegin;
+        Check(end.Read(16, chunk) == 0 && end == iEnd && none.Read(16, chunk) == 0 && first.Read(0, nullptr) == 0 &&
+                  first == iBegin,
+              iWhat);
+        if (!iVector) return;
+        const std::uint64_t size = each.size();
+        std::vector<void*> values(size + 1);
+        for (std::uint64_t i = 0; i <= size; i += 1 + size / 8) {
+            const std::uint64_t left = size - i;
+            const std::uint64_t counts[] = {0, 1, left ? left - 1 : 0, left, left + 1, ReadCount(), ~std::uint64_t(0)};
+            const std::uint64_t count = counts[_in.Below(7)];
+            const std::uint64_t n = iVector->Read(i, count, values.data());
+            Check(n == std::min(count, left) &&
+                      std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
+                                 each.begin() + static_cast<std::ptrdiff_t>(i)),
                   iWhat);
         }
+        const std::uint64_t past[] = {size + 1, std::uint64_t(1) << 40, ~std::uint64_t(0)};
+        Check(iVector->Read(past[_in.Below(3)], 16, values.data()) == 0, iWhat);
     }
 
     // --- Vector ------------------------------------------------------------------------------
@@ -189,6 +226,7 @@ private:
     void NewVector(VecSlot& s);
     void VectorOp();
     void VectorWrite(VecSlot& s, XELZorIterator iAt, unsigned iIndex);
+    void VectorWriteMany(VecSlot& s, unsigned iIndex);
     void CheckVector(VecSlot& s);
 
     // --- List ----------------------------------------------------------------------------------
@@ -270,6 +308,12 @@ private:
     void CheckFindOf(const Model& m, const H& h, void* iK, void* iV);
     void CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK);
     void CheckKeyLookup(const Model&, const XELZorHashMultiMap&, void*) {}
+    // The batched lookups against the single ones, for the keys iKeys.
+    void CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const XELZorHashMultiMap&, const std::vector<void*>&) {}
+    void CheckPairLookup(const XELZorHashMap&, void*, void*, void*) {}
+    void CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound);
 
     // The words at an iterator, through the handle's own members.
     static std::pair<void*, void*> Words(const XELZorHash&, XELZorIterator& it) { return {*it, nullptr}; }

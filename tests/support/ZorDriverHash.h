@@ -34,7 +34,7 @@ void Driver::NewHash(HashSlot& s) {
     m->_multi = multi;
     m->_kind = AnyKind();
     m->_valKind = AnyKind();
-    m->_wide = _in.Below(2) == 0;
+    m->_size = _in.Below(3);
     // A set's elements of the null kinds hold nothing, as does a map's key side: they are
     // hashed as pointers. A map's key side of them would make every key equal: left out.
     if (!set && (m->_kind == kNullStore || m->_kind == kNoStorage)) m->_kind = kBoxed;
@@ -62,7 +62,7 @@ void Driver::NewHash(HashSlot& s) {
 
 // The constructors of each handle: 11 buckets (iEleven), or the count given.
 inline XELZorHash* Driver::Make(XELZorHash*, const Model& m, bool iEleven, unsigned iBuckets) {
-    const XELZorAllocator policy = ListPolicy(m._kind, m._wide);
+    const XELZorAllocator policy = ListPolicy(m._kind, m._size);
     if (iEleven && (iBuckets & 1)) return new XELZorHash(XELZorTrait{nullptr, m._compare, policy});
     if (iEleven) return new XELZorHash(policy, m._compare);
     if (m._kind == kPointer && (iBuckets & 1)) return new XELZorHash(iBuckets, m._compare);
@@ -71,7 +71,7 @@ inline XELZorHash* Driver::Make(XELZorHash*, const Model& m, bool iEleven, unsig
 
 template <class H>
 H* Driver::Make(H*, const Model& m, bool iEleven, unsigned iBuckets) {
-    const XELZorAllocator key = ListPolicy(m._kind, m._wide), val = ListPolicy(m._valKind, !m._wide);
+    const XELZorAllocator key = ListPolicy(m._kind, m._size), val = ListPolicy(m._valKind, m._size + 1);
     if (iEleven) return new H(key, val, m._compare);
     if (m._kind == kPointer && m._valKind == kPointer && (iBuckets & 1)) return new H(iBuckets, m._compare);
     return new H(iBuckets, key, val, m._compare);
@@ -79,7 +79,7 @@ H* Driver::Make(H*, const Model& m, bool iEleven, unsigned iBuckets) {
 
 // The map alone is also built from traits holding its pair policy.
 inline XELZorHashMap* Driver::Make(XELZorHashMap*, const Model& m, bool iEleven, unsigned iBuckets) {
-    const XELZorAllocator key = ListPolicy(m._kind, m._wide), val = ListPolicy(m._valKind, !m._wide);
+    const XELZorAllocator key = ListPolicy(m._kind, m._size), val = ListPolicy(m._valKind, m._size + 1);
     if (iEleven && (iBuckets & 1))
         return new XELZorHashMap(XELZorTraitMap{nullptr, m._compare, XELZorPairAllocator(key, val)});
     XELZorHashMap* tag = nullptr;
@@ -168,7 +168,12 @@ void Driver::HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]) {
         case 1:
         case 2: {
             const bool null = IsSet(tag) && _in.Below(16) == 0;
-            const std::uintptr_t k = Value(), v = 1 + _in.Below(_in.Below(4) == 0 ? 3000 : 4);
+            std::uintptr_t k = Key(), v = 1 + _in.Below(_in.Below(4) == 0 ? 3000 : 4);
+            if (size && _in.Below(4) == 0) {  // a stored key's partner, with its value: the same hash
+                const Elem& e = items[_in.Below(size)];
+                if (e._k) k = ZorIndexOf(e._k) ^ static_cast<std::uintptr_t>(std::uint64_t(1) << 32);
+                if (e._v) v = ZorIndexOf(e._v);
+            }
             HashInsert(s, h, k, v, null);
             break;
         }
@@ -209,7 +214,7 @@ void Driver::HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]) {
         case 9: {  // rewrite an element through an iterator (its bucket stays); the old one stays on a throw
             if (items.empty()) break;
             const unsigned at = _in.Below(size);
-            const std::uintptr_t k = _in.Below(2) ? Value() : 3000 + _in.Below(100), v = 1 + _in.Below(6);
+            const std::uintptr_t k = _in.Below(2) ? Key() : 3000 + _in.Below(100), v = 1 + _in.Below(6);
             if (Faulty(kAll, [&] {
                     XELZorIterator it = At(h.Begin(), at);
                     WithProbe(m, k, v, [&](void* p) { it = p; });
@@ -240,7 +245,7 @@ void Driver::HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]) {
                 m.Forget(kept._id);
                 items.erase(items.begin() + at);
             } else {
-                const std::uintptr_t k = Value(), v = 1 + _in.Below(6);
+                const std::uintptr_t k = Key(), v = 1 + _in.Below(6);
                 if (Faulty(kAll, [&] {
                         XELZorIterator it = kept._it;
                         WithProbe(m, k, v, [&](void* p) { it = p; });
@@ -253,7 +258,7 @@ void Driver::HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]) {
             break;
         }
         default:  // lookups of values present, rewritten or missing
-            for (int i = 0; i < 8 && _ok; ++i) CheckFind(m, h, Value(), 1 + _in.Below(6));
+            for (int i = 0; i < 8 && _ok; ++i) CheckFind(m, h, Key(), 1 + _in.Below(6));
             break;
     }
     CheckAllHashes(iAll);
@@ -262,7 +267,7 @@ void Driver::HashOp(HashSlot& s, HashSlot (&iAll)[kSlots]) {
 // Whether `*it` at the element reads null: a set's element that holds nothing (a cell a
 // failed write cleared, a policy that stores nothing). Out of line it reads its block.
 inline bool Driver::ReadsNull(const Model& m, const Elem& e) {
-    if (m._pairs || m._kind == kOutOfLine) return false;
+    if (m._pairs || OutOfLine(m._kind)) return false;
     return Deep(m._kind) ? !e._ownK : e._k == nullptr;
 }
 
@@ -293,6 +298,7 @@ inline void Driver::CheckFindOf(const Model& m, const XELZorHash& h, void* iK, v
     const long want = iK ? m.Match(iK, nullptr) : -1;
     XELZorIterator it = h.Find(ProbeOf(m._kind, iK));
     Check((it._collec != nullptr) == (want >= 0), "set: Find hits exactly when an equal element is placed there");
+    Check(h.Lookup(ProbeOf(m._kind, iK)) == *it, "set: Lookup reads what Find reads");
     if (want >= 0 && it._collec)
         Check((it - h.Begin()) == static_cast<std::uint64_t>(want), "set: Find finds the first");
 }
@@ -302,6 +308,7 @@ void Driver::CheckFindOf(const Model& m, const H& h, void* iK, void* iV) {
     const long want = m.Match(iK, iV);
     XELZorIterator it = h.Find(ProbeOf(m._kind, iK), ProbeOf(m._valKind, iV));
     Check((it._collec != nullptr) == (want >= 0), "map: Find hits exactly when an equal pair is placed there");
+    CheckPairLookup(h, ProbeOf(m._kind, iK), ProbeOf(m._valKind, iV), *it);
     if (want >= 0 && it._collec)
         Check((it - h.Begin()) == static_cast<std::uint64_t>(want), "map: Find finds the first");
     const XELZorPair p = h.FindPair(ProbeOf(m._kind, iK), ProbeOf(m._valKind, iV));
@@ -317,10 +324,43 @@ void Driver::CheckFindOf(const Model& m, const H& h, void* iK, void* iV) {
 inline void Driver::CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK) {
     const long want = m.Match(iK, nullptr);
     void* got = h[ProbeOf(m._kind, iK)];
+    Check(h.Lookup(ProbeOf(m._kind, iK)) == got, "map: Lookup reads what operator[] reads");
     if (want < 0)
         Check(got == nullptr, "map: operator[] of a missing key");
     else
         Check(Read(m._valKind, got) == m._items[static_cast<std::size_t>(want)]._v, "map: operator[] by key");
+}
+
+// A multimap's Lookup reads what its Find reads; a map's has no key-and-value form.
+inline void Driver::CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound) {
+    Check(h.Lookup(iK, iV) == iFound, "multimap: Lookup reads what Find reads");
+}
+
+// Each answer of a batched lookup is the single lookup's, also with the answers written over
+// the keys; the count is of the keys found.
+inline void Driver::CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys) {
+    std::vector<void*> single;
+    std::uint64_t found = 0;
+    for (void* k : iKeys) {
+        single.push_back(h.Lookup(k));
+        found += single.back() != nullptr;
+    }
+    std::vector<void*> out(iKeys.size());
+    Check(h.Lookup(iKeys.size(), iKeys.data(), out.data()) == found && out == single,
+          "set: batched Lookup answers as Lookup");
+    Check(h.Lookup(iKeys.size(), iKeys.data(), iKeys.data()) == found && iKeys == single,
+          "set: batched Lookup in place");
+}
+
+inline void Driver::CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys) {
+    std::vector<void*> single;
+    std::uint64_t found = 0;
+    for (void* k : iKeys) {
+        single.push_back(h.Lookup(k));
+        found += h.Find(k, nullptr)._collec != nullptr;
+    }
+    Check(h.Lookup(iKeys.size(), iKeys.data(), iKeys.data()) == found && iKeys == single,
+          "map: batched Lookup answers as Lookup");
 }
 
 inline std::pair<void*, void*> Driver::Words(const XELZorHashMap& h, XELZorIterator& it) {
@@ -366,9 +406,15 @@ void Driver::CheckHash(HashSlot& s, H& w) {
     CheckBulkReads(h.Begin(), h.End(), nullptr, items.size(), "hash: bulk reads");
     // Lookups of the elements held (all of few, a sample of many) and of a miss.
     const std::size_t stride = items.size() > 48 ? items.size() / 24 : 1;
-    for (std::size_t i = _step % stride; i < items.size() && _ok; i += stride)
+    std::vector<void*> probes;
+    for (std::size_t i = _step % stride; i < items.size() && _ok; i += stride) {
         CheckFindOf(m, h, items[i]._k, items[i]._v);
+        probes.push_back(ProbeOf(m._kind, items[i]._k));
+    }
     CheckFindOf(m, h, V(4000 + _step % 7), V(1));
+    probes.push_back(ProbeOf(m._kind, V(4000 + _step % 7)));
+    if (!probes.empty()) probes.push_back(probes.front());  // a key twice
+    if (_ok) CheckBatchedLookups(h, probes);
     // End, non-const and const: reads null; the pair members answer null there.
     XELZorIterator end = w.End();
     Check(end == h.End() && *end == nullptr, "hash: End reads null");

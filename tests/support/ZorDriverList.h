@@ -43,7 +43,7 @@ inline void Driver::ListOp() {
     Model& m = *s._m;
     std::vector<Elem>& items = m._items;
     const unsigned size = static_cast<unsigned>(items.size());
-    const unsigned op = _in.Below(10);
+    const unsigned op = _in.Below(11);
 #ifdef ZOR_DRIVER_TRACE
     std::printf("step %u list op %u slot %d kinds %d/%d pairs %d size %u\n", _step, op, int(&s - _list), m._kind,
                 m._valKind, m._pairs, size);
@@ -139,6 +139,18 @@ inline void Driver::ListOp() {
                 }
                 if (!kept._writable) break;  // a constant iterator ignores writes
                 m.Written(static_cast<std::size_t>(at), V(k), V(v));
+            }
+            break;
+        }
+        case 9: {  // many appended at once, so that walks and bulk reads cross rounds of 16
+            if (s._readOnly) break;
+            const unsigned n = 1 + _in.Below(40);
+            for (unsigned i = 0; i < n && _ok; ++i) {
+                const std::uintptr_t k = Value(), v = Value();
+                XELZorIterator it;
+                if (Faulty(kAll, [&] { WithProbe(m, k, v, [&](void* p) { it = h.Insert(h.End(), p); }); })) break;
+                items.push_back(Elem{NewId(), Stored(m._kind, V(k)), m._pairs ? Stored(m._valKind, V(v)) : nullptr, 0});
+                Check(ReadElem(m, *it) == std::make_pair(items.back()._k, items.back()._v), "list: an append's result");
             }
             break;
         }
@@ -289,13 +301,15 @@ inline void Driver::NewList(ListSlot& s) {
     }
     auto m = std::make_shared<Model>();
     m->_kind = AnyKind();
-    m->_wide = _in.Below(2) == 0;
+    m->_size = _in.Below(3);
     const Kind kind = m->_kind, other = AnyKind();
-    const bool wide = m->_wide;
+    const unsigned size = m->_size;
     SetList(s, m, [&] {
         if (kind == kPointer) return new XELZorList();
-        XELZorAllocator policy = ListPolicy(other, !wide);  // assigned over: a copy, or a clone
-        policy = ListPolicy(kind, wide);
+        XELZorAllocator policy = ListPolicy(other, size + 1);  // assigned over: a copy, or a clone
+        policy = ListPolicy(kind, size);
+        const XELZorAllocator& same = policy;
+        policy = same;  // assigned itself: unchanged
         return new XELZorList(policy);
     });
 }

@@ -45,7 +45,7 @@ struct Model {
     Kind _kind = kPointer;     // the element's (a set's, a list's; a map's key side)
     Kind _valKind = kPointer;  // a map's value side
     bool _pairs = false;       // elements are pairs (maps, and lists built from their ranges)
-    bool _wide = false;        // out-of-line blocks of 24 bytes
+    unsigned _size = 0;        // out-of-line blocks of BlockSize(_size) bytes (a map's value side: the next)
     // Hash containers only.
     XELZorHashCompare _compare = {nullptr, nullptr};
     bool _multi = false;

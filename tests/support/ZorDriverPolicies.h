@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "XELZorHash.h"
@@ -50,12 +51,18 @@ inline void* In(std::uintptr_t i) {
 }
 inline void* Deref(void* iCell) { return iCell ? static_cast<Cell*>(iCell)->_value : nullptr; }
 
-inline void BoxStore(void* iAdr, void* iPtr) {
+// A new cell holding iValue in the slot at iAdr.
+inline void NewCell(void* iAdr, void* iValue) {
     FaultPoint(ZorHook::Store);
     OwnAllocation();
-    *static_cast<Cell**>(iAdr) = new Cell{Deref(iPtr)};
+    *static_cast<Cell**>(iAdr) = new Cell{iValue};
     ++Live();
 }
+inline void BoxStore(void* iAdr, void* iPtr) { NewCell(iAdr, Deref(iPtr)); }
+// A vector's boxes read by a _Get of the driver's: `*it` is the value, which is also what a
+// copy hands Store.
+inline void OwnStore(void* iAdr, void* iPtr) { NewCell(iAdr, iPtr); }
+inline void* OwnGet(void* iAdr) { return Deref(*static_cast<void**>(iAdr)); }
 // As the README's policies: the slot is not cleared.
 inline void ReleaseCell(Cell* iCell) {
     if (!iCell) return;  // a slot a failed write cleared
@@ -76,6 +83,11 @@ inline void WordStore(void* iAdr, void* iPtr) {
     if (iAdr) *static_cast<void**>(iAdr) = Deref(iPtr);
 }
 inline void WordRelease(void*) { FaultPoint(ZorHook::Release); }
+// The value itself in the slot's first word (a wide slot read by XELZorMemGet).
+inline void PlainStore(void* iAdr, void* iPtr) {
+    FaultPoint(ZorHook::Store);
+    *static_cast<void**>(iAdr) = iPtr;
+}
 inline void* CountedAlloc(std::size_t iCount, std::size_t iSize) {
     OwnAllocation();
     void* block = XELZorMemAlloc(iCount, iSize);
@@ -89,6 +101,13 @@ inline void CountedFree(void** iAdr, std::size_t iCount) {
 // Frees as XELZorMemFree does, yet is another function: a vector whose policy has it does not
 // share its storage with the storage policy's.
 inline void OtherFree(void** iAdr, std::size_t iCount) { XELZorMemFree(iAdr, iCount); }
+// Storage whose slots read null until something is stored (for a policy that stores nothing).
+inline void* ZeroAlloc(std::size_t iCount, std::size_t iSize) {
+    OwnAllocation();
+    void* block = XELZorMemAlloc(iCount, iSize);
+    std::memset(block, 0, iCount * iSize);
+    return block;
+}
 
 // A derived policy: copies of it are clones, reached through _inner.
 class BoxPolicy : public XELZorAllocator {
@@ -108,13 +127,31 @@ private:
 };
 
 // The kinds of element policy. A side is deep when what it stores is a cell (read by Deref).
-// kUncounted is what a list built from a vector's wide slots keeps: deep, in blocks of the
-// vector's policy, which are not counted.
-enum Kind { kPointer, kBoxed, kOutOfLine, kDerived, kNullStore, kNoStorage, kKinds, kUncounted = kKinds };
-inline bool Deep(Kind k) { return k == kBoxed || k == kOutOfLine || k == kDerived || k == kUncounted; }
-// Owned cells or blocks per element of a list or hash container, and of a vector.
+// Lists and hash containers take the first kListKinds: the six shared ones, and blocks of
+// XELZorMemAlloc freed by XELZorMemFree (kMemBlock) or by another function (kOtherFree).
+// Vectors take the six shared ones, kOwnGet (boxes read by a _Get of the driver's) and kWideGet
+// (the value in a wide slot, read by XELZorMemGet). kUncounted is what a list built from a
+// vector's wide slots keeps: deep, in blocks of the vector's policy, which are not counted.
+enum Kind {
+    kPointer,
+    kBoxed,
+    kOutOfLine,
+    kDerived,
+    kNullStore,
+    kNoStorage,
+    kMemBlock,
+    kOtherFree,
+    kOwnGet,
+    kWideGet,
+    kUncounted
+};
+constexpr unsigned kSharedKinds = 6, kListKinds = 8, kVectorKinds = 8;
+inline Kind VectorKind(unsigned i) { return static_cast<Kind>(i < kSharedKinds ? i : kOwnGet + (i - kSharedKinds)); }
+inline bool OutOfLine(Kind k) { return k == kOutOfLine || k == kMemBlock || k == kOtherFree; }
+inline bool Deep(Kind k) { return k == kBoxed || k == kDerived || k == kUncounted || OutOfLine(k); }
+// Owned (counted) cells or blocks per element of a list or hash container, and of a vector.
 inline long Owned(Kind k) { return k == kBoxed || k == kOutOfLine || k == kDerived ? 1 : 0; }
-inline long VectorOwned(Kind k) { return k == kBoxed || k == kDerived ? 1 : 0; }
+inline long VectorOwned(Kind k) { return k == kBoxed || k == kDerived || k == kOwnGet ? 1 : 0; }
 // The value a side of this kind holds for the value iValue.
 inline void* Stored(Kind k, void* iValue) { return k == kNullStore || k == kNoStorage ? nullptr : iValue; }
 // What the caller hands in for the value i.
@@ -123,36 +160,54 @@ inline void* ProbeOf(Kind k, void* iValue) { return Deep(k) && iValue ? In(ZorIn
 // The value a word of this kind holds.
 inline void* Read(Kind k, void* iWord) { return Deep(k) ? Deref(iWord) : iWord; }
 
-// The list's (and a hash container's element list's) policy of each kind.
-inline XELZorAllocator ListPolicy(Kind k, bool iWide) {
+// The bytes of an out-of-line block: one word, a few, or more than 256.
+inline std::uint64_t BlockSize(unsigned iSize) {
+    static const std::uint64_t sizes[] = {8, 24, 272};
+    return sizes[iSize % 3];
+}
+
+// The list's (and a hash container's element list's) policy of each kind, out-of-line blocks
+// of BlockSize(iSize) bytes.
+inline XELZorAllocator ListPolicy(Kind k, unsigned iSize) {
+    const std::uint64_t block = BlockSize(iSize);
     switch (k) {
         case kBoxed: return XELZorAllocator(nullptr, nullptr, BoxStore, BoxRelease, XELZorMemGet, nullptr, 8);
         case kOutOfLine:
-            return XELZorAllocator(CountedAlloc, CountedFree, WordStore, WordRelease, nullptr, nullptr, iWide ? 24 : 8);
+            return XELZorAllocator(CountedAlloc, CountedFree, WordStore, WordRelease, nullptr, nullptr, block);
+        case kMemBlock:
+            return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, WordStore, WordRelease, nullptr, nullptr, block);
+        case kOtherFree:
+            return XELZorAllocator(XELZorMemAlloc, OtherFree, WordStore, WordRelease, nullptr, nullptr, block);
         case kDerived: return BoxPolicy(false);
         case kNullStore: return XELZorAllocator(nullptr, nullptr, nullptr, nullptr, XELZorMemGet, nullptr, 8);
         case kNoStorage: return XELZorAllocator(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 8);
         default: return XELZorPointerAllocator();
     }
 }
-// The vector's: kOutOfLine keeps the value in a wide slot read without a _Get; kNullStore
-// stores nothing (its slots are read by address only); kNoStorage cannot allocate.
+// The vector's: kOutOfLine keeps the value in a wide slot read without a _Get (kWideGet's, with
+// the same allocation and another free function, is not the same storage); kNullStore
+// stores nothing (its slots are read by address, and their words stay null); kNoStorage cannot
+// allocate.
 inline XELZorAllocator VectorPolicy(Kind k) {
     switch (k) {
         case kBoxed:
             return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, BoxStore, VecBoxRelease, XELZorMemGet, nullptr, 8);
         case kOutOfLine:
             return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, WordStore, WordRelease, nullptr, nullptr, 16);
+        case kOwnGet:
+            return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, OwnStore, VecBoxRelease, OwnGet, nullptr, 8);
+        case kWideGet:
+            return XELZorAllocator(XELZorMemAlloc, OtherFree, PlainStore, WordRelease, XELZorMemGet, nullptr, 24);
         case kDerived: return BoxPolicy(true);
-        case kNullStore: return XELZorAllocator(XELZorMemAlloc, OtherFree, nullptr, nullptr, nullptr, nullptr, 8);
+        case kNullStore: return XELZorAllocator(ZeroAlloc, OtherFree, nullptr, nullptr, nullptr, nullptr, 8);
         case kNoStorage: return XELZorAllocator(nullptr, nullptr, WordStore, nullptr, XELZorMemGet, nullptr, 8);
         default: return XELZorStorageAllocator();
     }
 }
-// What `*it` reads in a vector of this kind, as a value (null: not checked).
+// What `*it` reads in a vector of this kind, as a value: read by address, the slot's word.
 inline void* VectorRead(Kind k, void* iRead) {
-    if (k == kOutOfLine) return Deref(iRead);
-    if (k == kNullStore) return nullptr;
+    if (k == kOutOfLine || k == kNullStore) return Deref(iRead);
+    if (k == kOwnGet || k == kWideGet) return iRead;
     return Read(k, iRead);
 }
 

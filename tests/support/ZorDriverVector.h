@@ -15,7 +15,7 @@ namespace zor_driver {
 inline void Driver::NewVector(VecSlot& s) {
     const unsigned n = _in.Below(8);
     const std::uintptr_t v = Value();
-    const Kind kind = AnyKind();
+    const Kind kind = AnyVectorKind();
     const unsigned form = _in.Below(4);
     std::unique_ptr<XELZorVector> h;
     std::vector<void*> items;
@@ -69,7 +69,10 @@ inline void Driver::VectorOp() {
         case 1: {  // store at an index up to the size: a write, an append, or the spare slot
             if (s._cap == 0) break;
             const unsigned i = _in.Below(size + 1);
-            VectorWrite(s, h[i], i);
+            if (op == 1 && _in.Below(3) == 0)
+                VectorWriteMany(s, i);
+            else
+                VectorWrite(s, h[i], i);
             break;
         }
         case 2: {                     // Capacity(n): all or nothing
@@ -184,6 +187,32 @@ inline void Driver::VectorWrite(VecSlot& s, XELZorIterator iAt, unsigned iIndex)
     }
 }
 
+// Write of up to four values from an index up to the size (none failing): what the stores
+// through `v[i]` one after the other do, up to the last index that holds an element or is the
+// append position with room; never into the spare slot.
+inline void Driver::VectorWriteMany(VecSlot& s, unsigned iIndex) {
+    const unsigned n = _in.Below(5);
+    std::vector<void*> probes;
+    std::vector<std::uintptr_t> values;
+    for (unsigned k = 0; k < n; ++k) {
+        values.push_back(Value());
+        probes.push_back(Probe(s._kind, values.back()));
+    }
+    const std::uint64_t written = s._h->Write(iIndex, n, probes.data());
+    std::uint64_t expected = 0;
+    for (; expected < n; ++expected) {
+        const std::size_t at = iIndex + expected;
+        if (at > s._items.size() || (at == s._items.size() && at == s._cap)) break;
+        if (at == s._items.size()) {
+            s._items.push_back(nullptr);
+            s._owns.push_back(1);
+        }
+        s._items[at] = Stored(s._kind, V(values[expected]));
+        s._owns[at] = 1;
+    }
+    Check(written == expected, "vector: Write writes up to the append position with room");
+}
+
 inline void Driver::CheckVector(VecSlot& s) {
     XELZorVector& h = *s._h;
     const XELZorVector& c = h;
@@ -194,20 +223,23 @@ inline void Driver::CheckVector(VecSlot& s) {
     if (s._cap == 0) {
         Check(h.Begin()._collec == nullptr && h.End()._collec == nullptr, "vector: no storage, no iterators");
         Check(h[0]._collec == nullptr, "vector: no storage, no index");
+        CheckBulkReads(c.Begin(), c.End(), &c, 0, "vector: no storage, no bulk reads");
         return;
     }
-    const bool checked = s._kind != kNullStore;
     std::vector<void*> got;
     XELZorIterator it = c.Begin();
     for (std::size_t i = 0; i < size; ++i, ++it) got.push_back(VectorRead(s._kind, *it));
-    if (checked) Check(got == s._items, "vector: elements in order");
+    Check(got == s._items, "vector: elements in order");
     Check(it == c.End(), "vector: End after the elements");
     got.clear();
     for (std::size_t i = size; i > 0; --i) got.push_back(VectorRead(s._kind, *--it));
     std::reverse(got.begin(), got.end());
-    if (checked) Check(got == s._items, "vector: elements backwards");
-    for (unsigned i = 0; i < size; ++i)
-        if (checked) Check(VectorRead(s._kind, *c[i]) == s._items[i], "vector: const operator[]");
+    Check(got == s._items, "vector: elements backwards");
+    for (unsigned i = 0; i < size; ++i) {
+        Check(VectorRead(s._kind, *c[i]) == s._items[i], "vector: const operator[]");
+        Check(c.Get(i) == *c[i], "vector: Get reads what const operator[] reads");
+    }
+    Check(c.Get(size) == nullptr && c.Get(s._cap + 1) == nullptr, "vector: Get from the size on reads null");
     if (s._kind == kNullStore && size) {  // read by address: the slots lie side by side
         Check(static_cast<char*>(*c[static_cast<unsigned>(size - 1)]) - static_cast<char*>(*c[0]) ==
                   static_cast<long>(8 * (size - 1)),
@@ -226,8 +258,11 @@ inline void Driver::CheckVector(VecSlot& s) {
     for (auto& kept : s._kept) {
         const unsigned i = kept.second;
         void* read = VectorRead(s._kind, *kept.first);
-        if (i < size && checked) Check(read == s._items[i], "vector: kept iterator reads its slot");
+        if (i < size) Check(read == s._items[i], "vector: kept iterator reads its slot");
         if (i > size && i < s._cap) Check(*kept.first == nullptr, "vector: kept iterator past the end");
+        XELZorIterator at = kept.first;
+        void* value = nullptr;
+        if (i > size) Check(at.Read(1, &value) == 0 && at == kept.first, "vector: no bulk read past the used end");
         if (i <= size) Check(kept.first - c.End() == size - i, "vector: kept iterator's index");
     }
 }

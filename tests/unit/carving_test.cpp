@@ -95,20 +95,26 @@ void ForEachCase(void (*iRun)(const Case&)) {
 
 const int kCount = 7;
 
-// The carved block's place: its size rounded up to 16, just before the node.
+// The carved block's place in its node's allocation (the iterator's position is the node): in
+// a list, first, its size rounded up to 16, the node after it; in a set, right after the
+// node's 32 bytes of fields.
+enum class Place { kBeforeTheNode, kAfterTheNode };
+
 template <class T>
-bool InItsNode(const XELZorIterator& iIt) {
-    const std::uintptr_t carved = (sizeof(T) + 15) / 16 * 16;
-    return reinterpret_cast<std::uintptr_t>(iIt._node) - reinterpret_cast<std::uintptr_t>(*iIt) == carved;
+bool InItsNode(const XELZorIterator& iIt, Place iPlace) {
+    const std::uintptr_t node = reinterpret_cast<std::uintptr_t>(iIt._node);
+    const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(*iIt);
+    if (iPlace == Place::kBeforeTheNode) return block + (sizeof(T) + 15) / 16 * 16 == node;
+    return block == node + 32;
 }
 
 template <class T>
-void CheckBlocks(XELZorIterator iFrom, const XELZorIterator& iEnd, const Case& iCase) {
+void CheckBlocks(XELZorIterator iFrom, const XELZorIterator& iEnd, const Case& iCase, Place iPlace) {
     std::uint64_t key = 0;
     for (XELZorIterator it = iFrom; it != iEnd; ++it, ++key) {
         const T* const block = static_cast<const T*>(*it);
         EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % iCase.align) << "element " << key;
-        EXPECT_EQ(iCase.carved, InItsNode<T>(it)) << "element " << key;
+        EXPECT_EQ(iCase.carved, InItsNode<T>(it, iPlace)) << "element " << key;
         EXPECT_EQ(key, block->_key);
         EXPECT_EQ(~key, block->_check);
     }
@@ -122,9 +128,9 @@ void InList(const Case& iCase) {
         T value{std::uint64_t(i), ~std::uint64_t(i)};
         list.Insert(list.End(), &value);
     }
-    CheckBlocks<T>(list.Begin(), list.End(), iCase);
+    CheckBlocks<T>(list.Begin(), list.End(), iCase, Place::kBeforeTheNode);
     XELZorList copy(list);
-    CheckBlocks<T>(copy.Begin(), copy.End(), iCase);
+    CheckBlocks<T>(copy.Begin(), copy.End(), iCase, Place::kBeforeTheNode);
     list.Erase(list.Begin());
     EXPECT_EQ(unsigned(kCount - 1), list.Size());
 }
@@ -136,9 +142,9 @@ void InSet(const Case& iCase) {
         T value{std::uint64_t(i), ~std::uint64_t(i)};
         set.Insert(&value);
     }
-    CheckBlocks<T>(set.Begin(), set.End(), iCase);
+    CheckBlocks<T>(set.Begin(), set.End(), iCase, Place::kAfterTheNode);
     XELZorHash copy(set);
-    CheckBlocks<T>(copy.Begin(), copy.End(), iCase);
+    CheckBlocks<T>(copy.Begin(), copy.End(), iCase, Place::kAfterTheNode);
     T probe{3, 0};
     EXPECT_EQ(3u, static_cast<const T*>(*set.Find(&probe))->_key);
     set.Erase(set.Find(&probe));

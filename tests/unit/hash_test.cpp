@@ -76,7 +76,7 @@ TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
 std::vector<const _XELZorHashNode*> Chain(const _XELZorHash& iBody, std::uint64_t iBucket) {
     std::vector<const _XELZorHashNode*> out;
     for (const _XELZorHashNode* n = _XELZorHashAccess::FirstOf(_XELZorHashAccess::Buckets(iBody), iBucket); n;
-         n = n->_chain)
+         n = iBody._ChainNext(n))
         out.push_back(n);
     return out;
 }

@@ -12,10 +12,10 @@
 // XELZorCarvingAllocator's entries with an alignment up to 16 (what a caller's policy asks
 // with), and for one of the library's own XELZorMemAlloc and XELZorMemFree with an element of
 // at most 256 bytes (calls that are not the caller's to see). Store and Release are called on
-// a carved block all the same. A carved block comes first in the allocation, the node after
-// it: both stay 16-byte aligned (the block's size is rounded up to 16), as operator new's
-// blocks are, so an element of any alignment up to 16 may live there and a hash node keeps
-// its aligned 16 bytes.
+// a carved block all the same. A carved block and its node are both 16-byte aligned (the
+// block's size is rounded up to 16, and it lies before or after the node's fields, see
+// _NewNode), as operator new's blocks are, so an element of any alignment up to 16 may live
+// there and a hash node keeps its aligned 16 bytes.
 //
 // Only the ring links, unlinks, allocates, frees and counts nodes: its data and the node links
 // are private, and a body derived from it changes the ring only through _InsertNode,
@@ -143,11 +143,16 @@ private:
     }
 
 protected:
-    // The pointer policy, nodes of iNodeSize bytes.
-    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode));
+    // The pointer policy, nodes of iNodeSize bytes and iTailBytes more (see below).
+    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode), std::uint64_t iTailBytes = 0);
     // Policy iAllocator, nodes (the sentinel too) of iNodeSize bytes, at least a ring node: a
-    // derived body keeps fields of its own after the ring node's.
-    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize);
+    // derived body keeps fields of its own after the ring node's. Then comes the element block
+    // carved from the node, when there is one, and after it iTailBytes of the derived body's
+    // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
+    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+
+    // Where a node's tail fields begin: after its fields and a carved block that follows them.
+    std::uint64_t _TailOffset() const { return _nodeSize + _blockBytes - _blockLead; }
 
     _XELZorListNode* _Sentinel() const { return _head; }
 
@@ -195,17 +200,23 @@ private:
     void _Init();
 
     // Node storage: the one place element nodes are had and given back. An element node's
-    // allocation is its carved block (iBlockBytes: _blockBytes out of line, 0 inline, where
-    // nothing is carved), then the node; the sentinel's is the node alone.
-    _XELZorListNode* _NewNode(std::uint64_t iBlockBytes) const {
-        return reinterpret_cast<_XELZorListNode*>(static_cast<char*>(::operator new(iBlockBytes + _nodeSize)) +
-                                                  iBlockBytes);
+    // allocation holds the node's fields (_nodeSize), its carved block (iBlockBytes: _blockBytes
+    // out of line, 0 in place) and the tail (_tailBytes). The block lies where it needs no
+    // padding to stay 16-byte aligned: after the fields when they are whole 16-byte units (a
+    // hash node: slot, hash and block in a row), else first, the node after it (a list node
+    // of 24 bytes); iLead is the block's bytes before the node (_blockLead out of line, 0 in
+    // place). The sentinel's allocation is the node's fields alone.
+    _XELZorListNode* _NewNode(std::uint64_t iBlockBytes, std::uint64_t iLead) const {
+        return reinterpret_cast<_XELZorListNode*>(
+            static_cast<char*>(::operator new(_nodeSize + iBlockBytes + _tailBytes)) + iLead);
     }
-    static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iBlockBytes) {
-        ::operator delete(reinterpret_cast<char*>(iNode) - iBlockBytes);
+    static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iLead) {
+        ::operator delete(reinterpret_cast<char*>(iNode) - iLead);
     }
-    // The element block carved from iNode's allocation (its start).
-    void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) - _blockBytes; }
+    // The element block carved from iNode's allocation.
+    void* _NodeBlock(_XELZorListNode* iNode) const {
+        return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
+    }
     // The bytes of an element block carved with each node: the policy's element size rounded
     // up to 16 when the policy is out of line and carving applies (above); else 0 (the element
     // in the slot, or a block from the policy).
@@ -243,6 +254,8 @@ private:
     _XELZorListNode* _head;
     std::uint64_t _nodeSize;
     std::uint64_t _blockBytes;
+    std::uint64_t _blockLead;  // the carved block's bytes before the node (see _NewNode)
+    std::uint64_t _tailBytes;
 };
 
 #endif

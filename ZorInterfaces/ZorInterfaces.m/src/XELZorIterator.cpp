@@ -1,4 +1,8 @@
 // XELZorIterator: stepping, reading, writing and measuring through the copied operations.
+//
+// The destructor is inline for callers; this file defines the exported one that modules built
+// against 1.1 and before call, so it sees its declaration (and includes the header first).
+#define XELZOR_ITERATOR_DEFINITIONS 1
 #include "XELZorIterator.h"
 
 #include <cstddef>

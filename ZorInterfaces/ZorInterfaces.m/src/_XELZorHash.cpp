@@ -22,8 +22,8 @@ typedef _XELZorHashTable::Head Head;
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24,
-              "the recorded hash shares the element slot's aligned 16 bytes");
+static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24 && sizeof(Node) == 32,
+              "the recorded hash shares the element slot's aligned 16 bytes; a carved block follows at 32");
 #pragma GCC diagnostic pop
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
@@ -72,17 +72,19 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _XELZorRing(sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0), _chainAt(_TailOffset()) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
@@ -90,7 +92,8 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._Policy(), sizeof(Node)), _compare(iHash._compare), _busy(0) {
+    : _XELZorRing(iHash._Policy(), sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
     // The copy's policy, hash and equality run while it walks the source's nodes: a change of
     // the source then is fatal (reads stay allowed, and so does a copy made from inside one of
@@ -126,14 +129,14 @@ void* _XELZorHash::_Assign(void* iNode, void* iValue) {
 
 void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
     Head& head = _buckets._Head(iHash);
-    iNode->_chain = nullptr;
+    _SetChainNext(iNode, nullptr);
     Node* last = _XELZorHashTable::_First(head);
     if (!last) {
         head = reinterpret_cast<Head>(iNode) | _XELZorHashTable::_TagBit(iHash);
         return;
     }
-    while (last->_chain) last = last->_chain;
-    last->_chain = iNode;
+    while (Node* const next = _ChainNext(last)) last = next;
+    _SetChainNext(last, iNode);
     head |= _XELZorHashTable::_TagBit(iHash);
 }
 
@@ -158,7 +161,7 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
         return node;
     }
     // Growth places every node, the new one too, from the ring.
-    node->_chain = nullptr;
+    _SetChainNext(node, nullptr);
     try {
         _Grow(2 * count);
     } catch (...) {
@@ -182,16 +185,12 @@ void _XELZorHash::_Grow(std::uint64_t iCount) {
     heads.release();
 }
 
-namespace {
-
 // Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
-inline void PushFront(Head& ioHead, Node* iNode) {
-    iNode->_chain = _XELZorHashTable::_First(ioHead);
+void _XELZorHash::_PushFront(Head& ioHead, Node* iNode) {
+    _SetChainNext(iNode, _XELZorHashTable::_First(ioHead));
     ioHead =
         reinterpret_cast<Head>(iNode) | (ioHead & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
 }
-
-}  // namespace
 
 void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
@@ -201,7 +200,7 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _buckets._Take(iHeads, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        PushFront(_buckets._Head(iNode->_hash), iNode);
+        _PushFront(_buckets._Head(iNode->_hash), iNode);
     });
 }
 
@@ -217,21 +216,22 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     _XELZorChangeMark guard(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
-    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
-    const bool chained = before ? before->_chain == node : _XELZorHashTable::_First(head) == node;
+    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
+    const bool chained = before ? _ChainNext(before) == node : _XELZorHashTable::_First(head) == node;
     XELZorIterator following(iIt);
     following._node = node->_Next();
     // Out of its chain before its release, as Clear and destruction do, so a Find from the
     // release meets the set without it.
     if (chained) {
-        Node* const next = node->_chain;
+        Node* const next = _ChainNext(node);
         if (before)
-            before->_chain = next;
+            _SetChainNext(before, next);
         else
             head = reinterpret_cast<Head>(next);
         // The summary anew from the nodes left.
         Head tags = 0;
-        for (Node* n = _XELZorHashTable::_First(head); n; n = n->_chain) tags |= _XELZorHashTable::_TagBit(n->_hash);
+        for (Node* n = _XELZorHashTable::_First(head); n; n = _ChainNext(n))
+            tags |= _XELZorHashTable::_TagBit(n->_hash);
         head = (head & ~_XELZorHashTable::_TagMask) | tags;
     }
     try {
@@ -241,7 +241,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
         // was (nothing changed the chain meanwhile: the body is busy).
         if (chained) {
             if (before)
-                before->_chain = node;
+                _SetChainNext(before, node);
             else
                 head = reinterpret_cast<Head>(node) | (head & _XELZorHashTable::_TagMask);
             head |= _XELZorHashTable::_TagBit(node->_hash);
@@ -267,63 +267,95 @@ void _XELZorHash::Clear() {
 
 void _XELZorHash::_Relink() {
     _buckets._Empty();
-    _ForEachBackward<Node>([this](Node* iNode) { PushFront(_buckets._Head(iNode->_hash), iNode); });
+    _ForEachBackward<Node>([this](Node* iNode) { _PushFront(_buckets._Head(iNode->_hash), iNode); });
 }
 
 // --- Batched lookups ---------------------------------------------------------------------------
 //
 // One key at a time, a lookup waits for its chain head and then for its node, one cache miss
-// after the other. A group of keys overlaps those waits: every key of the group is hashed,
-// then every chain head is asked for at once, then every first node, and only then is each
-// key compared, in order, against nodes that are (mostly) in the cache by now. The calls
-// into the caller's functions are those of one lookup per key, with the hashes of a group
-// before its equalities.
+// after the other. A batch overlaps those waits: the keys go in groups, and while one group's
+// nodes are on their way the next group is hashed and its chain heads asked for, so each
+// wait is covered by a group's worth of work. Per group the stages are: hash every key and
+// prefetch its chain head; read the heads and prefetch the first nodes; compare, key by key.
+// The calls into the caller's functions are those of one lookup per key, with the hashes of a
+// group, and of the group after it, before the group's equalities.
+namespace {
+
+// One group of a batch on its way through the stages.
+struct LookupGroup {
+    std::uint64_t _base = 0;                     // the index of its first key
+    std::uint64_t _count = 0;                    // 0 once every key is looked up
+    void* _pairs[_XELZorHash::_LookupGroup][2];  // the map's probes {key, null}
+    void* _probes[_XELZorHash::_LookupGroup];
+    std::uint32_t _hashes[_XELZorHash::_LookupGroup];
+    const Head* _heads[_XELZorHash::_LookupGroup];
+    const Node* _nodes[_XELZorHash::_LookupGroup];
+};
+
+}  // namespace
+
 template <bool kPairs>
 std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
-    std::uint64_t found = 0;
-    for (std::uint64_t base = 0; base < iCount; base += _LookupGroup) {
-        const std::uint64_t count = iCount - base < _LookupGroup ? iCount - base : _LookupGroup;
-        void* pairs[_LookupGroup][2];  // the map's probes {key, null}
-        void* probes[_LookupGroup];
-        std::uint32_t hashes[_LookupGroup];
-        const Head* heads[_LookupGroup];
-        const Node* nodes[_LookupGroup];
-        for (std::uint64_t k = 0; k < count; ++k) {
-            void* const in = iIn[base + k];
+    LookupGroup groups[2];
+    std::uint64_t next = 0;  // the first key not yet hashed
+    // Hashes the group of keys from next on and asks for their chain heads.
+    auto hash = [&](LookupGroup& ioGroup) {
+        ioGroup._base = next;
+        ioGroup._count = iCount - next < _LookupGroup ? iCount - next : _LookupGroup;
+        next += ioGroup._count;
+        for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            void* const in = iIn[ioGroup._base + k];
             if (kPairs) {
-                pairs[k][0] = in;
-                pairs[k][1] = nullptr;
-                probes[k] = pairs[k];
+                ioGroup._pairs[k][0] = in;
+                ioGroup._pairs[k][1] = nullptr;
+                ioGroup._probes[k] = ioGroup._pairs[k];
             } else {
-                probes[k] = in;  // null finds nothing, as in Find, and is not hashed
+                ioGroup._probes[k] = in;  // null finds nothing, as in Find, and is not hashed
             }
-            hashes[k] = probes[k] ? _compare._HashFunc(probes[k]) : 0;
+            const std::uint32_t h = ioGroup._probes[k] ? _compare._HashFunc(ioGroup._probes[k]) : 0;
+            ioGroup._hashes[k] = h;
+            ioGroup._heads[k] = &_buckets._Head(h);
+            __builtin_prefetch(ioGroup._heads[k]);
         }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            heads[k] = &_buckets._Head(hashes[k]);
-            __builtin_prefetch(heads[k]);
-        }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Head head = *heads[k];
+    };
+    // Reads the group's chain heads and asks for the first nodes of the chains to walk.
+    auto fetch = [&](LookupGroup& ioGroup) {
+        for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            const Head head = *ioGroup._heads[k];
             const Node* node = nullptr;
-            if (probes[k] && (head & _XELZorHashTable::_TagBit(hashes[k]))) {
+            if (ioGroup._probes[k] && (head & _XELZorHashTable::_TagBit(ioGroup._hashes[k]))) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
-                if (kPairs) __builtin_prefetch(&node->_hash + 8);  // the pair's line, should it be the next
+                if (kPairs)  // the value word of a pair carved from the node, should its line be the next
+                    __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
-            nodes[k] = node;
+            ioGroup._nodes[k] = node;
         }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Node* node = nodes[k];
-            while (node && !(node->_hash == hashes[k] && _compare._EqualFunc(node->_Value(), probes[k])))
-                node = node->_chain;
+    };
+    std::uint64_t found = 0;
+    // Compares the group's keys, in order, and writes their answers.
+    auto compare = [&](const LookupGroup& iGroup) {
+        for (std::uint64_t k = 0; k < iGroup._count; ++k) {
+            const Node* node = iGroup._nodes[k];
+            while (node &&
+                   !(node->_hash == iGroup._hashes[k] && _compare._EqualFunc(node->_Value(), iGroup._probes[k])))
+                node = _ChainNext(node);
             void* answer = nullptr;
             if (node) {
                 ++found;
                 answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
             }
-            oOut[base + k] = answer;
+            oOut[iGroup._base + k] = answer;
         }
+    };
+    hash(groups[0]);
+    fetch(groups[0]);
+    for (unsigned g = 0; groups[g]._count; g ^= 1) {
+        LookupGroup& after = groups[g ^ 1];
+        after._count = 0;
+        if (next < iCount) hash(after);  // while the nodes of this group come in
+        compare(groups[g]);
+        if (after._count) fetch(after);
     }
     return found;
 }

@@ -3,13 +3,15 @@
 
 typedef _XELZorListNode Node;
 
-_XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
-    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
+_XELZorRing::_XELZorRing(std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _blockLead(0),
+      _tailBytes(iTailBytes) {
     _Init();
 }
 
-_XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_Policy())) {
+_XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_Policy())),
+      _blockLead(iNodeSize % 16 ? _blockBytes : 0), _tailBytes(iTailBytes) {
     _Init();
 }
 
@@ -55,7 +57,8 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
     const std::uint64_t blockBytes = inPlace ? 0 : _blockBytes;  // a block carved with the node
-    Node* const node = _NewNode(blockBytes);
+    const std::uint64_t lead = inPlace ? 0 : _blockLead;
+    Node* const node = _NewNode(blockBytes, lead);
     node->_value = nullptr;
     void* block = nullptr;  // a block from the policy, to be freed should the Store throw
     try {
@@ -68,7 +71,7 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
         }
     } catch (...) {
         if (block) _Policy().Free(&block, 0);
-        _FreeNode(node, blockBytes);
+        _FreeNode(node, lead);
         throw;
     }
     _Link(node, next);
@@ -95,7 +98,7 @@ inline void _XELZorRing::_EraseOne(Node* iNode) {
         throw;
     }
     if (!kInline && !_blockBytes) _Policy().Free(&iNode->_value, 0);
-    _FreeNode(iNode, kInline ? 0 : _blockBytes);
+    _FreeNode(iNode, kInline ? 0 : _blockLead);
 }
 
 template <bool kInline>

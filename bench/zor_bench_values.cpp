@@ -1,0 +1,338 @@
+// Containers of values: the typed containers of int, long and std::string beside the standard
+// ones and, for the hash containers, abseil's and boost's flat and node tables. Each container
+// is used as its users would write it, with its own default hash: push_back, insert and
+// try_emplace to build, find (contains where the container has it) to look up, range-for to
+// iterate. The families:
+//   vector_int  Vector<int>                  std::vector<int>
+//   list_int    List<int>                    std::list<int>
+//   hash_long   Hash<long>                   std::unordered_set<long>, absl, absl_node, boost, boost_node
+//   map_long    HashMap<long, long>          std::unordered_map<long, long>, and the same peers
+//   map_string  HashMap<std::string, int>    std::unordered_map<std::string, int>, and the same peers
+// The keys of a size are made once, outside the measured runs: distinct longs in a scattered
+// order of values, the strings of StringKeys as std::string.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "XELZorTyped.h"
+#include "zor_bench_typed.h"
+#include "zor_bench_workloads.h"
+
+#if ZOR_BENCH_HAVE_ABSL
+#    include <absl/container/flat_hash_map.h>
+#    include <absl/container/flat_hash_set.h>
+#    include <absl/container/node_hash_map.h>
+#    include <absl/container/node_hash_set.h>
+#endif
+#if ZOR_BENCH_HAVE_BOOST
+#    include <boost/unordered/unordered_flat_map.hpp>
+#    include <boost/unordered/unordered_flat_set.hpp>
+#    include <boost/unordered_map.hpp>
+#    include <boost/unordered_set.hpp>
+#endif
+
+namespace zorbench {
+
+namespace {
+
+// The values of one size: n distinct longs (the insertion order), the same in a shuffled order
+// (the lookup order), n longs never inserted, and the string keys as std::string.
+struct ValueKeys {
+    explicit ValueKeys(std::size_t n) {
+        std::mt19937_64 random(0x7a1e5 + n);
+        keys.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) keys.push_back(static_cast<long>((i * 2654435761u) % 4294967311u));
+        probes = keys;
+        std::shuffle(probes.begin(), probes.end(), random);
+        for (long k : probes) misses.push_back(-1 - k);
+        const StringKeySet& s = StringKeys(n);
+        for (const char* k : s.keys) strings.emplace_back(k);
+        for (const char* p : s.probes) stringProbes.emplace_back(p);
+    }
+    std::vector<long> keys;
+    std::vector<long> probes;
+    std::vector<long> misses;
+    std::vector<std::string> strings;
+    std::vector<std::string> stringProbes;
+};
+
+const ValueKeys& ValuesOf(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<ValueKeys>> sets;
+    std::unique_ptr<ValueKeys>& set = sets[n];
+    if (!set) set = std::make_unique<ValueKeys>(n);
+    return *set;
+}
+
+// contains where the container has it (the typed ones, abseil's, boost's), else find.
+template <class C, class K, class = void>
+struct HasContains : std::false_type {};
+template <class C, class K>
+struct HasContains<C, K, std::void_t<decltype(std::declval<const C&>().contains(std::declval<const K&>()))>>
+    : std::true_type {};
+template <class C, class K>
+bool Contains(const C& iC, const K& iKey) {
+    if constexpr (HasContains<C, K>::value)
+        return iC.contains(iKey);
+    else
+        return iC.find(iKey) != iC.end();
+}
+
+// --- The workloads ---------------------------------------------------------------------------
+// Each holds its container in an optional: built in Run and dropped in Finish (a building
+// workload), or built once at construction (a reading one).
+
+template <class C>
+class ValueWork : public Workload {
+public:
+    explicit ValueWork(const KeySet& iKeys) : _n(iKeys.n), _v(ValuesOf(iKeys.n)) {}
+    void Finish() override { _c.reset(); }
+
+protected:
+    std::size_t _n;
+    const ValueKeys& _v;
+    std::optional<C> _c;
+};
+
+template <class C>
+struct SequencePush : ValueWork<C> {
+    using ValueWork<C>::ValueWork;
+    std::uint64_t Run() override {
+        C& c = this->_c.emplace();
+        for (std::size_t i = 0; i < this->_n; ++i) c.push_back(static_cast<int>(i));
+        return c.size();
+    }
+};
+
+template <class C>
+struct SequenceIterate : ValueWork<C> {
+    explicit SequenceIterate(const KeySet& iKeys) : ValueWork<C>(iKeys) {
+        C& c = this->_c.emplace();
+        for (std::size_t i = 0; i < this->_n; ++i) c.push_back(static_cast<int>(i));
+    }
+    void Finish() override {}
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (int x : *this->_c) sum += static_cast<std::uint64_t>(x);
+        return sum;
+    }
+};
+
+template <class C>
+struct VectorIndex : SequenceIterate<C> {
+    using SequenceIterate<C>::SequenceIterate;
+    std::uint64_t Run() override {
+        const C& c = *this->_c;
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < this->_n; ++i) sum += static_cast<std::uint64_t>(c[i]);
+        return sum;
+    }
+};
+
+template <class C>
+struct SetInsertValues : ValueWork<C> {
+    using ValueWork<C>::ValueWork;
+    std::uint64_t Run() override {
+        C& c = this->_c.emplace();
+        for (long k : this->_v.keys) c.insert(k);
+        return c.size();
+    }
+};
+
+template <class C>
+struct SetFilled : ValueWork<C> {
+    explicit SetFilled(const KeySet& iKeys) : ValueWork<C>(iKeys) {
+        C& c = this->_c.emplace();
+        for (long k : this->_v.keys) c.insert(k);
+    }
+    void Finish() override {}
+};
+
+template <class C>
+struct SetContainsHit : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (long k : this->_v.probes) found += Contains(*this->_c, k);
+        return found;
+    }
+};
+
+template <class C>
+struct SetContainsMiss : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (long k : this->_v.misses) found += Contains(*this->_c, k);
+        return found;
+    }
+};
+
+template <class C>
+struct SetIterateValues : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (long k : *this->_c) sum += static_cast<std::uint64_t>(k);
+        return sum;
+    }
+};
+
+template <class C>
+struct LongMapInsert : ValueWork<C> {
+    using ValueWork<C>::ValueWork;
+    std::uint64_t Run() override {
+        C& c = this->_c.emplace();
+        for (long k : this->_v.keys) c.try_emplace(k, k + 1);
+        return c.size();
+    }
+};
+
+template <class C>
+struct LongMapFilled : ValueWork<C> {
+    explicit LongMapFilled(const KeySet& iKeys) : ValueWork<C>(iKeys) {
+        C& c = this->_c.emplace();
+        for (long k : this->_v.keys) c.try_emplace(k, k + 1);
+    }
+    void Finish() override {}
+};
+
+template <class C>
+struct LongMapFindHit : LongMapFilled<C> {
+    using LongMapFilled<C>::LongMapFilled;
+    std::uint64_t Run() override {
+        const C& c = *this->_c;
+        std::uint64_t sum = 0;
+        for (long k : this->_v.probes) sum += static_cast<std::uint64_t>(c.find(k)->second);
+        return sum;
+    }
+};
+
+template <class C>
+struct LongMapIterate : LongMapFilled<C> {
+    using LongMapFilled<C>::LongMapFilled;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (const auto& e : *this->_c) sum += static_cast<std::uint64_t>(e.second);
+        return sum;
+    }
+};
+
+template <class C>
+struct StringMapInsertValues : ValueWork<C> {
+    using ValueWork<C>::ValueWork;
+    std::uint64_t Run() override {
+        C& c = this->_c.emplace();
+        int i = 0;
+        for (const std::string& k : this->_v.strings) c.try_emplace(k, i++);
+        return c.size();
+    }
+};
+
+template <class C>
+struct StringMapFilledValues : ValueWork<C> {
+    explicit StringMapFilledValues(const KeySet& iKeys) : ValueWork<C>(iKeys) {
+        C& c = this->_c.emplace();
+        int i = 0;
+        for (const std::string& k : this->_v.strings) c.try_emplace(k, i++);
+    }
+    void Finish() override {}
+};
+
+template <class C>
+struct StringMapFindHitValues : StringMapFilledValues<C> {
+    using StringMapFilledValues<C>::StringMapFilledValues;
+    std::uint64_t Run() override {
+        const C& c = *this->_c;
+        std::uint64_t sum = 0;
+        for (const std::string& p : this->_v.stringProbes) sum += static_cast<std::uint64_t>(c.find(p)->second);
+        return sum;
+    }
+};
+
+template <class C>
+struct StringMapIterateValues : StringMapFilledValues<C> {
+    using StringMapFilledValues<C>::StringMapFilledValues;
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (const auto& e : *this->_c) sum += e.first.size() + static_cast<std::uint64_t>(e.second);
+        return sum;
+    }
+};
+
+// --- The rows --------------------------------------------------------------------------------
+
+// A type passed as a value, to the generic lambda that adds one implementation's rows.
+template <class T>
+struct TypeOf {
+    typedef T type;
+};
+
+template <template <class> class W, class C>
+void AddRow(std::vector<WorkloadInfo>& ioList, const char* iFamily, const char* iName, const char* iImpl,
+            bool iBuilds) {
+    ioList.push_back(WorkloadInfo{iFamily, iName, iImpl, iBuilds, [](const KeySet& k) -> std::unique_ptr<Workload> {
+                                      return std::make_unique<W<C>>(k);
+                                  }});
+}
+
+}  // namespace
+
+void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
+    // Sequences.
+    AddRow<SequencePush, XELZorTyped::Vector<int>>(r, "vector_int", "push_back", "typed", true);
+    AddRow<SequencePush, std::vector<int>>(r, "vector_int", "push_back", "std", true);
+    AddRow<VectorIndex, XELZorTyped::Vector<int>>(r, "vector_int", "read_index", "typed", false);
+    AddRow<VectorIndex, std::vector<int>>(r, "vector_int", "read_index", "std", false);
+    AddRow<SequenceIterate, XELZorTyped::Vector<int>>(r, "vector_int", "iterate", "typed", false);
+    AddRow<SequenceIterate, std::vector<int>>(r, "vector_int", "iterate", "std", false);
+    AddRow<SequencePush, XELZorTyped::List<int>>(r, "list_int", "push_back", "typed", true);
+    AddRow<SequencePush, std::list<int>>(r, "list_int", "push_back", "std", true);
+    AddRow<SequenceIterate, XELZorTyped::List<int>>(r, "list_int", "iterate", "typed", false);
+    AddRow<SequenceIterate, std::list<int>>(r, "list_int", "iterate", "std", false);
+
+    // Hash containers: each workload on each implementation found at build time.
+    auto hashRows = [&r](auto iSet, auto iLongMap, auto iStringMap, const char* iImpl) {
+        typedef typename decltype(iSet)::type Set;
+        typedef typename decltype(iLongMap)::type LongMap;
+        typedef typename decltype(iStringMap)::type StringMap;
+        AddRow<SetInsertValues, Set>(r, "hash_long", "insert", iImpl, true);
+        AddRow<SetContainsHit, Set>(r, "hash_long", "find_hit", iImpl, false);
+        AddRow<SetContainsMiss, Set>(r, "hash_long", "find_miss", iImpl, false);
+        AddRow<SetIterateValues, Set>(r, "hash_long", "iterate", iImpl, false);
+        AddRow<LongMapInsert, LongMap>(r, "map_long", "insert", iImpl, true);
+        AddRow<LongMapFindHit, LongMap>(r, "map_long", "find_hit", iImpl, false);
+        AddRow<LongMapIterate, LongMap>(r, "map_long", "iterate", iImpl, false);
+        AddRow<StringMapInsertValues, StringMap>(r, "map_string", "insert", iImpl, true);
+        AddRow<StringMapFindHitValues, StringMap>(r, "map_string", "find_hit", iImpl, false);
+        AddRow<StringMapIterateValues, StringMap>(r, "map_string", "iterate", iImpl, false);
+    };
+    hashRows(TypeOf<XELZorTyped::Hash<long>>(), TypeOf<XELZorTyped::HashMap<long, long>>(),
+             TypeOf<XELZorTyped::HashMap<std::string, int>>(), "typed");
+    hashRows(TypeOf<std::unordered_set<long>>(), TypeOf<std::unordered_map<long, long>>(),
+             TypeOf<std::unordered_map<std::string, int>>(), "std");
+#if ZOR_BENCH_HAVE_ABSL
+    hashRows(TypeOf<absl::flat_hash_set<long>>(), TypeOf<absl::flat_hash_map<long, long>>(),
+             TypeOf<absl::flat_hash_map<std::string, int>>(), "absl");
+    hashRows(TypeOf<absl::node_hash_set<long>>(), TypeOf<absl::node_hash_map<long, long>>(),
+             TypeOf<absl::node_hash_map<std::string, int>>(), "absl_node");
+#endif
+#if ZOR_BENCH_HAVE_BOOST
+    hashRows(TypeOf<boost::unordered_flat_set<long>>(), TypeOf<boost::unordered_flat_map<long, long>>(),
+             TypeOf<boost::unordered_flat_map<std::string, int>>(), "boost");
+    hashRows(TypeOf<boost::unordered_set<long>>(), TypeOf<boost::unordered_map<long, long>>(),
+             TypeOf<boost::unordered_map<std::string, int>>(), "boost_node");
+#endif
+}
+
+}  // namespace zorbench
