@@ -4,6 +4,8 @@
 #ifndef XELZORHASHMULTIMAP_H
 #define XELZORHASHMULTIMAP_H
 
+#include <cstdint>
+
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorUtility.h"
@@ -82,6 +84,10 @@ public:
     XELZorIterator Erase(XELZorIterator iIt);
     /// \copydoc XELZorHashMap::Clear
     void Clear(XELCollec::MemoryHandling iHandling);
+    /// \copydoc XELZorHash::Reserve
+    void Reserve(std::uint64_t iCount);
+    /// \copydoc XELZorHash::BucketCount
+    std::uint64_t BucketCount() const;
     /// \copydoc XELZorHashMap::Shared
     unsigned int Shared() const;
     /// \copydoc XELZorHashMap::Size

@@ -158,26 +158,12 @@ typedef Flag<struct MovingTag> Moving;
 /// otherwise (an insertion) it is false, so no entry is ever refused.
 typedef Flag<struct LookingUpTag> LookingUp;
 
-/// Storage aligned to @p kAlign (above operator new's own).
-template <std::size_t kAlign>
-void* AlignedAlloc(std::size_t iCount, std::size_t iSize) {
-    return ::operator new(iCount* iSize, std::align_val_t(kAlign));
-}
-template <std::size_t kAlign>
-void AlignedFree(void** iAdr, std::size_t /*iCount*/) {
-    ::operator delete(*iAdr, std::align_val_t(kAlign));
-    *iAdr = nullptr;
-}
-
 /// The policy of owned elements kept in their node's allocation (a list, a set, a map's
-/// entry) or in slots of their size and alignment (a vector).
+/// entry) or in slots of their size and alignment (a vector): the library's carving policy.
 template <std::size_t kAlign>
 XELZorAllocator CarvedPolicy(XELZorAllocator::StoreFunc iStore, XELZorAllocator::ReleaseFunc iRelease,
                              std::size_t iSize) {
-    if constexpr (kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, iStore, iRelease, nullptr, nullptr, iSize);
-    else
-        return XELZorAllocator(AlignedAlloc<kAlign>, AlignedFree<kAlign>, iStore, iRelease, nullptr, nullptr, iSize);
+    return XELZorCarvingAllocator(iStore, iRelease, iSize, kAlign);
 }
 
 /// Fatal for a copy of an element type that cannot be copied (an untyped copy of a handle):

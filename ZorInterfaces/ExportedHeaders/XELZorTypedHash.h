@@ -118,6 +118,17 @@ public:
     /// Whether there is no element.
     bool empty() const { return size() == 0; }
 
+    /// Makes room for @p iCount elements without a growth (XELZorHash::Reserve).
+    void reserve(size_type iCount) { this->Own().Reserve(iCount); }
+    /// The number of buckets (XELZorHash::BucketCount; 11 before the first change).
+    size_type bucket_count() const { return this->Peek() ? static_cast<size_type>(this->Peek()->BucketCount()) : 11; }
+    /// Elements per bucket.
+    float load_factor() const { return static_cast<float>(size()) / static_cast<float>(bucket_count()); }
+    /// The hash function object.
+    hasher hash_function() const { return hasher(); }
+    /// The equality function object.
+    key_equal key_eq() const { return key_equal(); }
+
     /// Inserts a borrowed pointer, or a copy of an owned element (XELZorHash::Insert): an
     /// iterator at the new element and true, or at the equal element kept and false. Null is
     /// never inserted ({end(), false}).

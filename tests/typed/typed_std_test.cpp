@@ -181,4 +181,24 @@ TEST(TypedStdMultiMap, HeterogeneousLookupAndRangesThatBind) {
     EXPECT_EQ(words.size(), 1u);
 }
 
+TEST(TypedStdHash, ReserveGrowsTheTableOnceAhead) {
+    XELZorTyped::Hash<long> set;
+    EXPECT_EQ(set.bucket_count(), 11u);
+    set.reserve(1000);
+    const std::size_t buckets = set.bucket_count();
+    EXPECT_GT(buckets, 1000u);
+    for (long i = 0; i < 1000; ++i) set.insert(i);
+    EXPECT_EQ(set.bucket_count(), buckets);  // no growth while filling
+    EXPECT_LT(set.load_factor(), 1.0f);
+    for (long i = 0; i < 1000; ++i) ASSERT_TRUE(set.contains(i));
+    XELZorTyped::HashMap<std::string, int> map{{"a", 1}};
+    map.reserve(100);
+    EXPECT_GT(map.bucket_count(), 100u);
+    EXPECT_EQ(map.at("a"), 1);  // placed again
+    XELZorTyped::HashMultiMap<int, int> multi{{1, 1}, {1, 2}};
+    multi.reserve(50);
+    EXPECT_EQ(multi.count(1), 2u);
+    EXPECT_GT(multi.bucket_count(), 50u);
+}
+
 }  // namespace

@@ -160,3 +160,14 @@ std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, vo
     XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
     return _hash._const->_LookupValues(iCount, iKeys, oValues);
 }
+
+void XELZorHashMap::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->_Reserve(iCount);
+}
+
+std::uint64_t XELZorHashMap::BucketCount() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_BucketCount();
+}

@@ -140,3 +140,14 @@ void* XELZorHashMultiMap::Lookup(void* iKey, void* iValue) const {
     XELZorPair probe = {iKey, iValue};
     return _hash._const->_Lookup(&probe);
 }
+
+void XELZorHashMultiMap::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->_Reserve(iCount);
+}
+
+std::uint64_t XELZorHashMultiMap::BucketCount() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_BucketCount();
+}
