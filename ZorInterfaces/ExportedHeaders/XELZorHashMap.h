@@ -107,10 +107,15 @@ public:
     void* operator[](void* iKey) const;
 
     /** The value word stored for @p iKey, as `map[iKey]` reads it: the first pair equal to the
-     * probe {@p iKey, null}, or null when none is (a stored null value reads as a miss; Find
-     * tells them apart). One hash call and the equality calls of Find, no iterator. Since 1.2.
+     * probe {@p iKey, null}, or null when none is (a stored null value reads as a miss; the
+     * form below tells them apart). One hash call and the equality calls of Find, no iterator.
+     * Since 1.2.
      */
     void* Lookup(void* iKey) const;
+    /// The address of the first stored pair equal to {@p iKey, @p iValue} (an XELZorPair, as
+    /// `*Find(iKey, iValue)` reads it), or null: the same hash and equality calls as Find, no
+    /// iterator. Non-null exactly when the pair is there, whatever its value word. Since 1.2.
+    void* Lookup(void* iKey, void* iValue) const;
     /** Batched lookup by key: `oValues[k] = Lookup(iKeys[k])` for k = 0 to @p iCount - 1;
      * returns how many keys were found (a found key whose value is null counts). The keys go
      * in groups of 32 whose memory is fetched in parallel. Call order: as XELZorHash's batched

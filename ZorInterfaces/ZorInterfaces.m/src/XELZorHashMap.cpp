@@ -147,6 +147,12 @@ void* XELZorHashMap::Lookup(void* iKey) const {
     return _XELZorValueOf(_hash._const, iKey);
 }
 
+void* XELZorHashMap::Lookup(void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._const->_Lookup(&probe);
+}
+
 std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, void** oValues) const {
     XELZOR_CHECK(_hash._const);
     if (iCount == 0) return 0;
