@@ -4,7 +4,9 @@
 // nodes: the ring node's own fields, then the bucket-chain link and the 32-bit hash recorded
 // when the element was placed. The buckets are one flat array of chain heads (_buckets).
 // Only the ring links, unlinks and counts nodes; the hash body writes only the chain links
-// and hashes.
+// and hashes. The data of the body and of its table is private: the handles reach the body
+// through its members, the body its table through the table's, the white-box tests both
+// through _XELZorHashAccess.
 //
 // Invariants between operations:
 //  - every element node is in exactly one chain, the one of _buckets._Index(node->_hash),
@@ -21,14 +23,10 @@
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
-#include <atomic>
 #include <cstdint>
 
 #include "XELZorHash.h"
 #include "_XELZorRing.h"
-
-// The change mark of a hash body: non-zero while one of its changes or copies from it runs.
-typedef std::atomic<std::uint32_t> _XELZorBusy;
 
 // An element node: the ring node, then what the hash body keeps per element. The recorded
 // hash follows the element slot within one aligned 16 bytes (nodes are at least 16-byte
@@ -81,11 +79,14 @@ public:
     // (the low bits of pointer hashes repeat with the allocation stride).
     static Head _TagBit(std::uint32_t iHash) { return Head(1) << ((iHash * 0x9E3779B9u) >> 30); }
     static _XELZorHashNode* _First(Head iHead) { return reinterpret_cast<_XELZorHashNode*>(iHead & ~_TagMask); }
-    // The first node of bucket iBucket (white-box tests).
-    _XELZorHashNode* _FirstOf(std::uint64_t iBucket) const { return _First(_heads[iBucket]); }
+    // The number of buckets.
+    std::uint64_t _Count() const { return _count; }
 
     // The largest prime not above iCount or 2^32 - 1, whichever is smaller; 1 for 0 or 1.
     static std::uint64_t _Divisor(std::uint64_t iCount);
+
+private:
+    friend class _XELZorHashAccess;
 
     Head* _heads = nullptr;
     std::uint64_t _count = 0;
@@ -132,15 +133,14 @@ public:
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
     // The new element node, or null when nothing was inserted; what Insert stands on.
     _XELZorHashNode* _InsertElement(void* iElem);
-    std::uint64_t _BucketCount() const { return _buckets._count; }
     // The next node of iNode's bucket, in insertion order; null after the last.
     _XELZorHashNode* _ChainNext(const _XELZorHashNode* iNode) const {
         return *reinterpret_cast<_XELZorHashNode* const*>(reinterpret_cast<const char*>(iNode) + _chainAt);
     }
-    // The chain heads, one per bucket (white-box tests).
-    const _XELZorHashTable& _Buckets() const { return _buckets; }
 
 private:
+    friend class _XELZorHashAccess;
+
     XELZorHashCompare _compare;
     _XELZorHashTable _buckets;
     mutable _XELZorBusy _busy;
@@ -171,6 +171,11 @@ private:
     }
     // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).
     void _Append(_XELZorHashNode* iNode, std::uint32_t iHash);
+    // Takes iCount (at least 1) buckets and places every element again, by a fresh hash, in
+    // insertion order. Growth is this, whoever asks for it (Insert at the bucket count, a
+    // reserve): running out of memory or a hash function that throws leaves the table as it
+    // was.
+    void _Grow(std::uint64_t iCount);
     // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
     void _Rehash(_XELZorHashTable::Head* iHeads, std::uint64_t iCount);

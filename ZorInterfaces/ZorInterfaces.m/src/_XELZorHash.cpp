@@ -2,11 +2,12 @@
 //
 // Insert and Find call the hash function once and the equality function only for the nodes
 // of one chain whose recorded hash equals the probe's. Erase calls neither: it finds the
-// node's chain by the hash recorded in the node. Growth calls the hash function once per
-// element, in insertion order, into scratch fields, and only then re-links the chains into a
-// new head array obtained before the Insert changed anything; so whatever throws inside an
-// Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call; only an element whose release throws while growth is undone stays.
+// node's chain by the hash recorded in the node. Growth (_Grow, which Insert calls) gets the
+// new head array first, calls the hash function once per element, in insertion order, into
+// scratch fields, and only then re-links the chains; an Insert whose growth fails takes its
+// element back out. So whatever throws inside an Insert (memory, or the caller's hash,
+// equality or element policy) leaves the table as it was before the call; only an element
+// whose release throws while the Insert is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstddef>
@@ -26,37 +27,6 @@ static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) =
 #pragma GCC diagnostic pop
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
-
-// Marks a body as changing for the length of one Insert, Erase or Clear: the caller's hash,
-// equality and element policy run inside them, and one of those that changes the same body
-// again would pull the chain being worked on from under the outer call.
-class ChangeGuard {
-public:
-    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
-        XELZOR_CHECK(!_busy);
-        _busy.store(1, std::memory_order_relaxed);
-    }
-    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
-    ChangeGuard(const ChangeGuard&) = delete;
-    ChangeGuard& operator=(const ChangeGuard&) = delete;
-
-private:
-    _XELZorBusy& _busy;
-};
-
-// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
-// run while it walks the source's nodes, and a change of the source would free them under the
-// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
-class CopyGuard {
-public:
-    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
-    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
-    CopyGuard(const CopyGuard&) = delete;
-    CopyGuard& operator=(const CopyGuard&) = delete;
-
-private:
-    _XELZorBusy& _busy;
-};
 
 // The compare a body takes: both functions are called on the first Insert, so a null one is
 // fatal here, where the caller handed it over, not as a jump to address 0 later.
@@ -122,10 +92,14 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._allocator, sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0),
+    : _XELZorRing(iHash._Policy(), sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0),
       _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
-    CopyGuard hold(iHash._busy);
+    // The copy's policy, hash and equality run while it walks the source's nodes: a change of
+    // the source then is fatal (reads stay allowed, and so does a copy made from inside one of
+    // the source's changes: from a release it meets the source without the element going,
+    // which is out of its chain and of the ring by then).
+    _XELZorReadMark hold(iHash._busy);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
@@ -143,12 +117,13 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
     _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
 }
 
 void* _XELZorHash::_Assign(void* iNode, void* iValue) {
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
@@ -171,41 +146,43 @@ XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElemen
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
     if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
-    // The element that brings the size up to the bucket count doubles the table. Its heads
-    // are had first, so running out of memory changes nothing.
-    const std::uint64_t count = _buckets._count;
+    // The element that brings the size up to the bucket count doubles the table.
+    const std::uint64_t count = _buckets._Count();
     const bool grow = count <= std::uint64_t(Size()) + 1;
-    std::unique_ptr<Head[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
-
     Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
     node->_hash = hash;
-    if (grow) {
-        // Growth places every node, the new one too, from the ring; the old chains stay as
-        // they were until nothing can fail.
-        _SetChainNext(node, nullptr);
+    if (!grow) {
+        _Append(node, hash);  // the chain's end: chains keep insertion order
+        return node;
+    }
+    // Growth places every node, the new one too, from the ring.
+    _SetChainNext(node, nullptr);
+    try {
+        _Grow(2 * count);
+    } catch (...) {
+        // Taken back out. Should its release throw as well, the element stays (as a release
+        // that throws in Erase leaves it), back in its chain of the unchanged table, which is
+        // then full until the next Insert grows it; the release's exception goes on.
         try {
-            _Rehash(heads.get(), 2 * count);
+            _EraseNode(node);
         } catch (...) {
-            // Taken back out. Should its release throw as well, the element stays (as a release
-            // that throws in Erase leaves it), back in its chain of the unchanged table, which
-            // is then full until the next Insert grows it; the release's exception goes on.
-            try {
-                _EraseNode(node);
-            } catch (...) {
-                _Append(node, hash);
-                throw;
-            }
+            _Append(node, hash);
             throw;
         }
-        heads.release();
-    } else {
-        _Append(node, hash);  // the chain's end: chains keep insertion order
+        throw;
     }
     return node;
+}
+
+void _XELZorHash::_Grow(std::uint64_t iCount) {
+    std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
+    _Rehash(heads.get(), iCount);
+    heads.release();
 }
 
 // Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
@@ -235,17 +212,18 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     _XELZorCheckSameBody(iIt, this);
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
     const bool chained = before ? _ChainNext(before) == node : _XELZorHashTable::_First(head) == node;
-    Node* const next = _ChainNext(node);
     XELZorIterator following(iIt);
     following._node = node->_Next();
-    // The element goes first: a release that throws leaves it in its chain and in the list.
-    _EraseNode(node);
+    // Out of its chain before its release, as Clear and destruction do, so a Find from the
+    // release meets the set without it.
     if (chained) {
+        Node* const next = _ChainNext(node);
         if (before)
             _SetChainNext(before, next);
         else
@@ -256,13 +234,28 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
             tags |= _XELZorHashTable::_TagBit(n->_hash);
         head = (head & ~_XELZorHashTable::_TagMask) | tags;
     }
+    try {
+        _EraseNode(node);
+    } catch (...) {
+        // A release that throws leaves the element in the list: back into its chain, where it
+        // was (nothing changed the chain meanwhile: the body is busy).
+        if (chained) {
+            if (before)
+                _SetChainNext(before, node);
+            else
+                head = reinterpret_cast<Head>(node) | (head & _XELZorHashTable::_TagMask);
+            head |= _XELZorHashTable::_TagBit(node->_hash);
+        }
+        throw;
+    }
     return following;
 }
 
 // A release that throws stops the clearing with its element and those after it still in the
 // list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     _buckets._Empty();
     try {
         _Clear();
