@@ -312,8 +312,8 @@ private:
     void CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys);
     void CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys);
     void CheckBatchedLookups(const XELZorHashMultiMap&, const std::vector<void*>&) {}
-    template <class H>
-    void CheckPairLookup(const H& h, void* iK, void* iV, void* iFound);
+    void CheckPairLookup(const XELZorHashMap& h, void* iK, void* iV, void* iFound);
+    void CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound);
 
     // The words at an iterator, through the handle's own members.
     static std::pair<void*, void*> Words(const XELZorHash&, XELZorIterator& it) { return {*it, nullptr}; }

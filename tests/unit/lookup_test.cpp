@@ -176,11 +176,6 @@ TEST(Lookup, MapAnswersWhatIndexReads) {
     }
     EXPECT_EQ(c.Lookup(nullptr), V(5));
     EXPECT_EQ(c.Lookup(0, nullptr, nullptr), 0u);
-    // By key and value, what Find reads: the pair, found also when its value word is null.
-    for (void* key : {V(1), V(7), V(41), static_cast<void*>(nullptr)})
-        EXPECT_EQ(c.Lookup(key, V(999)), *c.Find(key, V(999)));
-    EXPECT_NE(c.Lookup(V(7), nullptr), nullptr);
-    EXPECT_EQ(static_cast<XELZorPair*>(c.Lookup(V(7), nullptr))->_val, nullptr);
 }
 
 TEST(Lookup, MultiMapAnswersWhatFindReads) {
@@ -312,7 +307,6 @@ TEST(LookupDeath, NullArraysOverlapsAndHandlesWithoutBody) {
     ZOR_EXPECT_FATAL(set.Lookup(V(1)), "AssertionFailed:_hash._const", kSetFile);
     ZOR_EXPECT_FATAL(set.Lookup(0, nullptr, nullptr), "AssertionFailed:_hash._const", kSetFile);
     ZOR_EXPECT_FATAL(map.Lookup(V(1)), "AssertionFailed:_hash._const", kMapFile);
-    ZOR_EXPECT_FATAL(map.Lookup(V(1), V(2)), "AssertionFailed:_hash._const", kMapFile);
     ZOR_EXPECT_FATAL(map.Lookup(0, nullptr, nullptr), "AssertionFailed:_hash._const", kMapFile);
     ZOR_EXPECT_FATAL(multi.Lookup(V(1), V(2)), "AssertionFailed:_hash._const", kMultiMapFile);
     ZOR_EXPECT_FATAL(v.Get(0), "AssertionFailed:_vector._const", kVectorFile);

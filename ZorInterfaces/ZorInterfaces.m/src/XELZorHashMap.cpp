@@ -147,9 +147,9 @@ void* XELZorHashMap::Lookup(void* iKey) const {
     return _XELZorValueOf(_hash._const, iKey);
 }
 
-void* XELZorHashMap::Lookup(void* iKey, void* iValue) const {
+void* XELZorHashMap::LookupPair(void* iKey) const {
     XELZOR_CHECK(_hash._const);
-    XELZorPair probe = {iKey, iValue};
+    XELZorPair probe = {iKey, nullptr};
     return _hash._const->_Lookup(&probe);
 }
 
@@ -159,4 +159,15 @@ std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, vo
     XELZOR_CHECK(iKeys && oValues);
     XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
     return _hash._const->_LookupValues(iCount, iKeys, oValues);
+}
+
+void XELZorHashMap::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->_Reserve(iCount);
+}
+
+std::uint64_t XELZorHashMap::BucketCount() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_BucketCount();
 }
