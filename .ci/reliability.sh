@@ -14,14 +14,17 @@ common=(-G Ninja -DZOR_WERROR=ON -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF)
 ci_install_missing valgrind
 
 ci_phase "ASan+UBSan build (the asan preset: Debug) and tests"
-cmake --preset asan -B "$root/build-asan" -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF >/dev/null
+# With the static library built as shipped (ZOR_BUILD_STATIC_LIBRARY): the carving tests run
+# against it and against the shared library.
+cmake --preset asan -B "$root/build-asan" -DZOR_BUILD_BENCH=OFF -DZOR_BUILD_EXAMPLES=OFF -DZOR_BUILD_STATIC_LIBRARY=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
-# Not here: the consumer tests build unsanitized programs against the installed package, the
-# parent-project, package and reference tests configure unsanitized trees of their own (the
-# test line runs them), and the exported-symbol list belongs to the shipped build
+# Not here: the consumer tests (and the README's consumer blocks) build unsanitized programs
+# against the installed package, the parent-project, package and reference tests configure
+# unsanitized trees of their own (the test line runs them), and the exported-symbol list belongs
+# to the shipped build
 # (instrumented code inlines less and exports template instances that the shipped library does
 # not).
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -E '^(consumer_|abi_|parent_project_|package_deb$|api_reference$)'
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -E '^(consumer_|readme_consumers$|abi_|parent_project_|package_deb$|api_reference$)'
 
 ci_phase "TSan: concurrent first calls of the diagnostics"
 cmake -S . -B "$root/build-tsan" "${common[@]}" -DZOR_SANITIZE=thread >/dev/null
@@ -30,13 +33,20 @@ ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -R '^diag_
 
 ci_phase "Allocation-failure sweep"
 # MinSizeRel, so that CI builds each standard build type once.
-cmake -S . -B "$root/build-minsizerel" "${common[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build "$root/build-minsizerel" -j"$jobs" --target zor_oom_sweep zor_unit_tests zor_diag_scenarios ZorEnv
+cmake -S . -B "$root/build-minsizerel" "${common[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel -DZOR_BUILD_STATIC_LIBRARY=ON >/dev/null
+cmake --build "$root/build-minsizerel" -j"$jobs" --target zor_oom_sweep zor_unit_tests zor_carving_static zor_carving_shared \
+  zor_diag_scenarios ZorEnv
 ctest --test-dir "$root/build-minsizerel" --output-on-failure -R '^oom_sweep$'
 
 ci_phase "valgrind memcheck over the unit tests"
 valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --quiet \
   "$root/build-minsizerel/bin/zor_unit_tests" --gtest_filter='-*Death*:*death*' --gtest_brief=1
+
+ci_phase "valgrind memcheck over the carving tests, against the static and the shared library"
+for kind in static shared; do
+  valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --quiet \
+    "$root/build-minsizerel/bin/zor_carving_$kind" --gtest_filter='-*Death*:*death*' --gtest_brief=1
+done
 
 ci_phase "valgrind memcheck: diagnostics called after the exit teardown"
 late=$(env -u RIG_LOG_NAME -u XELZorLogAbend -u XEL_ABEND_LOG -u ZORENV_RIG XEL_DEVELOPMENT_STAGE=1 ZORENV_DEBUG=1 \

@@ -29,7 +29,15 @@ PEERS = ("std", "glib", "absl", "boost")
 
 
 def figures(results, w, n):
-    """The COLUMNS of workload w at size n."""
+    """The COLUMNS of workload w at size n. A report of time ratios (1.2 on) has no ns/op: its
+    ratios are taken as they stand."""
+    if "ratio" in results:
+        r = lambda impl: (results["ratio"].get("%s|%s|%d" % (w, impl, n)) or {}).get("median")
+        cg = results.get("callgrind", {}).get("%s/zor|%d" % (w, n), {})
+        memory = results.get("memory_by_n", {}).get(str(n), results.get("memory", {}))
+        mem = memory.get("%s|zor" % w.split("/")[0], {})
+        return (None,) + tuple(map(r, PEERS)) + (cg.get("ir_per_op"), cg.get("ll_per_op"),
+                                                mem.get("bytes_per_element"), mem.get("allocs_per_element"))
     ns = lambda impl: results["ns_op"].get("%s|%s|%d" % (w, impl, n))
     cg = results.get("callgrind", {}).get("%s/zor|%d" % (w, n), {})
     memory = results.get("memory_by_n", {}).get(str(n), results.get("memory", {}))

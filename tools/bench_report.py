@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Benchmark report: runs the benchmark, the memory program and callgrind, and
-writes docs/bench/report.md (ns/op, ratios to std, GLib, abseil and boost, instructions and
-last-level misses per operation, bytes and allocations per element),
-docs/bench/results.json, a chart of the time ratios (ratios.png with matplotlib,
-else ratios.svg) and the figures table of the README's Benchmarks section.
+"""Benchmark report: runs the time ratios, the memory program and callgrind, and
+writes docs/bench/report.md (time ratios to std, GLib, abseil and boost with their spread,
+instructions and last-level misses per operation, bytes and allocations per element),
+docs/bench/results.json and a chart of the time ratios (ratios.png with matplotlib,
+else ratios.svg). No absolute time is published: this machine is shared, and a time from
+one run does not reproduce; a ratio of rounds run side by side in one process does.
 
     python3 tools/bench_report.py [BUILD_DIR] [--checked-lib-dir DIR] [--jobs 8]
     python3 tools/bench_report.py --from docs/bench/results.json   (tables and chart only)
 
 BUILD_DIR is a Release build with the benchmarks (default build-bench).
---checked-lib-dir DIR also measures our workloads against the libZorInterfaces.so.1 in
-DIR (LD_LIBRARY_PATH=DIR) and adds a "checked" column beside ours.
+--checked-lib-dir DIR also counts our workloads' instructions against the libZorInterfaces.so.1
+in DIR (LD_LIBRARY_PATH=DIR) and adds a "checked instr" column beside ours.
 """
 import argparse
 import json
@@ -29,40 +30,97 @@ from bench_format import fmt, ratio  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = (1000, 100000, 1000000)
+# The lookups that batch or skip the iterator (1.2) are timed at 10,000,000 too.
+LARGE_N = 10000000
+LARGE_WORKLOADS = ("hash/find_hit", "hash/lookup_hit", "hash/lookup_batch", "map/index_hit", "map/lookup_hit",
+                   "map/lookup_batch")
+# The 1.2 lookups against the per-element forms they stand for, each set of rows run side by side
+# with its reference (the first id) at LOOKUP_SIZES: the peers one key at a time.
+LOOKUP_SIZES = (100000, 1000000, 10000000)
+LOOKUP_PEERS = ("std", "glib", "absl", "absl_node", "boost", "boost_node")
+LOOKUP_SETS = (
+    ("hash/find_hit/zor", ["hash/lookup_hit/zor", "hash/lookup_batch/zor"] + ["hash/lookup_batch/" + i for i in LOOKUP_PEERS]),
+    ("hash/find_miss/zor", ["hash/lookup_miss/zor"] + ["hash/lookup_miss/" + i for i in LOOKUP_PEERS]),
+    ("map/index_hit/zor", ["map/lookup_hit/zor", "map/lookup_batch/zor"] + ["map/lookup_batch/" + i for i in LOOKUP_PEERS]),
+    ("vector/read_index/zor", ["vector/get/zor", "vector/get/std"]),
+    ("vector/write_index/zor", ["vector/write_chunks/zor", "vector/write_index/std", "vector/write_chunks/std"]),
+)
 INSTR_SIZES = (100000, 1000000)
 README_SIZES = (1000, 1000000)
-IMPLS = ("zor", "std", "glib", "absl", "boost")
+IMPLS = ("zor", "std", "glib", "absl", "absl_node", "boost", "boost_node", "typed")
 # Column labels of the implementations; the peers after ours, each shown when the build had it.
-LABELS = {"zor": "zor", "std": "std", "glib": "GLib", "absl": "abseil", "boost": "boost"}
+LABELS = {"zor": "zor", "std": "std", "glib": "GLib", "absl": "abseil", "absl_node": "abseil node",
+          "boost": "boost", "boost_node": "boost node", "typed": "typed"}
 PEERS = IMPLS[1:]
+ROUNDS = 7
 
 
 def log(message):
     print(message, flush=True)
 
 
-def run_benchmark(build_dir, min_time, repetitions, lib_dir=None, impl_filter=None):
-    """{"workload|impl|n": ns per operation}; the median over the repetitions."""
-    program = os.path.join(build_dir, "bin", "zor_bench")
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "bench.json")
-        cmd = [program, "--benchmark_out=" + out, "--benchmark_out_format=json",
-               "--benchmark_min_time=%g" % min_time, "--benchmark_repetitions=%d" % repetitions]
-        if repetitions > 1:
-            cmd.append("--benchmark_report_aggregates_only=true")
-        if impl_filter:
-            cmd.append("--benchmark_filter=/%s/" % impl_filter)
-        log("+ %s%s" % ("LD_LIBRARY_PATH=%s " % lib_dir if lib_dir else "", " ".join(cmd)))
-        subprocess.run(cmd, check=True, env=bench_instr.environment(lib_dir), stdout=subprocess.DEVNULL)
-        with open(out) as f:
-            data = json.load(f)
-    ns = {}
-    for b in data["benchmarks"]:
-        if repetitions > 1 and b.get("aggregate_name") != "median":
+def run_ratios(build_dir, rounds, sizes, large_n):
+    """{"workload|impl|n": {"median", "min", "max"}}: ours over the peer's time, per round of
+    zor_bench_ratio (every implementation of a workload built in one process, run in rounds
+    whose order rotates), the median and the spread of the rounds' ratios."""
+    program = os.path.join(build_dir, "bin", "zor_bench_ratio")
+    by_workload = {}
+    for w in bench_instr.workload_ids(build_dir):
+        family, name, impl = w.split("/")
+        by_workload.setdefault("%s/%s" % (family, name), []).append(impl)
+    ratios = {}
+    for w, impls in by_workload.items():
+        if "zor" not in impls or len(impls) < 2:
             continue
-        family, name, impl, n = b["run_name"].split("/")[:4]
-        ns["%s/%s|%s|%s" % (family, name, impl, n)] = b["ns_op"]
-    return ns, data.get("context", {})
+        peers = [i for i in impls if i != "zor"]
+        for n in list(sizes) + ([large_n] if large_n and w in LARGE_WORKLOADS else []):
+            cmd = [program, "--n", str(n), "--rounds", str(rounds), "--json", w + "/zor"] + [w + "/" + i for i in peers]
+            log("+ " + " ".join(cmd))
+            out = json.loads(subprocess.run(cmd, check=True, capture_output=True, text=True,
+                                            env=bench_instr.environment()).stdout)
+            for i in peers:
+                r = out["ratios"]["%s/%s" % (w, i)]  # the peer's time over ours: inverted
+                ratios["%s|%s|%d" % (w, i, n)] = {"median": 1 / r["median"], "min": 1 / r["max"], "max": 1 / r["min"]}
+    return ratios
+
+
+def run_lookup_ratios(build_dir, rounds, sizes):
+    """{"reference|id|n": {"median", "min", "max"}}: the time of id over its reference's, per
+    round, for the LOOKUP_SETS found in the build."""
+    program = os.path.join(build_dir, "bin", "zor_bench_ratio")
+    known = set(bench_instr.workload_ids(build_dir))
+    ratios = {}
+    for reference, ids in LOOKUP_SETS:
+        ids = [i for i in ids if i in known]
+        if reference not in known or not ids:
+            continue
+        for n in sizes:
+            cmd = [program, "--n", str(n), "--rounds", str(rounds), "--json", reference] + ids
+            log("+ " + " ".join(cmd))
+            out = json.loads(subprocess.run(cmd, check=True, capture_output=True, text=True,
+                                            env=bench_instr.environment()).stdout)
+            for i in ids:
+                ratios["%s|%s|%d" % (reference, i, n)] = out["ratios"][i]
+    return ratios
+
+
+def lookup_table(results):
+    """The lookup rows: each id's time over its reference's, at each size."""
+    rt = results.get("lookup_ratio", {})
+    if not rt:
+        return []
+    sizes = sorted({int(k.rsplit("|", 1)[1]) for k in rt})
+    lines = ["## Lookups without iterators, batched lookups, one-call vector access", "",
+             "Time of each row over the time of its reference row in the same rounds (median, lowest-highest "
+             "round); below 1 is faster. The peers' rows look one key up at a time.", "",
+             "| reference | row | " + " | ".join("n = {:,}".format(n) for n in sizes) + " |",
+             "|---|---|" + "--:|" * len(sizes)]
+    for reference, ids in LOOKUP_SETS:
+        for i in ids:
+            cells = [rt.get("%s|%s|%d" % (reference, i, n)) for n in sizes]
+            if any(cells):
+                lines.append("| %s | %s | " % (reference, i) + " | ".join(spread(c) for c in cells) + " |")
+    return lines + [""]
 
 
 def run_memory(build_dir, n):
@@ -88,91 +146,121 @@ def run_callgrind(build_dir, sizes, checked_dir, jobs):
 
 def workloads_of(results):
     seen = []
-    for key in results["ns_op"]:
+    for key in list(results.get("ratio", {})) + [k.rsplit("|", 1)[0] for k in results.get("callgrind", {})]:
         w = key.split("|")[0]
+        w = "/".join(w.split("/")[:2])
         if w not in seen:
             seen.append(w)
     return seen
 
 
 def getter(results):
-    ns = results["ns_op"]
+    rt = results.get("ratio", {})
     cg = results.get("callgrind", {})
     chk = results.get("checked", {})
     return {
-        "ns": lambda w, i, n: ns.get("%s|%s|%d" % (w, i, n)),
+        "ratio": lambda w, i, n: rt.get("%s|%s|%d" % (w, i, n)),
         "ir": lambda w, i, n: cg.get("%s/%s|%d" % (w, i, n), {}).get("ir_per_op"),
         "ll": lambda w, i, n: cg.get("%s/%s|%d" % (w, i, n), {}).get("ll_per_op"),
-        "cns": lambda w, n: chk.get("ns_op", {}).get("%s|zor|%d" % (w, n)),
         "cir": lambda w, n: chk.get("callgrind", {}).get("%s/zor|%d" % (w, n), {}).get("ir_per_op"),
         "mem": lambda w, i, key: results.get("memory", {}).get("%s|%s" % (w.split("/")[0], i), {}).get(key),
     }
 
 
+def spread(r):
+    """A ratio with its spread: median (lowest-highest round)."""
+    if not r:
+        return "-"
+    return "%s (%s-%s)" % (fmt(r["median"], 2), fmt(r["min"], 2), fmt(r["max"], 2))
+
+
 def method_text(results):
     sizes = ", ".join("{:,}".format(n) for n in results.get("callgrind_sizes", []))
     cache = " ".join(results.get("cache", []))
-    return ("Times are the median ns per operation of the measured part of each workload over %s runs "
-            "(containers are prepared and dropped unmeasured, each run timed with a steady clock); ratios "
-            "are ours divided by the peer's, so above 1 means slower; this machine is shared, so compare "
-            "times only as ratios within one report. Bytes and allocations per element are taken after "
-            "building the container with %s elements (heap in use before and after, allocations counted "
-            "by a malloc wrapper).\n\n"
-            "Instructions (instr) and last-level cache misses (LL) per operation are counted by callgrind "
-            "at n = %s: the program builds the keys and the container, runs the workload once to warm "
-            "the allocator and the cache, then runs it again inside the function `zor_bench_measured`; "
-            "collection is off at start and on only inside that function (`--collect-atstart=no "
-            "--toggle-collect=zor_bench_measured`), so setup, warm-up and teardown are not counted and "
-            "the total divided by n is the cost of one operation of the measured loop. LL misses are "
-            "DLmr + DLmw + ILmr of the cache simulation (`--cache-sim=yes %s`), with the cache simulated "
-            "through the setup too, so the measured run starts with the cache its preparation left. "
-            "Runs are made with address randomisation off (`setarch -R`) and `LD_BIND_NOW=1`; the "
-            "counts are repeatable.") % (results.get("repetitions", "?"),
-                                         " and ".join("{:,}".format(int(n)) for n in results.get(
-                                             "memory_by_n", {str(results.get("memory_n", 0)): 0})),
-                                         sizes or "-", cache)
+    return ("Time ratios are ours divided by the peer's, so above 1 means slower. They come from "
+            "`bench/zor_bench_ratio`: ours and every peer of a workload are built in one process, then "
+            "run in %s rounds, one after the other in an order that rotates from round to round, each "
+            "timed with a steady clock around its measured part (containers are prepared and dropped "
+            "unmeasured); a round's ratio is ours over the peer's in that round, and the table gives "
+            "the median with the lowest and highest round in brackets. No absolute time is published: "
+            "this machine is shared and a time from one run does not reproduce, a same-run ratio does. "
+            "The lookups that batch or skip the iterator are also timed at 10,000,000. Bytes and "
+            "allocations per element are taken after building the container with %s elements (heap "
+            "in use before and after, allocations counted by a malloc wrapper).\n\n"
+            "Instructions (instr) and last-level cache misses (LL) per operation are counted by "
+            "callgrind at n = %s: the program builds the keys and the container, runs the workload "
+            "once to warm the allocator and the cache, then runs it again inside the function "
+            "`zor_bench_measured`; collection is off at start and on only inside that function "
+            "(`--collect-atstart=no --toggle-collect=zor_bench_measured`), so setup, warm-up and "
+            "teardown are not counted and the total divided by n is the cost of one operation of the "
+            "measured loop. LL misses are DLmr + DLmw + ILmr of the cache simulation (`--cache-sim=yes %s`), "
+            "with the cache simulated through the setup too, so the measured run starts with the cache "
+            "its preparation left. Runs are made with address randomisation off (`setarch -R`) and "
+            "`LD_BIND_NOW=1`; the counts are repeatable."
+            % (results.get("rounds", ROUNDS), " and ".join("{:,}".format(int(n)) for n in sorted(
+                results.get("memory_by_n", {}), key=int)) or "{:,}".format(results.get("memory_n", 0)), sizes, cache))
+
+
+def present(results, g, sizes, what):
+    """The implementations that have a figure of kind what (ratio, ir) anywhere."""
+    out = []
+    for i in IMPLS:
+        if any(g[what](w, i, n) is not None for w in workloads_of(results) for n in sizes):
+            out.append(i)
+    return out
 
 
 def write_markdown(results, path):
     g = getter(results)
     checked = "checked" in results
+    ratio_sizes = list(SIZES) + [LARGE_N]
+    instr_sizes = results.get("callgrind_sizes", [])
     lines = ["# Benchmarks", "",
-             "Generated by `tools/bench_report.py` on %s (%s)%s." % (
-                 results.get("host", "?"), results.get("build", "Release"),
+             "Generated by `tools/bench_report.py` on %s (%s; %s)%s." % (
+                 results.get("host", "?"), results.get("build", "Release"), results.get("compiler", "?"),
                  "; the whole run took %.0f s" % results["elapsed_s"] if results.get("elapsed_s") else ""),
              "", method_text(results), ""]
     if checked:
-        lines += ["The checked columns are ours run against `%s` (`LD_LIBRARY_PATH=%s`): time and "
-                  "instructions per operation, and the time ratio to the normal library in the same report."
-                  % (results["checked"].get("library", "?"), results["checked"].get("lib_dir", "?")), ""]
-    head = (["workload", "n"] + ["%s ns/op" % LABELS[i] for i in IMPLS] + ["zor/%s" % LABELS[i] for i in PEERS]
-            + ["%s instr" % LABELS[i] for i in IMPLS] + ["%s LL" % LABELS[i] for i in IMPLS])
-    if checked:
-        head += ["checked ns/op", "checked/zor", "checked instr"]
-    lines += ["| " + " | ".join(head) + " |", "|---|" + "--:|" * (len(head) - 1)]
+        lines += ["The checked column counts ours run against `%s` (`LD_LIBRARY_PATH=%s`): instructions per "
+                  "operation." % (results["checked"].get("library", "?"), results["checked"].get("lib_dir", "?")), ""]
+    lines += lookup_table(results)
+    peers = [i for i in present(results, g, ratio_sizes, "ratio") if i != "zor"]
+    lines += ["## Time ratios", "", "Ours over the peer's time, median of the rounds (lowest-highest round).", "",
+              "| workload | n | " + " | ".join("zor/%s" % LABELS[i] for i in peers) + " |",
+              "|---|--:|" + "--:|" * len(peers)]
     for w in workloads_of(results):
-        for n in SIZES:
-            t = [g["ns"](w, i, n) for i in IMPLS]
-            z = t[0]
-            if z is None:
+        for n in ratio_sizes:
+            r = [g["ratio"](w, i, n) for i in peers]
+            if not any(r):
                 continue
-            row = [w, "{:,}".format(n)] + [fmt(v) for v in t] + [fmt(ratio(z, v), 2) for v in t[1:]]
-            row += [fmt(g["ir"](w, i, n)) for i in IMPLS]
-            row += [fmt(g["ll"](w, i, n), 2) for i in IMPLS]
-            if checked:
-                c = g["cns"](w, n)
-                row += [fmt(c), fmt(ratio(c, z), 2), fmt(g["cir"](w, n))]
-            lines.append("| " + " | ".join(row) + " |")
+            lines.append("| %s | %s | " % (w, "{:,}".format(n)) + " | ".join(spread(v) for v in r) + " |")
+    impls = present(results, g, instr_sizes, "ir")
+    if impls:
+        head = (["workload", "n"] + ["%s instr" % LABELS[i] for i in impls] + ["%s LL" % LABELS[i] for i in impls])
+        if checked:
+            head += ["checked instr"]
+        lines += ["", "## Instructions and last-level misses per operation", "",
+                  "| " + " | ".join(head) + " |", "|---|" + "--:|" * (len(head) - 1)]
+        for w in workloads_of(results):
+            for n in instr_sizes:
+                ir = [g["ir"](w, i, n) for i in impls]
+                if ir[0] is None and not any(ir):
+                    continue
+                row = [w, "{:,}".format(n)] + [fmt(v) for v in ir] + [fmt(g["ll"](w, i, n), 2) for i in impls]
+                if checked:
+                    row += [fmt(g["cir"](w, n))]
+                lines.append("| " + " | ".join(row) + " |")
     by_n = results.get("memory_by_n") or {str(results.get("memory_n", 0)): results.get("memory", {})}
+    mem_impls = [i for i in IMPLS if any("%s|%s" % (k.split("|")[0], i) in mem for mem in by_n.values() for k in mem)]
     if any(by_n.values()):
         lines += ["", "## Memory", "",
-                  "| container | n | " + " | ".join("%s B/elem" % LABELS[i] for i in IMPLS) + " | "
-                  + " | ".join("%s allocs/elem" % LABELS[i] for i in IMPLS) + " |",
-                  "|---|--:|" + "--:|" * (2 * len(IMPLS))]
+                  "| container | n | " + " | ".join("%s B/elem" % LABELS[i] for i in mem_impls) + " | "
+                  + " | ".join("%s allocs/elem" % LABELS[i] for i in mem_impls) + " |",
+                  "|---|--:|" + "--:|" * (2 * len(mem_impls))]
         families = dict.fromkeys(k.split("|")[0] for mem in by_n.values() for k in mem)
         for family in families:
             for n, mem in sorted(by_n.items(), key=lambda kv: int(kv[0])):
-                rows = [mem.get("%s|%s" % (family, i), {}) for i in IMPLS]
+                rows = [mem.get("%s|%s" % (family, i), {}) for i in mem_impls]
                 lines.append("| %s | %s | " % (family, "{:,}".format(int(n))) + " | ".join(
                     [fmt(r.get("bytes_per_element")) for r in rows] + [fmt(r.get("allocs_per_element"), 3) for r in rows])
                     + " |")
@@ -184,6 +272,17 @@ def write_markdown(results, path):
               "characters, hashed with 32-bit FNV-1a over the bytes and compared with `strcmp` (ours and "
               "GLib's through their hash and equality functions, the standard map with the same hash over "
               "a `std::string_view`), looked up by a copy of each key at another address. Every seed is fixed.",
+              "",
+              "The lookups without an iterator: `hash/lookup_hit` and `lookup_miss` call ours' `Lookup(p)` "
+              "and every peer's find; `hash/lookup_batch` asks ours' batched `Lookup` for 256 keys at a time "
+              "and every peer for one key at a time, as their users look keys up (so its ratio to a peer "
+              "compares a batch with the peer's best single lookup; the row `hash/find_hit` is ours one by "
+              "one); `map/lookup_hit` and `lookup_batch` do the same with `Lookup(key)` and the batched "
+              "map lookup, beside `map[key]` (`map/index_hit`). `vector/get` reads every element with "
+              "`Get(i)`, `vector/write_index` writes every element of a full vector with `v[i] = p`, "
+              "`vector/write_chunks` with `Write` in chunks of 256 (std's with `std::copy`). The "
+              "node-based peers (abseil's node set and map, boost's `unordered_set` and `unordered_map`) "
+              "keep one node per element, as ours does.",
               "", "Chart: `%s`." % results.get("chart", "-"), ""]
     with open(path, "w") as f:
         f.write("\n".join(lines))
@@ -191,24 +290,16 @@ def write_markdown(results, path):
 
 def readme_table(results):
     g = getter(results)
-    instr_n = 100000 if 100000 in results.get("callgrind_sizes", []) else (results.get("callgrind_sizes") or [0])[0]
-    mem_n = results.get("memory_n", 0)
-    lines = ["Latest figures (%s, %s; bytes per element at %s" % (
-        results.get("host", "?"), results.get("compiler", "Release build"), "{:,}".format(mem_n)),
-        "elements, instructions per operation by callgrind at %s):" % "{:,}".format(instr_n), "",
-        "| workload | n | ours ns/op | " + " | ".join("ours/%s" % LABELS[i] for i in PEERS)
-        + " | ours B/elem | ours instr/op (std) |",
-        "|---|--:|--:|" + "--:|" * len(PEERS) + "--:|--:|"]
+    peers = [i for i in present(results, g, list(README_SIZES), "ratio") if i != "zor"]
+    lines = ["Time ratios, ours over the peer's (%s, %s; median of alternating rounds in one process):" % (
+        results.get("host", "?"), results.get("compiler", "Release build")), "",
+        "| workload | n | " + " | ".join("ours/%s" % LABELS[i] for i in peers) + " |",
+        "|---|--:|" + "--:|" * len(peers)]
     for w in workloads_of(results):
         for n in README_SIZES:
-            t = [g["ns"](w, i, n) for i in IMPLS]
-            z = t[0]
-            if z is None:
-                continue
-            zi, si = g["ir"](w, "zor", instr_n), g["ir"](w, "std", instr_n)
-            lines.append("| %s | %s | %s | " % (w, "{:,}".format(n), fmt(z))
-                         + " | ".join(fmt(ratio(z, v), 2) for v in t[1:])
-                         + " | %s | %s (%s) |" % (fmt(g["mem"](w, "zor", "bytes_per_element")), fmt(zi), fmt(si)))
+            r = [g["ratio"](w, i, n) for i in peers]
+            if any(r):
+                lines.append("| %s | %s | " % (w, "{:,}".format(n)) + " | ".join(fmt(v and v["median"], 2) for v in r) + " |")
     return "\n".join(lines)
 
 
@@ -227,15 +318,14 @@ def write_readme(results, path):
 
 
 def chart_series(results):
-    ns = results["ns_op"]
-    get = lambda w, i, n: ns.get("%s|%s|%d" % (w, i, n))
+    g = getter(results)
     names = workloads_of(results)
     series = []
-    for peer, label in ((i, LABELS[i]) for i in PEERS):
+    for peer in ("std", "absl", "absl_node", "boost"):
         for n in (SIZES[0], SIZES[-1]):
-            vals = [ratio(get(w, "zor", n), get(w, peer, n)) for w in names]
+            vals = [(g["ratio"](w, peer, n) or {}).get("median") for w in names]
             if any(v is not None for v in vals):
-                series.append(("ours / %s, n = %s" % (label, "{:,}".format(n)), vals))
+                series.append(("ours / %s, n = %s" % (LABELS[peer], "{:,}".format(n)), vals))
     return names, series
 
 
@@ -328,11 +418,17 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("build_dir", nargs="?", default="build-bench")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "bench"), help="output directory (default docs/bench)")
-    ap.add_argument("--readme", default=os.path.join(ROOT, "README.md"), help="README whose figures table to refresh")
+    ap.add_argument("--readme", default=os.path.join(ROOT, "README.md"),
+                    help="README whose figures table (between bench-table markers, when it has them) to refresh")
     ap.add_argument("--no-readme", action="store_true", help="leave the README alone")
     ap.add_argument("--from", dest="source", help="rewrite the tables and chart from a results.json")
-    ap.add_argument("--min-time", type=float, default=0.2, help="seconds per benchmark run (default 0.2)")
-    ap.add_argument("--repetitions", type=int, default=3, help="runs per benchmark; the median is kept (default 3)")
+    ap.add_argument("--rounds", type=int, default=ROUNDS, help="timed rounds per workload (default %d)" % ROUNDS)
+    ap.add_argument("--n", type=int, action="append", help="sizes of the time ratios (repeatable; default %s)"
+                    % ", ".join(map(str, SIZES)))
+    ap.add_argument("--lookup-n", type=int, action="append", help="sizes of the lookup rows (repeatable; default %s)"
+                    % ", ".join(map(str, LOOKUP_SIZES)))
+    ap.add_argument("--large-n", type=int, default=LARGE_N,
+                    help="the further size of the lookup rows' ratios (default %d; 0: none)" % LARGE_N)
     ap.add_argument("--memory-n", type=int, action="append",
                     help="memory size (repeatable; default 100000 and 1000000; the tables use the largest)")
     ap.add_argument("--instr-n", type=int, action="append",
@@ -354,20 +450,20 @@ def main():
         if checked_dir and not os.path.exists(os.path.join(checked_dir, "libZorInterfaces.so.1")):
             log("bench_report: no libZorInterfaces.so.1 in %s" % checked_dir)
             return 2
-        # Timed runs first and alone: callgrind runs beside them would disturb the clock.
-        ns, context = run_benchmark(args.build_dir, args.min_time, args.repetitions)
-        results = {"host": "%s, %s CPUs" % (platform.machine(), context.get("num_cpus", os.cpu_count())),
-                   "build": "Release build; times taken with a steady clock around the measured part",
+        # Timed rounds first and alone: callgrind runs beside them would disturb the clock.
+        results = {"host": "%s, %s CPUs" % (platform.machine(), os.cpu_count()),
+                   "build": "Release build; time ratios of alternating rounds in one process",
                    "compiler": bench_instr.configuration(args.build_dir),
-                   "repetitions": args.repetitions, "ns_op": ns,
+                   "rounds": args.rounds,
+                   "ratio": run_ratios(args.build_dir, args.rounds, args.n or SIZES, args.large_n),
+                   "lookup_ratio": run_lookup_ratios(args.build_dir, args.rounds, args.lookup_n or LOOKUP_SIZES),
                    "library": bench_instr.loaded_library(args.build_dir)}
         if checked_dir:
             library = bench_instr.loaded_library(args.build_dir, checked_dir)
             if os.path.dirname(library) != os.path.realpath(checked_dir):
                 log("bench_report: LD_LIBRARY_PATH=%s still loads %s" % (checked_dir, library))
                 return 2
-            checked_ns, _ = run_benchmark(args.build_dir, args.min_time, args.repetitions, checked_dir, "zor")
-            results["checked"] = {"lib_dir": checked_dir, "library": library, "ns_op": checked_ns}
+            results["checked"] = {"lib_dir": checked_dir, "library": library}
         memory_sizes = sorted(args.memory_n or [100000, 1000000])
         results["memory_by_n"] = {str(n): run_memory(args.build_dir, n) for n in memory_sizes}
         results["memory_n"] = memory_sizes[-1]

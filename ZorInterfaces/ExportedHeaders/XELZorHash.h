@@ -116,13 +116,13 @@ public:
      */
     void* Lookup(void* iElem) const;
     /** Batched lookup: `oFound[k] = Lookup(iElems[k])` for k = 0 to @p iCount - 1; returns how
-     * many were found. The keys go in groups of 16 whose memory is fetched in parallel, which
-     * makes a lookup that misses the cache several times cheaper than one by one. Call order:
-     * per group, the hash function for every key of the group (index order, null keys
-     * skipped), then, key by key, the equality calls that Lookup of that key makes; groups in
-     * index order. So per key the calls are those of Lookup, but the hashes of up to 15 later
-     * keys come before its equalities. @p oFound may be @p iElems itself (answers replace the
-     * keys); keys may repeat. A hash or equality function that throws leaves @p oFound
+     * many were found. The keys go in groups of 32 whose memory is fetched in parallel, while
+     * the group before is compared, which makes a lookup that misses the cache several times
+     * cheaper than one by one. Call order: per key the calls of Lookup (the hash function,
+     * then its equality calls), the keys in index order, but hashed a group ahead: the hashes
+     * of groups 0 and 1 (keys 0-31 and 32-63, null keys skipped), the equalities of group 0,
+     * the hashes of group 2, the equalities of group 1, and so on. @p oFound may be @p iElems
+     * itself (answers replace the keys); keys may repeat. A hash or equality function that throws leaves @p oFound
      * partly written. Fatal (@ref fatal_messages): a null array with a non-zero @p iCount, an
      * @p oFound that starts inside @p iElems after its first word (it would overwrite keys
      * not yet read). Since 1.2.

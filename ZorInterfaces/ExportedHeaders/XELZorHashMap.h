@@ -113,9 +113,10 @@ public:
     void* Lookup(void* iKey) const;
     /** Batched lookup by key: `oValues[k] = Lookup(iKeys[k])` for k = 0 to @p iCount - 1;
      * returns how many keys were found (a found key whose value is null counts). The keys go
-     * in groups of 16 whose memory is fetched in parallel. Call order: per group, the hash
-     * function for the probe of every key of the group (index order), then, key by key, the
-     * equality calls that Lookup of that key makes; groups in index order. @p oValues may be
+     * in groups of 32 whose memory is fetched in parallel. Call order: as XELZorHash's batched
+     * Lookup, with the hash function called for the probe {key, null} of each key: per key
+     * the calls of Lookup, hashed a group ahead (the hashes of groups 0 and 1, the equalities
+     * of group 0, the hashes of group 2, ...). @p oValues may be
      * @p iKeys itself; keys may repeat. A hash or equality function that throws leaves
      * @p oValues partly written. Fatal (@ref fatal_messages): a null array with a non-zero
      * @p iCount, an @p oValues that starts inside @p iKeys after its first word. Since 1.2.

@@ -18,6 +18,8 @@ namespace XELZorTyped {
 /** One map entry as iteration yields it: the key (constant) and the value, by reference for
  * owned ones, by value for borrowed pointers. Structured bindings work:
  * `for (auto [key, value] : map)`.
+ *
+ * @snippet reference_examples_typed.cpp typed entry
  */
 template <class K, class V, bool Const>
 struct Entry {

@@ -48,8 +48,15 @@ public:
     XELZorIterator(const XELZorIterator& iIt);
     /// Takes @p iIt's body, position and operations; assigning an iterator to itself changes nothing.
     XELZorIterator& operator=(const XELZorIterator& iIt);
-    /// Clears the fields; the body is not touched.
+    /** Does nothing: an iterator owns nothing, and its body is not touched. Inline, so that an
+     * iterator that goes out of scope costs no call; the library still exports the destructor
+     * for modules built against an earlier version, which call it (it clears the fields).
+     */
+#if defined(XELZOR_ITERATOR_DEFINITIONS)
     ~XELZorIterator();
+#else
+    ~XELZorIterator() {}
+#endif
 
     /** Whether both stand at the same position. Both must belong to the same body (two empty
      * iterators do): fatal otherwise (@ref fatal_messages). The

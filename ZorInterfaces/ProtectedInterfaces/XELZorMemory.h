@@ -218,4 +218,32 @@ inline XELZorAllocator XELZorStorageAllocator() {
                            XELZorMemAddress, sizeof(void*));
 }
 
+/** Since 1.2. A plain policy (no _inner, _Get or _Address) whose elements a list, set, map or
+ * multimap keeps in its nodes' own allocations: one allocation per element, each element's
+ * block beside its node and aligned to @p iAlign. This is the one way a caller's policy asks
+ * for that, and it works alike from the shared and the static library: the containers
+ * recognise the allocation entries this function puts in the policy (the library's own, so a
+ * policy made in any module carries the same addresses), and nothing else of the policy.
+ *
+ * - @p iStore and @p iRelease become _Store and _Release, as for any policy without a _Get:
+ *   Store gets the element's block (@p iElemSize bytes, aligned to @p iAlign) and the element;
+ *   Release gets the block. A block kept in its node is not handed to Free: it goes with the
+ *   node, after its Release.
+ * - A derived policy (Clone, Store and Release of its own) asks the same way: it builds its
+ *   XELZorAllocator base as a copy of this policy. What counts is the innermost policy of the
+ *   _inner chain, as for Allocate. A map entry of a key and a value is one element: its
+ *   struct's size and alignment.
+ * - @p iAlign up to 16 (the global operator new's alignment) is carved from the node. A larger
+ *   alignment, and a vector or any other caller of the entries, gets its block from the
+ *   entries themselves: @p iCount * @p iSize bytes from the global operator new, aligned to
+ *   max(@p iAlign, 16) (the aligned form above 16), freed with the matching delete.
+ * - Untyped policies of XELZorMemAlloc and XELZorMemFree keep their behaviour.
+ *
+ * Fatal: a zero @p iElemSize, or an @p iAlign that is not a power of two up to 4096
+ * (@ref fatal_messages).
+ */
+ZORINTERFACES_API XELZorAllocator XELZorCarvingAllocator(XELZorAllocator::StoreFunc iStore,
+                                                         XELZorAllocator::ReleaseFunc iRelease, std::uint64_t iElemSize,
+                                                         std::uint64_t iAlign);
+
 #endif

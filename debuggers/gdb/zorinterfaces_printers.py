@@ -5,7 +5,8 @@
 # (an element policy with _Get) prints as the pointer its slot holds; one kept out of line (no
 # _Get) as the address of its block (of its slot, in a vector), which is what the containers'
 # iterators give for it. An iterator prints as the kind of container it walks and its position:
-# an index in a vector, the element elsewhere.
+# an index in a vector, the element elsewhere. A typed container (XELZorTyped::) prints as its
+# elements of type T, the maps as key => value pairs (see "Typed containers" below).
 #
 # The bodies' fields come from the library's debug information. The list and hash bodies share
 # one ring of element nodes (_head, _Size); of the hash body only the ring and the reference
@@ -321,6 +322,126 @@ def _pointer_text(value):
     return "0x%x" % int(value)
 
 
+# --- Typed containers --------------------------------------------------------------------
+# A typed container (XELZorTyped::Vector<T>, List<T>, Hash<T>, HashMap<K, V>, HashMultiMap<K, V>)
+# holds a pointer to its untyped handle (_h; null once moved from) and whether it owns it (a
+# view does not). It prints as its elements of type T (the maps: key => value), read from the
+# handle's body as the layer stores them:
+#   - a borrowed element (T a pointer) is the slot's word itself;
+#   - an owned element is held in place: in the vector's slot, in the node's block (its policy
+#     has no _Get, so the untyped walk gives the block's address), or, for a map whose key and
+#     value are both small trivially copyable values or pointers, in the words of the pair
+#     block; a map entry of other types is a block whose two words point to its key and value;
+#   - an owned element kept as a heap object (a policy of the layer's own with _Get) is the
+#     object the word points to.
+
+_TYPED_FAMILIES = {
+    "Vector": (VectorPrinter, 1),
+    "List": (ListPrinter, 1),
+    "Hash": (HashPrinter, 1),
+    "HashMap": (HashMapPrinter, 2),
+    "HashMultiMap": (HashMultiMapPrinter, 2),
+}
+
+
+def _typed_store(policy):
+    """Whether a side's policy stores through a function of the typed layer (an element made
+    by it), rather than through the library's own (a word kept as it is)."""
+    store = policy["_Store"]
+    return int(store) != 0 and "XELZorTyped::" in store.format_string(raw=True, symbols=True)
+
+
+_STD_STRING = re.compile(r"std::(__cxx11::)?basic_string<char, std::char_traits<char>, std::allocator<char> ?>")
+
+
+def _type_name(element_type):
+    """A type's name as users spell it: std::string for the standard string."""
+    return _STD_STRING.sub("std::string", str(element_type))
+
+
+def _at(address, element_type):
+    """The object of type element_type at an address."""
+    return gdb.Value(address).cast(element_type.pointer()).dereference()
+
+
+class TypedPrinter:
+    """A typed container: its elements of type T, read through its untyped handle."""
+
+    def __init__(self, value, family):
+        self._value = value
+        self._family = family
+        untyped, self._arity = _TYPED_FAMILIES[family]
+        t = value.type.strip_typedefs()
+        self._types = [t.template_argument(i) for i in range(self._arity)]
+        self._handle = None
+        self._untyped = None
+        if int(value["_h"]) != 0:
+            self._handle = value["_h"].dereference()
+            self._untyped = untyped(self._handle)
+
+    def _name(self):
+        return "XELZorTyped::%s<%s>" % (self._family, ", ".join(_type_name(t) for t in self._types))
+
+    def to_string(self):
+        if self._untyped is None:
+            return "%s (moved-from, no handle) of size 0" % self._name()
+        untyped = self._untyped
+        if untyped._body is None:
+            return "%s (%s)" % (self._name(), untyped._problem)
+        notes = [] if bool(self._value["_owns"]) else ["view"]
+        shared = int(untyped._body["_refCount"]) - 1
+        if shared:
+            notes.append("shared %d" % shared)
+        if int(self._handle["_content"]) == 0:
+            notes.append("ReadOnly")
+        return "%s%s of size %s" % (self._name(), " (%s)" % ", ".join(notes) if notes else "", untyped.size_text())
+
+    def display_hint(self):
+        return "map" if self._arity == 2 else "array"
+
+    def children(self):
+        untyped = self._untyped
+        if untyped is None or untyped._body is None:
+            return
+        if self._family == "Vector":
+            # Slots hold the element itself (in place, or a borrowed pointer), or the address
+            # of a heap object of the layer's.
+            element_type = self._types[0]
+            heap = _typed_store(untyped._body["_allocator"]) and not untyped._in_blocks
+            for index in range(untyped._count):
+                slot = untyped._first + index * untyped._size_of
+                yield "[%d]" % index, _at(int(_word(slot)) if heap else slot, element_type)
+            return
+        if self._arity == 1:
+            # A node's _value is the element's block (no _Get), the address of a heap object
+            # of the layer's, or the element itself (a borrowed pointer).
+            element_type = self._types[0]
+            policy = untyped._ring["_allocator"]
+            in_word = not _in_blocks(policy) and not _typed_store(policy)
+            for index, node in enumerate(_list_nodes(untyped._ring)):
+                value = node["_value"]
+                yield "[%d]" % index, _at(int(value.address) if in_word else int(value), element_type)
+            return
+        # A pair block's words are the key and the value (both sides the library's pointer
+        # policies), the addresses of heap objects of the layer's, or (a block policy of the
+        # layer's own) the addresses of the key and the value inside the block.
+        key_type, value_type = self._types
+        pair = _pair_policy(untyped._ring["_allocator"])
+        sides = [False, False]
+        if pair is not None:
+            sides = [not _typed_store(pair["_keyAllocator"]), not _typed_store(pair["_valueAllocator"])]
+        for index, node in enumerate(_list_nodes(untyped._ring)):
+            block = int(node["_value"])
+            words = [block, block + _void_p().sizeof]
+            key, value = [w if in_word else int(_word(w)) for w, in_word in zip(words, sides)]
+            yield "[%d].key" % index, _at(key, key_type)
+            yield "[%d].value" % index, _at(value, value_type)
+
+
+def _typed_printer(family):
+    return lambda value: TypedPrinter(value, family)
+
+
 def build_printer():
     printer = gdb.printing.RegexpCollectionPrettyPrinter("ZorInterfaces")
     printer.add_printer("XELZorVector", "^XELZorVector$", VectorPrinter)
@@ -329,6 +450,8 @@ def build_printer():
     printer.add_printer("XELZorHashMap", "^XELZorHashMap$", HashMapPrinter)
     printer.add_printer("XELZorHashMultiMap", "^XELZorHashMultiMap$", HashMultiMapPrinter)
     printer.add_printer("XELZorIterator", "^XELZorIterator$", IteratorPrinter)
+    for family in _TYPED_FAMILIES:
+        printer.add_printer("XELZorTyped::" + family, "^XELZorTyped::%s<.*>$" % family, _typed_printer(family))
     return printer
 
 

@@ -1,6 +1,7 @@
 # The build files list every source, header and unit test on disk by name: a file left out
 # of a list would be silently not compiled, installed or run.
-list(TRANSFORM ZOR_UNIT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE zor_unit_paths)
+set(zor_unit_paths ${ZOR_UNIT_SOURCES} ${ZOR_UNIT_PROGRAM_SOURCES})
+list(TRANSFORM zor_unit_paths PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE zor_unit_paths)
 file(WRITE ${PROJECT_BINARY_DIR}/zor_listed_files.cmake
   "set(LISTED [[${ZOR_SOURCES};${ZOR_PUBLIC_HEADERS};${zor_unit_paths}]])\n")
 add_test(NAME build_files_list_every_source

@@ -29,5 +29,17 @@ zor_show viewBegin
 zor_show mapBegin
 zor_show empty
 zor_show vector.End()
+zor_show tvector
+zor_show tstrings
+zor_show tpointers
+zor_show tlist
+zor_show tborrowed
+zor_show tset
+zor_show tmap
+zor_show tnames
+zor_show tmulti
+zor_show tview
+zor_show tmoved
+zor_show ttaken
 info pretty-printer
 kill

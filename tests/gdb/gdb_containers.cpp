@@ -1,12 +1,17 @@
 // The program the debugger test inspects: one container of each kind, a list kept in blocks, a
-// map whose values are kept in blocks, a shared ReadOnly view, and iterators at both ends of a
-// vector and of a list. It stops in ZorGdbStop with all of them alive in main's frame.
+// map whose values are kept in blocks, a shared ReadOnly view, iterators at both ends of a
+// vector and of a list, and typed containers of values, of strings and of borrowed pointers,
+// a typed view and a typed container moved from. It stops in ZorGdbStop with all of them
+// alive in main's frame.
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
+#include "XELZorTyped.h"
 #include "XELZorVector.h"
 
 namespace {
@@ -60,6 +65,37 @@ int main() {
     XELZorIterator viewBegin = view.Begin();
     XELZorIterator mapBegin = map.Begin();
     XELZorIterator empty;
+
+    static int pool[2] = {4, 5};
+    XELZorTyped::Vector<int> tvector;
+    for (int i = 1; i <= 3; ++i) tvector.push_back(i * 10);
+    XELZorTyped::Vector<std::string> tstrings;
+    tstrings.push_back("ada");
+    tstrings.push_back("a string too long to be kept inside the object");
+    XELZorTyped::Vector<int*> tpointers;
+    tpointers.push_back(&pool[0]);
+    XELZorTyped::List<std::string> tlist;
+    tlist.push_back("wake");
+    tlist.push_back("code");
+    XELZorTyped::List<int*> tborrowed;
+    tborrowed.push_back(&pool[1]);
+    XELZorTyped::Hash<long> tset;
+    tset.insert(7L);
+    tset.insert(-2L);
+    XELZorTyped::HashMap<long, long> tmap;
+    tmap.insert(1L, 100L);
+    tmap.insert(2L, 200L);
+    XELZorTyped::HashMap<std::string, int> tnames;
+    tnames.insert(std::string("ada"), 36);
+    XELZorTyped::HashMultiMap<std::string, double> tmulti;
+    tmulti.insert(std::string("pi"), 3.5);
+    tmulti.insert(std::string("pi"), 3.25);
+    XELZorList typedHandle(XELZorTyped::List<std::string>::Policy());
+    XELZorTyped::List<std::string> tview(typedHandle);
+    tview.push_back("seen");
+    XELZorTyped::Vector<int> tmoved;
+    tmoved.push_back(1);
+    XELZorTyped::Vector<int> ttaken(std::move(tmoved));
 
     ZorGdbStop();
     return 0;

@@ -33,8 +33,9 @@ case $mode in
         prefix=$5/prefix
         rm -rf "$5"
         cmake --install "$build" --prefix "$prefix" > /dev/null
-        setup=(-ex "set auto-load scripts-directory $prefix/share/gdb/auto-load"
-               -ex "set auto-load safe-path $prefix"
+        # Added to gdb's own directories, so the standard library's printers load as well.
+        setup=(-ex "add-auto-load-scripts-directory $prefix/share/gdb/auto-load"
+               -ex "add-auto-load-safe-path $prefix"
                -ex "set environment LD_LIBRARY_PATH $prefix/lib")
         ;;
     *)

@@ -27,6 +27,7 @@
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
+#include "_XELZorHashAccess.h"
 #include "_XELZorList.h"
 #include "_XELZorRingAccess.h"
 
@@ -210,22 +211,23 @@ void CheckBuckets(const _XELZorHash& iBody) {
     const _XELZorListNode* head = _XELZorRingAccess::Head(iBody);
     for (const _XELZorListNode* n = head->_Next(); n != head; n = n->_Next()) order.push_back(n);
     std::size_t listed = 0;
-    for (std::uint64_t b = 0; b < iBody._BucketCount(); ++b) {
+    for (std::uint64_t b = 0; b < _XELZorHashAccess::BucketCount(iBody); ++b) {
         std::size_t last = 0;
         _XELZorHashTable::Head tags = 0;  // the head's summary: exactly the bits of its chain's hashes
-        for (const _XELZorHashNode* n = iBody._Buckets()._FirstOf(b); n && listed <= order.size();
-             n = n->_chain, ++listed) {
+        for (const _XELZorHashNode* n = _XELZorHashAccess::FirstOf(_XELZorHashAccess::Buckets(iBody), b);
+             n && listed <= order.size(); n = iBody._ChainNext(n), ++listed) {
             tags |= _XELZorHashTable::_TagBit(n->_hash);
-            EXPECT_EQ(b, iBody._Buckets()._Index(n->_hash));
+            EXPECT_EQ(b, _XELZorHashAccess::Buckets(iBody)._Index(n->_hash));
             const std::size_t at = std::find(order.begin(), order.end(), n) - order.begin();
             EXPECT_LT(at, order.size()) << "a chain holds a node that is not an element";
             EXPECT_LE(last, at) << "a chain out of insertion order";
             last = at;
         }
-        EXPECT_EQ(tags, iBody._Buckets()._heads[b] & _XELZorHashTable::_TagMask) << "bucket " << b;
+        EXPECT_EQ(tags, _XELZorHashAccess::Head(_XELZorHashAccess::Buckets(iBody), b) & _XELZorHashTable::_TagMask)
+            << "bucket " << b;
     }
     EXPECT_EQ(order.size(), listed);
-    EXPECT_LT(iBody.Size(), iBody._BucketCount());
+    EXPECT_LT(iBody.Size(), _XELZorHashAccess::BucketCount(iBody));
 }
 
 std::vector<void*> Seq(std::uintptr_t iFrom, std::uintptr_t iCount) {
@@ -481,7 +483,7 @@ TEST(OomHash, Insert) {
         Sweep(c._name, [&](long k) {
             XELZorHash h = c._deep ? XELZorHash(ListDeepOutOfLine(), CellCompare()) : XELZorHash(PointerCompare());
             FillSet(h, 1, c._before, c._deep);
-            const std::uint64_t buckets = ZorBodyOf(h)->_BucketCount();
+            const std::uint64_t buckets = _XELZorHashAccess::BucketCount(*ZorBodyOf(h));
             // V(1 + 11) hashes to the bucket of V(1).
             void* const elem = c._before == 1 ? V(12) : V(100);
             const bool threw = ThrowsAt(k, [&] { h.Insert(Arg(c._deep, ZorIndexOf(elem))); });
@@ -489,7 +491,7 @@ TEST(OomHash, Insert) {
             if (!threw) expect.push_back(elem);
             EXPECT_EQ(expect, SetValues(h, c._deep));
             if (threw) {
-                EXPECT_EQ(buckets, ZorBodyOf(h)->_BucketCount());
+                EXPECT_EQ(buckets, _XELZorHashAccess::BucketCount(*ZorBodyOf(h)));
             }
             CheckBuckets(*ZorBodyOf(h));
             // The set goes on working.
@@ -545,7 +547,7 @@ void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_
                   : XELZorHashCompare{XELZorPairHash, iEqualByBoth ? XELZorPairEqual : XELZorPairKeyEqual};
         Map m = iDeep ? Map(KeySide(), ValueSide(), cmp) : Map(cmp);
         FillMap(m, 1, iBefore, iDeep);
-        const std::uint64_t buckets = ZorBodyOf(m)->_BucketCount();
+        const std::uint64_t buckets = _XELZorHashAccess::BucketCount(*ZorBodyOf(m));
         const bool threw = ThrowsAt(k, [&] {
             if (iPairForm)
                 m.InsertPair(Arg(iDeep, 77), Arg(iDeep, 78));
@@ -558,7 +560,7 @@ void SweepMapInsert(const char* iName, bool iDeep, bool iPairForm, std::uintptr_
         EXPECT_EQ(expect.size(), got.size());
         EXPECT_TRUE(expect == got);
         if (threw) {
-            EXPECT_EQ(buckets, ZorBodyOf(m)->_BucketCount());
+            EXPECT_EQ(buckets, _XELZorHashAccess::BucketCount(*ZorBodyOf(m)));
         }
         CheckBuckets(*ZorBodyOf(m));
         return threw;
@@ -660,7 +662,7 @@ TEST(OomCompare, SetInsertCopyAndAssignment) {
                 std::vector<void*> expect = Seq(1, 10);
                 if (!threw) expect.push_back(V(100));
                 EXPECT_EQ(expect, SetValues(h, true));
-                EXPECT_EQ(threw ? 11u : 22u, ZorBodyOf(h)->_BucketCount());
+                EXPECT_EQ(threw ? 11u : 22u, _XELZorHashAccess::BucketCount(*ZorBodyOf(h)));
                 CheckBuckets(*ZorBodyOf(h));
                 return threw;
             });

@@ -352,6 +352,16 @@ void StoreAndChangeTheSet(void* iAdr, void* iPtr) {
     if (gChangedSet && iPtr != kC) gChangedSet->Insert(kC);
 }
 
+// What the element policy of a vector does when it reads: it changes that same vector.
+XELZorVector* gChangedVector = nullptr;
+void* GetAndChangeTheVector(void* iSlot) {
+    if (XELZorVector* const v = gChangedVector) {
+        gChangedVector = nullptr;  // once: the copy Capacity makes reads through here too
+        v->Capacity(8);
+    }
+    return *static_cast<void**>(iSlot);
+}
+
 XELZorList TwoElementList() {
     XELZorList list;
     list.Insert(list.End(), kA);
@@ -562,6 +572,29 @@ std::vector<Misuse> Misuses() {
              XELZorHash set(reentrant, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
              gChangedSet = &set;
              set.Insert(kA);
+         }},
+        {"a vector policy whose read changes its vector", "changed the same vector",
+         [] {
+             const XELZorAllocator reentrant(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing,
+                                             GetAndChangeTheVector, nullptr, sizeof(void*));
+             XELZorVector v(2, reentrant);
+             v[0] = kA;
+             v[1] = kB;
+             gChangedVector = &v;
+             void* values[2];
+             v.Read(0, 2, values);
+         }},
+        {"a carving policy of element size 0", "called `XELZorCarvingAllocator`",
+         [] { (void)XELZorCarvingAllocator(XELZorMemStore, XELZorMemNothing, 0, alignof(void*)); }},
+        {"a carving policy's allocation of zero elements", "a `XELZorCarvingAllocator` policy's `_Alloc`",
+         [] {
+             const XELZorAllocator carving = XELZorCarvingAllocator(XELZorMemStore, XELZorMemNothing, 8, 32);
+             (void)carving._Alloc(0, 8);
+         }},
+        {"a carving policy's free of a null holder", "called a built-in policy entry",
+         [] {
+             const XELZorAllocator carving = XELZorCarvingAllocator(XELZorMemStore, XELZorMemNothing, 8, 32);
+             carving._Free(nullptr, 0);
          }},
         {"a set without an equality function", "with a null hash or equality function",
          [] {
@@ -867,7 +900,16 @@ TEST(FatalTableDeathTest, EachMisuseDiesWithAMessageAndFileOfItsRow) {
     const std::set<std::string> internal = InternalConditions(FatalSection(readme));
     for (const Row& m : messages) {
         const std::string condition = m.first.substr(m.first.rfind("AssertionFailed:", 0) == 0 ? 16 : 18);
-        if (internal.count(condition) || NotTriggeredHere().count(m.first)) continue;
+        if (internal.count(condition)) continue;
+        const std::string path = m.second == "*" ? std::string("any.cpp") : m.second;
+        if (RowFor(rows, m.first, path) == -1) {
+            ADD_FAILURE() << "README.md, table of what is fatal: no row for " << m.first << " from " << m.second
+                          << " (tests/FATAL_MESSAGES.md): add a row (message, file, what the caller most likely did, "
+                             "what to write instead), or list the condition among the internal ones after the "
+                             "table if no caller can reach it";
+            continue;
+        }
+        if (NotTriggeredHere().count(m.first)) continue;
         if (m.second == "*") {
             bool any = false;
             for (const auto& t : triggered) any = any || t.first == m.first;

@@ -226,6 +226,7 @@ private:
     void NewVector(VecSlot& s);
     void VectorOp();
     void VectorWrite(VecSlot& s, XELZorIterator iAt, unsigned iIndex);
+    void VectorWriteMany(VecSlot& s, unsigned iIndex);
     void CheckVector(VecSlot& s);
 
     // --- List ----------------------------------------------------------------------------------
@@ -307,6 +308,12 @@ private:
     void CheckFindOf(const Model& m, const H& h, void* iK, void* iV);
     void CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK);
     void CheckKeyLookup(const Model&, const XELZorHashMultiMap&, void*) {}
+    // The batched lookups against the single ones, for the keys iKeys.
+    void CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const XELZorHashMultiMap&, const std::vector<void*>&) {}
+    void CheckPairLookup(const XELZorHashMap&, void*, void*, void*) {}
+    void CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound);
 
     // The words at an iterator, through the handle's own members.
     static std::pair<void*, void*> Words(const XELZorHash&, XELZorIterator& it) { return {*it, nullptr}; }

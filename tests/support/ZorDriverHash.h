@@ -298,6 +298,7 @@ inline void Driver::CheckFindOf(const Model& m, const XELZorHash& h, void* iK, v
     const long want = iK ? m.Match(iK, nullptr) : -1;
     XELZorIterator it = h.Find(ProbeOf(m._kind, iK));
     Check((it._collec != nullptr) == (want >= 0), "set: Find hits exactly when an equal element is placed there");
+    Check(h.Lookup(ProbeOf(m._kind, iK)) == *it, "set: Lookup reads what Find reads");
     if (want >= 0 && it._collec)
         Check((it - h.Begin()) == static_cast<std::uint64_t>(want), "set: Find finds the first");
 }
@@ -307,6 +308,7 @@ void Driver::CheckFindOf(const Model& m, const H& h, void* iK, void* iV) {
     const long want = m.Match(iK, iV);
     XELZorIterator it = h.Find(ProbeOf(m._kind, iK), ProbeOf(m._valKind, iV));
     Check((it._collec != nullptr) == (want >= 0), "map: Find hits exactly when an equal pair is placed there");
+    CheckPairLookup(h, ProbeOf(m._kind, iK), ProbeOf(m._valKind, iV), *it);
     if (want >= 0 && it._collec)
         Check((it - h.Begin()) == static_cast<std::uint64_t>(want), "map: Find finds the first");
     const XELZorPair p = h.FindPair(ProbeOf(m._kind, iK), ProbeOf(m._valKind, iV));
@@ -322,10 +324,43 @@ void Driver::CheckFindOf(const Model& m, const H& h, void* iK, void* iV) {
 inline void Driver::CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK) {
     const long want = m.Match(iK, nullptr);
     void* got = h[ProbeOf(m._kind, iK)];
+    Check(h.Lookup(ProbeOf(m._kind, iK)) == got, "map: Lookup reads what operator[] reads");
     if (want < 0)
         Check(got == nullptr, "map: operator[] of a missing key");
     else
         Check(Read(m._valKind, got) == m._items[static_cast<std::size_t>(want)]._v, "map: operator[] by key");
+}
+
+// A multimap's Lookup reads what its Find reads; a map's has no key-and-value form.
+inline void Driver::CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound) {
+    Check(h.Lookup(iK, iV) == iFound, "multimap: Lookup reads what Find reads");
+}
+
+// Each answer of a batched lookup is the single lookup's, also with the answers written over
+// the keys; the count is of the keys found.
+inline void Driver::CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys) {
+    std::vector<void*> single;
+    std::uint64_t found = 0;
+    for (void* k : iKeys) {
+        single.push_back(h.Lookup(k));
+        found += single.back() != nullptr;
+    }
+    std::vector<void*> out(iKeys.size());
+    Check(h.Lookup(iKeys.size(), iKeys.data(), out.data()) == found && out == single,
+          "set: batched Lookup answers as Lookup");
+    Check(h.Lookup(iKeys.size(), iKeys.data(), iKeys.data()) == found && iKeys == single,
+          "set: batched Lookup in place");
+}
+
+inline void Driver::CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys) {
+    std::vector<void*> single;
+    std::uint64_t found = 0;
+    for (void* k : iKeys) {
+        single.push_back(h.Lookup(k));
+        found += h.Find(k, nullptr)._collec != nullptr;
+    }
+    Check(h.Lookup(iKeys.size(), iKeys.data(), iKeys.data()) == found && iKeys == single,
+          "map: batched Lookup answers as Lookup");
 }
 
 inline std::pair<void*, void*> Driver::Words(const XELZorHashMap& h, XELZorIterator& it) {
@@ -371,9 +406,15 @@ void Driver::CheckHash(HashSlot& s, H& w) {
     CheckBulkReads(h.Begin(), h.End(), nullptr, items.size(), "hash: bulk reads");
     // Lookups of the elements held (all of few, a sample of many) and of a miss.
     const std::size_t stride = items.size() > 48 ? items.size() / 24 : 1;
-    for (std::size_t i = _step % stride; i < items.size() && _ok; i += stride)
+    std::vector<void*> probes;
+    for (std::size_t i = _step % stride; i < items.size() && _ok; i += stride) {
         CheckFindOf(m, h, items[i]._k, items[i]._v);
+        probes.push_back(ProbeOf(m._kind, items[i]._k));
+    }
     CheckFindOf(m, h, V(4000 + _step % 7), V(1));
+    probes.push_back(ProbeOf(m._kind, V(4000 + _step % 7)));
+    if (!probes.empty()) probes.push_back(probes.front());  // a key twice
+    if (_ok) CheckBatchedLookups(h, probes);
     // End, non-const and const: reads null; the pair members answer null there.
     XELZorIterator end = w.End();
     Check(end == h.End() && *end == nullptr, "hash: End reads null");

@@ -69,7 +69,10 @@ inline void Driver::VectorOp() {
         case 1: {  // store at an index up to the size: a write, an append, or the spare slot
             if (s._cap == 0) break;
             const unsigned i = _in.Below(size + 1);
-            VectorWrite(s, h[i], i);
+            if (op == 1 && _in.Below(3) == 0)
+                VectorWriteMany(s, i);
+            else
+                VectorWrite(s, h[i], i);
             break;
         }
         case 2: {                     // Capacity(n): all or nothing
@@ -184,6 +187,32 @@ inline void Driver::VectorWrite(VecSlot& s, XELZorIterator iAt, unsigned iIndex)
     }
 }
 
+// Write of up to four values from an index up to the size (none failing): what the stores
+// through `v[i]` one after the other do, up to the last index that holds an element or is the
+// append position with room; never into the spare slot.
+inline void Driver::VectorWriteMany(VecSlot& s, unsigned iIndex) {
+    const unsigned n = _in.Below(5);
+    std::vector<void*> probes;
+    std::vector<std::uintptr_t> values;
+    for (unsigned k = 0; k < n; ++k) {
+        values.push_back(Value());
+        probes.push_back(Probe(s._kind, values.back()));
+    }
+    const std::uint64_t written = s._h->Write(iIndex, n, probes.data());
+    std::uint64_t expected = 0;
+    for (; expected < n; ++expected) {
+        const std::size_t at = iIndex + expected;
+        if (at > s._items.size() || (at == s._items.size() && at == s._cap)) break;
+        if (at == s._items.size()) {
+            s._items.push_back(nullptr);
+            s._owns.push_back(1);
+        }
+        s._items[at] = Stored(s._kind, V(values[expected]));
+        s._owns[at] = 1;
+    }
+    Check(written == expected, "vector: Write writes up to the append position with room");
+}
+
 inline void Driver::CheckVector(VecSlot& s) {
     XELZorVector& h = *s._h;
     const XELZorVector& c = h;
@@ -206,7 +235,11 @@ inline void Driver::CheckVector(VecSlot& s) {
     for (std::size_t i = size; i > 0; --i) got.push_back(VectorRead(s._kind, *--it));
     std::reverse(got.begin(), got.end());
     Check(got == s._items, "vector: elements backwards");
-    for (unsigned i = 0; i < size; ++i) Check(VectorRead(s._kind, *c[i]) == s._items[i], "vector: const operator[]");
+    for (unsigned i = 0; i < size; ++i) {
+        Check(VectorRead(s._kind, *c[i]) == s._items[i], "vector: const operator[]");
+        Check(c.Get(i) == *c[i], "vector: Get reads what const operator[] reads");
+    }
+    Check(c.Get(size) == nullptr && c.Get(s._cap + 1) == nullptr, "vector: Get from the size on reads null");
     if (s._kind == kNullStore && size) {  // read by address: the slots lie side by side
         Check(static_cast<char*>(*c[static_cast<unsigned>(size - 1)]) - static_cast<char*>(*c[0]) ==
                   static_cast<long>(8 * (size - 1)),

@@ -12,6 +12,7 @@
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
 #include "_XELZorHash.h"
+#include "_XELZorHashAccess.h"
 #include "_XELZorRingAccess.h"
 
 namespace {
@@ -74,7 +75,9 @@ TEST(HashSet, PointersThatHashAlikeAreStillDistinct) {
 // The chain heads of a body, and the nodes of one chain in order.
 std::vector<const _XELZorHashNode*> Chain(const _XELZorHash& iBody, std::uint64_t iBucket) {
     std::vector<const _XELZorHashNode*> out;
-    for (const _XELZorHashNode* n = iBody._Buckets()._FirstOf(iBucket); n; n = n->_chain) out.push_back(n);
+    for (const _XELZorHashNode* n = _XELZorHashAccess::FirstOf(_XELZorHashAccess::Buckets(iBody), iBucket); n;
+         n = iBody._ChainNext(n))
+        out.push_back(n);
     return out;
 }
 
@@ -88,15 +91,15 @@ TEST(HashBody, NodesRecordTheirHashAndSitInItsBucket) {
               _XELZorRingAccess::Head(body)->_Next());  // a node of the body's ring
     EXPECT_EQ(p, node->_Value());
     EXPECT_EQ(0xC2468ACFu, node->_hash);
-    EXPECT_EQ(11u, body._BucketCount());
+    EXPECT_EQ(11u, _XELZorHashAccess::BucketCount(body));
     EXPECT_EQ(std::vector<const _XELZorHashNode*>{node}, Chain(body, 0xC2468ACFu % 11));
     // Every iterator handed out is one of the body itself.
     EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Find(p)._collec);
     EXPECT_EQ(static_cast<const _XELZorCollec*>(&body), body.Insert(V(77))._collec);
     body.Erase(body.Find(V(77)));
     for (std::uintptr_t i = 1; i < 11; ++i) body.Insert(V(i));  // 11th element: 22 buckets, placed anew
-    EXPECT_EQ(22u, body._BucketCount());
-    EXPECT_EQ(19u, body._Buckets()._divisor);
+    EXPECT_EQ(22u, _XELZorHashAccess::BucketCount(body));
+    EXPECT_EQ(19u, _XELZorHashAccess::Divisor(_XELZorHashAccess::Buckets(body)));
     EXPECT_EQ(node, Chain(body, 0xC2468ACFu % 19).front());
 }
 
@@ -122,7 +125,7 @@ TEST(HashBody, BucketIndexIsTheRemainderByTheLargestPrimeInTheCount) {
     for (const auto& c : cases) {
         _XELZorHashTable table;
         table._Take(nullptr, c.count);
-        EXPECT_EQ(c.divisor, table._divisor) << c.count;
+        EXPECT_EQ(c.divisor, _XELZorHashAccess::Divisor(table)) << c.count;
         for (unsigned int h : hashes) EXPECT_EQ(std::uint64_t(h) % c.divisor, table._Index(h)) << c.count << " " << h;
         for (int i = 0; i < 2000; ++i) {
             x ^= x << 13, x ^= x >> 7, x ^= x << 17;

@@ -138,6 +138,231 @@ TEST_F(Hostile, FindFromAReleaseWhileTheSetGoesFindsNothingFreed) {
     }
 }
 
+// --- What a release meets: the container without the element going -------------------------
+
+// The names of a set's or list's elements, in order.
+template <class Container>
+std::vector<std::string> Names(const Container& iContainer) {
+    std::vector<std::string> names;
+    for (XELZorIterator it = iContainer.Begin(); it != iContainer.End(); ++it)
+        names.push_back(static_cast<const char*>(*it));
+    return names;
+}
+
+// From every release of an Erase or a Clear, of a set and of a list: a copy of the container
+// holds the elements still there, not the one going (nor any gone), and a set's Find misses
+// the one going while it finds the others.
+TEST_F(Hostile, AReleaseMeetsTheContainerWithoutTheElementGoing) {
+    typedef std::vector<std::vector<std::string>> Snapshots;
+    const Snapshots afterErase = {{"ada", "ken"}};
+    const Snapshots duringClear = {{"ken"}, {}};  // of what the Erase left
+    {
+        XELZorHash set(CopiesInPlace(), kTexts);
+        char names[3][8] = {"ada", "brian", "ken"};
+        for (char* name : names) set.Insert(name);
+        Snapshots copies;
+        std::vector<bool> found;
+        bool inside = false;  // the copy's own releases are not looked at
+        ZorFaults::Action(ZorHook::Release) = [&] {
+            if (inside) return;
+            inside = true;
+            copies.push_back(Names(XELZorHash(set)));
+            for (char* name : names) found.push_back(*set.Find(name) != nullptr);
+            inside = false;
+        };
+        set.Erase(set.Find(names[1]));
+        EXPECT_EQ(afterErase, copies);
+        EXPECT_EQ((std::vector<bool>{true, false, true}), found);
+        copies.clear();
+        found.clear();
+        set.Clear(XELCollec::KeepMemory);
+        EXPECT_EQ(duringClear, copies);
+        EXPECT_EQ(std::vector<bool>(6, false), found);  // Clear empties the buckets first
+    }
+    {
+        XELZorList list(CopiesInPlace());
+        char names[3][8] = {"ada", "brian", "ken"};
+        for (char* name : names) list.Insert(list.End(), name);
+        Snapshots copies;
+        bool inside = false;
+        ZorFaults::Action(ZorHook::Release) = [&] {
+            if (inside) return;
+            inside = true;
+            copies.push_back(Names(XELZorList(list)));
+            inside = false;
+        };
+        XELZorIterator brian = list.Begin();
+        list.Erase(++brian);
+        EXPECT_EQ(afterErase, copies);
+        copies.clear();
+        list.Clear(XELCollec::KeepMemory);
+        EXPECT_EQ(duringClear, copies);
+    }
+}
+
+// An Erase whose release throws leaves the element where it was: in its place in the list and
+// findable in its chain.
+TEST_F(Hostile, EraseWhoseReleaseThrowsLeavesTheElementInPlace) {
+    char names[4][8] = {"ada", "brian", "ken", "linus"};
+    const std::vector<std::string> all = {"ada", "brian", "ken", "linus"};
+    XELZorHash set(1, CopiesInPlace(), kTexts);  // one bucket, then two: chains of several nodes
+    XELZorList list(CopiesInPlace());
+    for (char* name : names) {
+        set.Insert(name);
+        list.Insert(list.End(), name);
+    }
+    for (char* name : names) {
+        SCOPED_TRACE(name);
+        ZorFaults::FailAt(ZorHook::Release, 1);
+        EXPECT_THROW(set.Erase(set.Find(name)), std::runtime_error);
+        XELZorIterator at = list.Begin();
+        while (std::strcmp(static_cast<const char*>(*at), name) != 0) ++at;
+        ZorFaults::FailAt(ZorHook::Release, 1);
+        EXPECT_THROW(list.Erase(at), std::runtime_error);
+        ZorFaults::Reset();
+        EXPECT_EQ(all, Names(set));
+        EXPECT_EQ(all, Names(list));
+        for (char* other : names) EXPECT_NE(nullptr, *set.Find(other)) << other;
+    }
+}
+
+// --- A vector changed from inside its own policy ---------------------------------------------
+
+const char* const kVectorBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorVector.cpp";
+
+// A vector policy of copies whose read runs an action after reading the slot (each element a
+// copy, read as its text).
+std::function<void()>& OnGet() {
+    static std::function<void()> action;
+    return action;
+}
+void* ReadCopyWithAction(void* iSlot) {
+    void* const value = *static_cast<void**>(iSlot);
+    if (OnGet()) {
+        const std::function<void()> action = OnGet();  // it may replace itself
+        action();
+    }
+    return value;
+}
+XELZorAllocator ReadActionCopies() {
+    return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, StoreCopy, ReleaseVectorCopy, ReadCopyWithAction, nullptr,
+                           sizeof(char*));
+}
+
+class HostileVector : public Hostile {
+protected:
+    void TearDown() override {
+        OnGet() = nullptr;
+        Hostile::TearDown();
+    }
+};
+using HostileVectorDeath = HostileVector;
+
+// Every loop of the vector that calls its policy, and every change of the same vector from
+// there: each is fatal at the change, before the loop goes on over slots or a body the change
+// freed.
+TEST_F(HostileVectorDeath, ChangingTheVectorFromInsideItsOwnPolicyIsFatal) {
+    struct Change {
+        const char* name;
+        std::function<void(XELZorVector&)> change;
+    };
+    const Change changes[] = {
+        {"Capacity", [](XELZorVector& ioV) { ioV.Capacity(100); }},
+        {"assignment", [](XELZorVector& ioV) { ioV = XELZorVector(2, CopiesInPlace()); }},
+        {"write",
+         [](XELZorVector& ioV) {
+             static char other[] = "other";
+             ioV[0] = other;
+         }},
+    };
+    struct Loop {
+        const char* name;
+        ZorHook hook;  // the callback the change comes from (Compare: the policy's read)
+        std::function<void(XELZorVector&)> run;
+    };
+    const Loop loops[] = {
+        {"Read", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             void* out[6];
+             ioV.Read(0, 6, out);
+         }},
+        {"iterator Read", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             void* out[6];
+             XELZorIterator it = ioV.Begin();
+             it.Read(6, out);
+         }},
+        {"copy", ZorHook::Compare, [](XELZorVector& ioV) { XELZorVector copy(ioV); }},
+        {"Capacity", ZorHook::Compare, [](XELZorVector& ioV) { ioV.Capacity(10); }},
+        {"assignment from", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             XELZorVector other(1, CopiesInPlace());
+             other = ioV;
+         }},
+        {"assignment into", ZorHook::Release,
+         [](XELZorVector& ioV) {
+             XELZorVector other(1, CopiesInPlace());
+             ioV = other;
+         }},
+        {"write", ZorHook::Release,
+         [](XELZorVector& ioV) {
+             static char last[] = "last";
+             ioV[5] = last;
+         }},
+    };
+    for (const Loop& loop : loops) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(loop.name) + ", " + change.name);
+            const auto run = [&] {
+                XELZorVector v(6, ReadActionCopies());
+                char names[6][8] = {"a", "b", "c", "d", "e", "f"};
+                for (char* name : names) v[static_cast<unsigned>(v.Size())] = name;
+                bool once = false;
+                const std::function<void()> action = [&] {
+                    if (once) return;
+                    once = true;
+                    change.change(v);
+                };
+                if (loop.hook == ZorHook::Compare)
+                    OnGet() = action;
+                else
+                    ZorFaults::Action(loop.hook) = action;
+                loop.run(v);
+            };
+            ZOR_EXPECT_FATAL(run(), "AssertionFailed:!_busy", kVectorBodyFile);
+        }
+    }
+}
+
+// What stays allowed from inside the policy: reading the vector, copying it, and a single
+// `*it` whose read changes it (no loop goes on over it).
+TEST_F(HostileVector, ReadingOrCopyingFromInsideThePolicyAndASingleReadThatChanges) {
+    XELZorVector v(4, ReadActionCopies());
+    char a[] = "a", b[] = "b";
+    v[0] = a;
+    v[1] = b;
+    std::vector<std::uint64_t> sizes;
+    bool inside = false;
+    OnGet() = [&] {
+        if (inside) return;
+        inside = true;
+        void* out[4];
+        sizes.push_back(v.Read(0, 4, out));
+        sizes.push_back(XELZorVector(v).Size());
+        inside = false;
+    };
+    void* out[4];
+    EXPECT_EQ(2u, v.Read(0, 4, out));
+    EXPECT_EQ((std::vector<std::uint64_t>{2, 2, 2, 2}), sizes);
+    OnGet() = [&] {
+        OnGet() = nullptr;
+        v.Capacity(8);
+    };
+    EXPECT_NE(nullptr, *v[0]);  // read before the change: the old body's copy, gone with it
+    EXPECT_EQ(8u, v.Capacity());
+    EXPECT_STREQ("b", static_cast<const char*>(*v[1]));
+}
+
 // --- The pair policy when one side's Release throws ------------------------------------------
 
 TEST_F(Hostile, PairReleaseThatThrowsReleasesTheOtherSideAndNothingTwice) {

@@ -7,6 +7,7 @@
 #include "XELZorVector.h"
 #include "ZorTestSupport.h"
 #include "_XELZorVector.h"
+#include "_XELZorVectorAccess.h"
 
 namespace {
 
@@ -20,11 +21,9 @@ class OddBody : public _XELZorBody {
 public:
     const void* _WalkEnd() const override { return &_nodes[1]; }
     void Install() {
-        _PrevOp = static_cast<XELZorStepOp>(&OddBody::Step);
-        _NextOp = static_cast<XELZorStepOp>(&OddBody::Step);
-        _ValOp = static_cast<XELZorStepOp>(&OddBody::Step);
-        _AssignOp = static_cast<XELZorAssignOp>(&OddBody::Store);
-        _DiffOp = static_cast<XELZorDiffOp>(&OddBody::Diff);
+        _SetOperations(static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorStepOp>(&OddBody::Step),
+                       static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorAssignOp>(&OddBody::Store),
+                       static_cast<XELZorDiffOp>(&OddBody::Diff));
     }
     void* Step(void* iNode) const { return iNode; }
     void* Store(void* iNode, void*) { return static_cast<char*>(iNode) + 1; }
@@ -57,14 +56,14 @@ TEST(IteratorDeathTest, EmptyIteratorChecks) {
 TEST(Iterator, ConstantIteratorIgnoresWrites) {
     _XELZorVector body(2);
     body._Fill(2, V(1));
-    XELZorIterator it = body.MakeConstIterator(body._first);
+    XELZorIterator it = body.MakeConstIterator(_XELZorVectorAccess::First(body));
     EXPECT_EQ(nullptr, it._Assign);
     it = V(5);
     EXPECT_EQ(V(1), *it);
     XELZorIterator end = body._End();
     end = V(5);  // the used end of a full vector, through a constant iterator: still nothing
     EXPECT_EQ(V(1), *body._At(1));
-    XELZorIterator writable = body.MakeIterator(body._first);
+    XELZorIterator writable = body.MakeIterator(_XELZorVectorAccess::First(body));
     writable = V(5);
     EXPECT_EQ(V(5), *it);
 }

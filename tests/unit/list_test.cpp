@@ -14,6 +14,7 @@
 #include "ZorContainerKinds.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
+#include "_XELZorCollecAccess.h"
 #include "_XELZorList.h"
 #include "_XELZorRingAccess.h"
 
@@ -74,11 +75,9 @@ public:
     explicit ArrayBody(std::vector<void*> iItems, const XELZorAllocator& iAllocator)
         : _XELZorBody(iAllocator), _items(std::move(iItems)) {
         _items.push_back(nullptr);
-        _PrevOp = static_cast<XELZorStepOp>(&ArrayBody::Prev);
-        _NextOp = static_cast<XELZorStepOp>(&ArrayBody::Next);
-        _ValOp = static_cast<XELZorStepOp>(&ArrayBody::Val);
-        _AssignOp = static_cast<XELZorAssignOp>(&ArrayBody::Set);
-        _DiffOp = static_cast<XELZorDiffOp>(&ArrayBody::Diff);
+        _SetOperations(static_cast<XELZorStepOp>(&ArrayBody::Prev), static_cast<XELZorStepOp>(&ArrayBody::Next),
+                       static_cast<XELZorStepOp>(&ArrayBody::Val), static_cast<XELZorAssignOp>(&ArrayBody::Set),
+                       static_cast<XELZorDiffOp>(&ArrayBody::Diff));
     }
     XELZorIterator At(std::size_t i) { return MakeConstIterator(&_items[i]); }
     XELZorIterator End() { return At(_items.size() - 1); }
@@ -102,7 +101,7 @@ private:
 TEST(ListBody, NewBodyIsTheSentinelAloneWithTheBuiltInPolicies) {
     _XELZorList list;
     EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
-    EXPECT_EQ(1u, list._refCount);
+    EXPECT_EQ(1u, list._Handles());
     ASSERT_NE(nullptr, _XELZorRingAccess::Head(list));
     EXPECT_EQ(_XELZorRingAccess::Head(list), _XELZorRingAccess::Head(list)->_Next());
     EXPECT_EQ(_XELZorRingAccess::Head(list), _XELZorRingAccess::Head(list)->_Prev());
@@ -111,15 +110,15 @@ TEST(ListBody, NewBodyIsTheSentinelAloneWithTheBuiltInPolicies) {
     EXPECT_EQ(0u, list.End() - list.Begin());
 
     // Element policy: the pointer policy; nodes of three words.
-    EXPECT_EQ(XELZorMemGet, list._allocator._Get);
-    EXPECT_EQ(XELZorMemStore, list._allocator._Store);
-    EXPECT_EQ(nullptr, list._allocator._Alloc);
+    EXPECT_EQ(XELZorMemGet, list._Policy()._Get);
+    EXPECT_EQ(XELZorMemStore, list._Policy()._Store);
+    EXPECT_EQ(nullptr, list._Policy()._Alloc);
     EXPECT_EQ(3 * sizeof(void*), sizeof(_XELZorListNode));
     EXPECT_EQ(sizeof(_XELZorListNode), _XELZorRingAccess::NodeSize(list));
 
     // The operations installed are the ring's.
-    EXPECT_TRUE(list._NextOp == static_cast<XELZorStepOp>(&_XELZorRing::_Next));
-    EXPECT_TRUE(list._AssignOp == static_cast<XELZorAssignOp>(&_XELZorRing::_Assign));
+    EXPECT_TRUE(_XELZorCollecAccess::NextOp(list) == static_cast<XELZorStepOp>(&_XELZorRing::_Next));
+    EXPECT_TRUE(_XELZorCollecAccess::AssignOp(list) == static_cast<XELZorAssignOp>(&_XELZorRing::_Assign));
 }
 
 TEST(ListBody, InsertNodeLinksBeforeTheGivenNode) {
@@ -365,7 +364,7 @@ TEST(ListBody, CopyHasTheSameElementsInNewNodes) {
     _XELZorList source;
     Append(source, {1, 2, 3});
     auto* copy = new _XELZorList(source);
-    EXPECT_EQ(1u, copy->_refCount);
+    EXPECT_EQ(1u, copy->_Handles());
     EXPECT_NE(_XELZorRingAccess::Head(source), _XELZorRingAccess::Head(*copy));
     EXPECT_NE(_XELZorRingAccess::Head(source)->_Next(), _XELZorRingAccess::Head(*copy)->_Next());
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(*copy));
@@ -401,7 +400,7 @@ TEST(ListBody, RangeFromAListTakesItsPolicyAndElements) {
         _XELZorList source(CountingInlinePolicy());
         Append(source, {1, 2, 3, 4});
         _XELZorList all(source.Begin(), source.End());
-        EXPECT_EQ(PolicyLog::Store, all._allocator._Store);
+        EXPECT_EQ(PolicyLog::Store, all._Policy()._Store);
         EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3), V(4)}), Ring(all));
 
         XELZorIterator from = source.Begin();
@@ -418,7 +417,7 @@ TEST(ListBody, RangeFromAListTakesItsPolicyAndElements) {
 TEST(ListBody, RangeFromAnotherCollectionStepsItsIterators) {
     ArrayBody array({V(1), V(2), V(3)}, CountingInlinePolicy());
     _XELZorList list(array.At(0), array.End());
-    EXPECT_EQ(PolicyLog::Store, list._allocator._Store);
+    EXPECT_EQ(PolicyLog::Store, list._Policy()._Store);
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Ring(list));
     _XELZorList part(array.At(1), array.At(2));
     EXPECT_EQ((std::vector<void*>{V(2)}), Ring(part));
@@ -427,8 +426,8 @@ TEST(ListBody, RangeFromAnotherCollectionStepsItsIterators) {
 TEST(ListBody, RangeFromTwoEmptyIteratorsIsEmptyWithThePointerPolicy) {
     _XELZorList list((XELZorIterator()), XELZorIterator());
     EXPECT_EQ(0u, _XELZorRingAccess::Size(list));
-    EXPECT_EQ(XELZorMemStore, list._allocator._Store);
-    EXPECT_EQ(XELZorMemGet, list._allocator._Get);
+    EXPECT_EQ(XELZorMemStore, list._Policy()._Store);
+    EXPECT_EQ(XELZorMemGet, list._Policy()._Get);
 }
 
 // Out of memory.

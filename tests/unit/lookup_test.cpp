@@ -3,6 +3,7 @@
 // the same calls into the caller's functions; the batched lookups per key as the single one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,7 +60,7 @@ std::vector<void*> Queries(std::size_t iCount) {
     return q;
 }
 
-const std::size_t kCounts[] = {1, 2, 15, 16, 17, 33, 100};
+const std::size_t kCounts[] = {1, 2, 31, 32, 33, 64, 65, 100, 200};
 
 TEST(Lookup, SetAnswersWhatFindReads) {
     struct Kind {
@@ -108,38 +109,47 @@ TEST(Lookup, SetAnswersWhatFindReads) {
     }
 }
 
-// Per key the calls of a single lookup; per group of 16, every hash first.
-TEST(Lookup, BatchedCallsThoseOfSingleLookupsWithEachGroupsHashesFirst) {
+// Per key the calls of a single lookup. The keys go in groups of 32, hashed one group ahead:
+// the hashes of group 0, of group 1, the equalities of group 0, the hashes of group 2, the
+// equalities of group 1, ...
+TEST(Lookup, BatchedCallsThoseOfSingleLookupsWithTheHashesAGroupAhead) {
     XELZorHash set(XELZorHashCompare{CallLog::Hash, CallLog::Equal});
     XELZorHashMap map(XELZorHashCompare{CallLog::PairHash, CallLog::PairEqual});
     for (std::uintptr_t i = 1; i <= 30; ++i) {
         set.Insert(V(i));
         map.Insert(V(i), V(100 + i));
     }
-    const std::vector<void*> q = Queries(35);
-    for (bool ofMap : {false, true}) {
-        std::vector<std::string> expected;
-        for (std::size_t base = 0; base < q.size(); base += 16) {
-            const std::size_t end = std::min(q.size(), base + 16);
-            std::vector<std::string> equalities;
-            for (std::size_t k = base; k < end; ++k) {
-                CallLog::Calls().clear();
-                if (ofMap)
-                    map.Lookup(q[k]);
-                else
-                    set.Lookup(q[k]);
-                for (const std::string& call : CallLog::Calls())
-                    (call.rfind("hash", 0) == 0 ? expected : equalities).push_back(call);
+    const std::size_t kGroup = 32;
+    for (std::size_t count : {std::size_t(5), kGroup, 3 * kGroup + 7}) {
+        const std::vector<void*> q = Queries(count);
+        for (bool ofMap : {false, true}) {
+            std::vector<std::vector<std::string>> hashes, equalities;  // per group
+            for (std::size_t base = 0; base < q.size(); base += kGroup) {
+                hashes.emplace_back();
+                equalities.emplace_back();
+                for (std::size_t k = base; k < std::min(q.size(), base + kGroup); ++k) {
+                    CallLog::Calls().clear();
+                    if (ofMap)
+                        map.Lookup(q[k]);
+                    else
+                        set.Lookup(q[k]);
+                    for (const std::string& call : CallLog::Calls())
+                        (call.rfind("hash", 0) == 0 ? hashes : equalities).back().push_back(call);
+                }
             }
-            expected.insert(expected.end(), equalities.begin(), equalities.end());
+            std::vector<std::string> expected = hashes[0];
+            for (std::size_t g = 0; g < hashes.size(); ++g) {
+                if (g + 1 < hashes.size()) expected.insert(expected.end(), hashes[g + 1].begin(), hashes[g + 1].end());
+                expected.insert(expected.end(), equalities[g].begin(), equalities[g].end());
+            }
+            CallLog::Calls().clear();
+            std::vector<void*> out(q.size());
+            if (ofMap)
+                map.Lookup(q.size(), q.data(), out.data());
+            else
+                set.Lookup(q.size(), q.data(), out.data());
+            EXPECT_EQ(CallLog::Calls(), expected) << (ofMap ? "map" : "set") << ", " << count << " keys";
         }
-        CallLog::Calls().clear();
-        std::vector<void*> out(q.size());
-        if (ofMap)
-            map.Lookup(q.size(), q.data(), out.data());
-        else
-            set.Lookup(q.size(), q.data(), out.data());
-        EXPECT_EQ(CallLog::Calls(), expected) << (ofMap ? "map" : "set");
     }
 }
 

@@ -14,7 +14,9 @@
 #include "ZorContainerKinds.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
+#include "_XELZorCollecAccess.h"
 #include "_XELZorVector.h"
+#include "_XELZorVectorAccess.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIte
 // The values of a body's elements, read through its slots.
 std::vector<void*> Values(const _XELZorVector& iBody) {
     std::vector<void*> out;
-    for (std::uint64_t i = 0; i < iBody._Size(); ++i) out.push_back(iBody._Val(iBody._ElementAt(iBody._first, i)));
+    for (std::uint64_t i = 0; i < iBody._Size(); ++i)
+        out.push_back(iBody._Val(iBody._ElementAt(_XELZorVectorAccess::First(iBody), i)));
     return out;
 }
 
@@ -40,7 +43,7 @@ std::vector<void*> Walk(const XELZorVector& iVector) {
 // A body of the counting inline policy holding iValues, with capacity iCapacity.
 void Build(_XELZorVector& ioBody, std::uint64_t iCapacity, std::initializer_list<std::uintptr_t> iValues) {
     ioBody._Reserve(iCapacity);
-    for (std::uintptr_t v : iValues) ioBody._Assign(ioBody._last, V(v));
+    for (std::uintptr_t v : iValues) ioBody._Assign(_XELZorVectorAccess::Last(ioBody), V(v));
 }
 
 using Calls = std::vector<std::string>;
@@ -74,12 +77,14 @@ TEST_F(VectorBody, WithoutStorageEveryPositionIsTheEmptyIterator) {
     _XELZorVector body;
     EXPECT_EQ(0u, body._Size());
     EXPECT_EQ(0u, body._Capacity());
-    EXPECT_EQ(nullptr, body._first);
+    EXPECT_EQ(nullptr, _XELZorVectorAccess::First(body));
     EXPECT_EQ(nullptr, body._At(0)._collec);
     EXPECT_EQ(nullptr, body._End()._collec);
     EXPECT_EQ(nullptr, body._ConstAt(0)._collec);
     // Operations are installed even without storage.
-    EXPECT_TRUE(body._PrevOp && body._NextOp && body._ValOp && body._AssignOp && body._DiffOp);
+    EXPECT_TRUE(_XELZorCollecAccess::PrevOp(body) && _XELZorCollecAccess::NextOp(body) &&
+                _XELZorCollecAccess::ValOp(body) && _XELZorCollecAccess::AssignOp(body) &&
+                _XELZorCollecAccess::DiffOp(body));
     // A policy that cannot allocate leaves the body without storage.
     _XELZorVector none(XELZorPointerAllocator());
     EXPECT_EQ(nullptr, none._Reserve(4));
@@ -92,7 +97,7 @@ TEST_F(VectorBody, CapacityIsExactWithOneSpareSlot) {
     EXPECT_EQ(Calls{}, PolicyLog::Calls());
     void* first = body._Reserve(3);
     EXPECT_EQ(Calls{"alloc 4x8"}, PolicyLog::Calls());
-    EXPECT_EQ(first, body._first);
+    EXPECT_EQ(first, _XELZorVectorAccess::First(body));
     EXPECT_EQ(3u, body._Capacity());
     EXPECT_EQ(0u, body._Size());
     // A second reservation within the capacity changes nothing.
@@ -100,7 +105,8 @@ TEST_F(VectorBody, CapacityIsExactWithOneSpareSlot) {
     EXPECT_EQ(1u, PolicyLog::Calls().size());
     _XELZorVector plain(3);
     EXPECT_EQ(3u, plain._Capacity());
-    EXPECT_EQ(24, static_cast<char*>(plain._end) - static_cast<char*>(plain._first));
+    EXPECT_EQ(24, static_cast<char*>(_XELZorVectorAccess::End(plain)) -
+                      static_cast<char*>(_XELZorVectorAccess::First(plain)));
 }
 
 TEST_F(VectorBody, AppendPositionAndSpareSlot) {
@@ -117,7 +123,7 @@ TEST_F(VectorBody, AppendPositionAndSpareSlot) {
     full._At(0) = V(1);
     full._At(1) = V(2);
     XELZorIterator spare = full._At(2);
-    EXPECT_EQ(full._end, spare._node);
+    EXPECT_EQ(_XELZorVectorAccess::End(full), spare._node);
     spare = V(9);
     EXPECT_EQ(2u, full._Size());
     EXPECT_EQ(V(9), *spare);
@@ -177,11 +183,11 @@ TEST_F(VectorBody, StepsAreBoundedByFirstAndCapacityEnd) {
     ++it;
     ++it;
     ++it;
-    EXPECT_EQ(body._end, it._node);
+    EXPECT_EQ(_XELZorVectorAccess::End(body), it._node);
     --it;
-    EXPECT_EQ(body._ElementAt(body._first, 2), it._node);
-    EXPECT_EQ(body._first, body._Prev(body._ElementAt(body._first, 1)));
-    EXPECT_EQ(3u, body._ElementCount(body._first, body._end));
+    EXPECT_EQ(body._ElementAt(_XELZorVectorAccess::First(body), 2), it._node);
+    EXPECT_EQ(_XELZorVectorAccess::First(body), body._Prev(body._ElementAt(_XELZorVectorAccess::First(body), 1)));
+    EXPECT_EQ(3u, body._ElementCount(_XELZorVectorAccess::First(body), _XELZorVectorAccess::End(body)));
 }
 
 TEST_F(VectorBody, FillStoresTheSameValueInEverySlot) {
@@ -196,7 +202,7 @@ TEST_F(VectorBody, FillStoresTheSameValueInEverySlot) {
 TEST_F(VectorBody, ValueWithoutGetIsTheSlotAddress) {
     _XELZorVector body(CountingOutOfLinePolicy());
     body._Fill(2, V(3));
-    void* slot = body._ElementAt(body._first, 1);
+    void* slot = body._ElementAt(_XELZorVectorAccess::First(body), 1);
     EXPECT_EQ(slot, *body._At(1));
     EXPECT_EQ(slot, body._Val(slot));
 }
@@ -215,14 +221,15 @@ TEST_F(VectorBody, ElementSizeComesFromTheInnermostPolicy) {
     _XELZorVector body(outer);
     body._Reserve(2);
     EXPECT_EQ(Calls{"alloc 3x24"}, PolicyLog::Calls());
-    EXPECT_EQ(48, static_cast<char*>(body._end) - static_cast<char*>(body._first));
+    EXPECT_EQ(
+        48, static_cast<char*>(_XELZorVectorAccess::End(body)) - static_cast<char*>(_XELZorVectorAccess::First(body)));
     EXPECT_EQ(2u, body._Capacity());
 }
 
 TEST_F(VectorBody, DiffIsUnsigned) {
     _XELZorVector body(3);
     body._Fill(3, V(1));
-    void* a = body._first;
+    void* a = _XELZorVectorAccess::First(body);
     void* b = body._ElementAt(a, 2);
     EXPECT_EQ(2u, body._Diff(a, b));
     EXPECT_EQ((std::uint64_t(1) << 61) - 2, body._Diff(b, a));
@@ -236,9 +243,9 @@ TEST_F(VectorBody, DisposeReleasesInOrderThenFreesWithTheCapacity) {
     body._Dispose();
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Released::Values());
     EXPECT_EQ(Calls{"free 5"}, PolicyLog::Calls());
-    EXPECT_EQ(nullptr, body._first);
-    EXPECT_EQ(nullptr, body._last);
-    EXPECT_EQ(nullptr, body._end);
+    EXPECT_EQ(nullptr, _XELZorVectorAccess::First(body));
+    EXPECT_EQ(nullptr, _XELZorVectorAccess::Last(body));
+    EXPECT_EQ(nullptr, _XELZorVectorAccess::End(body));
     body._Dispose();  // nothing left to do
     EXPECT_EQ(1u, PolicyLog::Calls().size());
     // The body stays usable.
@@ -275,11 +282,11 @@ TEST_F(VectorBody, AssignmentKeepsOrReplacesTheStorage) {
         PolicyLog::Reset();
         _XELZorVector dest(CountingInlinePolicy());
         dest._Reserve(c.capacity);
-        for (std::uint64_t i = 0; i < c.size; ++i) dest._Assign(dest._last, V(100 + i));
+        for (std::uint64_t i = 0; i < c.size; ++i) dest._Assign(_XELZorVectorAccess::Last(dest), V(100 + i));
         _XELZorVector source(CountingInlinePolicy());
         source._Reserve(c.sourceCapacity);
-        for (std::uint64_t i = 0; i < c.sourceSize; ++i) source._Assign(source._last, V(1 + i));
-        void* const block = dest._first;
+        for (std::uint64_t i = 0; i < c.sourceSize; ++i) source._Assign(_XELZorVectorAccess::Last(source), V(1 + i));
+        void* const block = _XELZorVectorAccess::First(dest);
         PolicyLog::Calls().clear();
 
         dest = source;
@@ -287,7 +294,7 @@ TEST_F(VectorBody, AssignmentKeepsOrReplacesTheStorage) {
         EXPECT_EQ(c.wantCapacity, dest._Capacity());
         EXPECT_EQ(c.sourceSize, dest._Size());
         EXPECT_EQ(Values(source), Values(dest));
-        EXPECT_EQ(c.newBlock, dest._first != block);
+        EXPECT_EQ(c.newBlock, _XELZorVectorAccess::First(dest) != block);
         // Every old element is released once and every source element stored once.
         EXPECT_EQ(c.size, PolicyLog::Count("release"));
         EXPECT_EQ(c.sourceSize, PolicyLog::Count("store"));
@@ -324,8 +331,8 @@ TEST_F(VectorBody, AssignmentTakesThePolicyAndReleasesThroughTheOldOne) {
     EXPECT_EQ((std::vector<void*>{V(1), V(2), V(3)}), Released::Values());
     EXPECT_EQ(Calls{"store V5"}, PolicyLog::Calls());
     EXPECT_EQ(4u, dest._Capacity());
-    EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Release), reinterpret_cast<void*>(dest._allocator._Release));
-    dest._Assign(dest._last, V(6));
+    EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Release), reinterpret_cast<void*>(dest._Policy()._Release));
+    dest._Assign(_XELZorVectorAccess::Last(dest), V(6));
     EXPECT_EQ(1u, PolicyLog::Count("store V6"));
 }
 
@@ -355,7 +362,7 @@ TEST_F(VectorBody, OutOfMemoryLeavesTheBodyAsItWas) {
     ZorFaults::FailFrom(ZorHook::Alloc, 2);  // each body has one block
     _XELZorVector dest(ZorFaults::InlinePolicy());
     Build(dest, 2, {1, 2});
-    void* const block = dest._first;
+    void* const block = _XELZorVectorAccess::First(dest);
     ZorFaults::FailFrom(ZorHook::Alloc, 2);
     _XELZorVector bigger(ZorFaults::InlinePolicy());
     Build(bigger, 3, {5, 6, 7});
@@ -364,12 +371,12 @@ TEST_F(VectorBody, OutOfMemoryLeavesTheBodyAsItWas) {
     PolicyLog::Calls().clear();
     EXPECT_THROW(dest = bigger, std::bad_alloc);
     EXPECT_EQ(Calls{}, PolicyLog::Calls());
-    EXPECT_EQ(block, dest._first);
+    EXPECT_EQ(block, _XELZorVectorAccess::First(dest));
     EXPECT_EQ((std::vector<void*>{V(1), V(2)}), Values(dest));
-    EXPECT_EQ(reinterpret_cast<void*>(ZorFaults::Alloc), reinterpret_cast<void*>(dest._allocator._Alloc));
+    EXPECT_EQ(reinterpret_cast<void*>(ZorFaults::Alloc), reinterpret_cast<void*>(dest._Policy()._Alloc));
     _XELZorVector failing(ZorFaults::InlinePolicy());
     EXPECT_THROW(failing._Fill(2, V(1)), std::bad_alloc);
-    EXPECT_EQ(nullptr, failing._first);
+    EXPECT_EQ(nullptr, _XELZorVectorAccess::First(failing));
     ZorFaults::Reset();
 }
 
@@ -378,7 +385,7 @@ TEST_F(VectorBody, ABlockTooLargeFor64BitsIsAnAllocationFailure) {
     for (std::uint64_t count : {max, max - 1, max / 8}) {
         _XELZorVector body(CountingInlinePolicy());
         EXPECT_THROW(body._Reserve(count), std::bad_alloc);
-        EXPECT_EQ(nullptr, body._first);
+        EXPECT_EQ(nullptr, _XELZorVectorAccess::First(body));
     }
     EXPECT_EQ(Calls{}, PolicyLog::Calls());
     EXPECT_THROW(_XELZorVector body(max), std::bad_alloc);
@@ -387,13 +394,19 @@ TEST_F(VectorBody, ABlockTooLargeFor64BitsIsAnAllocationFailure) {
 TEST(VectorBodyDeathTest, PositionChecks) {
     _XELZorVector body(2);
     body._Fill(2, V(1));
-    ZOR_EXPECT_FATAL(body._Prev(body._first), "AssertionFailed:iAt && (_first != iAt)", kBodyHeader);
+    ZOR_EXPECT_FATAL(body._Prev(_XELZorVectorAccess::First(body)), "AssertionFailed:iAt && (_first != iAt)",
+                     kBodyHeader);
     ZOR_EXPECT_FATAL(body._Prev(nullptr), "AssertionFailed:iAt && (_first != iAt)", kBodyHeader);
-    ZOR_EXPECT_FATAL(body._Next(body._end), "AssertionFailed:iAt && (_end != iAt)", kBodyHeader);
+    ZOR_EXPECT_FATAL(body._Next(_XELZorVectorAccess::End(body)), "AssertionFailed:iAt && (_end != iAt)", kBodyHeader);
     ZOR_EXPECT_FATAL(body._Next(nullptr), "AssertionFailed:iAt && (_end != iAt)", kBodyHeader);
     ZOR_EXPECT_FATAL(body._Assign(nullptr, V(1)), "AssertionFailed:iAt && (0 <= Offset)", kBodySource);
-    ZOR_EXPECT_FATAL(body._Diff(nullptr, body._first), "AssertionFailed:iStart && iEnd", kBodySource);
-    ZOR_EXPECT_FATAL(body._Diff(body._first, nullptr), "AssertionFailed:iStart && iEnd", kBodySource);
+    // A position past the capacity end is no position of the body.
+    ZOR_EXPECT_FATAL(body._Assign(body._ElementAt(_XELZorVectorAccess::End(body), 1), V(1)),
+                     "AssertionFailed:iAt && (0 <= Offset)", kBodySource);
+    ZOR_EXPECT_FATAL(body._Diff(nullptr, _XELZorVectorAccess::First(body)), "AssertionFailed:iStart && iEnd",
+                     kBodySource);
+    ZOR_EXPECT_FATAL(body._Diff(_XELZorVectorAccess::First(body), nullptr), "AssertionFailed:iStart && iEnd",
+                     kBodySource);
     // Through iterators: past the spare slot, before the first element.
     XELZorIterator spare = body._At(2);
     ZOR_EXPECT_FATAL(++spare, "AssertionFailed:iAt && (_end != iAt)", kBodyHeader);
@@ -458,7 +471,7 @@ TEST_F(VectorHandle, Constructors) {
         EXPECT_EQ(XELZorCollec::ReadWrite, v->Mutable());
         EXPECT_EQ(c.size, v->Size());
         EXPECT_EQ(c.capacity, v->Capacity());
-        EXPECT_EQ(1u, ZorBodyOf(*v)->_refCount);
+        EXPECT_EQ(1u, ZorBodyOf(*v)->_Handles());
         EXPECT_EQ(std::vector<void*>(c.size, V(5)), Walk(*v));
         EXPECT_EQ(c.counting ? c.size : 0u, PolicyLog::Count("store"));
         EXPECT_EQ(c.counting && c.capacity ? 1u : 0u, PolicyLog::Count("alloc"));
@@ -557,7 +570,7 @@ TEST_F(VectorHandle, AssignmentCopiesIntoTheOwnBody) {
     EXPECT_EQ(body, ZorBodyOf(a));
     EXPECT_EQ(8u, a.Capacity());
     EXPECT_EQ(2u, a.Size());
-    EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Store), reinterpret_cast<void*>(ZorBodyOf(a)->_allocator._Store));
+    EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Store), reinterpret_cast<void*>(ZorBodyOf(a)->_Policy()._Store));
 
     XELZorVector big(8u, V(4));
     XELZorVector small(2u);
@@ -584,7 +597,7 @@ TEST_F(VectorHandle, CapacityRebuildsToTheLargerOfCountAndSize) {
     const _XELZorVector* const body = ZorBodyOf(v);
     v.Capacity(10);  // a new body, also for the same capacity
     EXPECT_NE(body, ZorBodyOf(v));
-    EXPECT_EQ(1u, ZorBodyOf(v)->_refCount);
+    EXPECT_EQ(1u, ZorBodyOf(v)->_Handles());
 
     XELZorVector empty;
     empty.Capacity(0);

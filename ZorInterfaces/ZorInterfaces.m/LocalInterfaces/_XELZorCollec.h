@@ -5,6 +5,10 @@
 // five stepping operations that the derived body installs and iterators copy. Handles share
 // a body only through Assign; the last handle to release a body deletes it through the
 // virtual destructor.
+//
+// Its data is private: handles count through _Share, _Handles and _ReleaseBody and read the
+// policy through _Policy; the body kinds use and replace the policy and install their
+// operations through the protected members; iterators are made by the makers.
 #ifndef _XELZORCOLLEC_H
 #define _XELZORCOLLEC_H
 
@@ -72,6 +76,23 @@ public:
         return XELZorIterator(this, iNode, iPrev, iNext, iVal, iWritable ? iAssign : nullptr, iDiff);
     }
 
+    // The element policy: what a handle copies into a new body, and what a list built from a
+    // range of this body takes.
+    const XELZorAllocator& _Policy() const { return _allocator; }
+
+    // Drops one handle's reference; the last one deletes the body.
+    static void _ReleaseBody(_XELZorCollec* iBody) {
+        if (--iBody->_refCount == 0) delete iBody;
+    }
+    // One more handle holds the body (Assign).
+    void _Share() { ++_refCount; }
+    // The number of handles that hold the body.
+    std::uint32_t _Handles() const { return _refCount; }
+
+protected:
+    // The policy, to be used or replaced by the body kind.
+    XELZorAllocator& _OwnPolicy() { return _allocator; }
+
     // The policy's Store and Release of an element; the library's own pointer store and empty
     // release (calls that are not the caller's to see) done in place.
     void _StoreElement(void* iAdr, void* iValue) {
@@ -84,9 +105,34 @@ public:
         if (_allocator._inner || _allocator._Release != XELZorMemNothing) _allocator.Release(iAdr);
     }
 
-    // Drops one handle's reference; the last one deletes the body.
-    static void _ReleaseBody(_XELZorCollec* iBody) {
-        if (--iBody->_refCount == 0) delete iBody;
+    // The five operations a body kind installs (its own, converted to the base's types), and
+    // the ones it reads back.
+    void _SetOperations(XELZorStepOp iPrev, XELZorStepOp iNext, XELZorStepOp iVal, XELZorAssignOp iAssign,
+                        XELZorDiffOp iDiff) {
+        _PrevOp = iPrev;
+        _NextOp = iNext;
+        _ValOp = iVal;
+        _AssignOp = iAssign;
+        _DiffOp = iDiff;
+    }
+    void _SetAssignOperation(XELZorAssignOp iAssign) { _AssignOp = iAssign; }
+    XELZorStepOp _NextOperation() const { return _NextOp; }
+    XELZorStepOp _ValOperation() const { return _ValOp; }
+    XELZorAssignOp _AssignOperation() const { return _AssignOp; }
+
+private:
+    friend class _XELZorCollecAccess;
+
+    // The makers copy the five operation fields onto the iterator's _Prev to _Diff at once.
+    static void _OperationsLieAsTheIterators() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        static_assert(offsetof(_XELZorCollec, _NextOp) == offsetof(_XELZorCollec, _PrevOp) + 16 &&
+                          offsetof(_XELZorCollec, _ValOp) == offsetof(_XELZorCollec, _PrevOp) + 32 &&
+                          offsetof(_XELZorCollec, _AssignOp) == offsetof(_XELZorCollec, _PrevOp) + 48 &&
+                          offsetof(_XELZorCollec, _DiffOp) == offsetof(_XELZorCollec, _PrevOp) + 64,
+                      "a body's operation fields lie as the iterator's do");
+#pragma GCC diagnostic pop
     }
 
     std::uint32_t _refCount;
@@ -98,7 +144,6 @@ public:
     XELZorAssignOp _AssignOp;
     XELZorDiffOp _DiffOp;
 
-private:
     // The registry of live bodies (checked build only).
 #if defined(XELZOR_CHECKED)
     void _CheckedBorn() const { _XELZorCheckedRegister(this); }
@@ -108,6 +153,10 @@ private:
     void _CheckedDied() const {}
 #endif
 };
+
+// The alignment a policy of XELZorCarvingAllocator's entries asks its blocks to have (16 for
+// any up to 16), from its innermost policy iStorage; 0 for a policy of other entries.
+std::uint64_t _XELZorCarvingAlign(const XELZorAllocator& iStorage);
 
 // The layout of handle T, which callers keep in their own storage: the content flag, then the
 // body pointer iBody, 16 bytes in all. Written in each handle's source. The fields are
@@ -150,13 +199,13 @@ inline void _XELZorShareBody(const XELZorBodyPtr<Body>& iFrom, XELZorBodyPtr<Bod
     Body* body = iFrom._non_const;
     _XELZorReleaseBody(ioTo);
     ioTo._non_const = body;
-    if (body) ++body->_refCount;
+    if (body) body->_Share();
 }
 
 // The number of other handles sharing the body.
 template <class Body>
 inline unsigned int _XELZorSharedCount(const Body* iBody) {
-    return iBody->_refCount - 1;
+    return iBody->_Handles() - 1;
 }
 
 #endif

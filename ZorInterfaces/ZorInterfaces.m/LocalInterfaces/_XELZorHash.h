@@ -4,7 +4,9 @@
 // nodes: the ring node's own fields, then the bucket-chain link and the 32-bit hash recorded
 // when the element was placed. The buckets are one flat array of chain heads (_buckets).
 // Only the ring links, unlinks and counts nodes; the hash body writes only the chain links
-// and hashes.
+// and hashes. The data of the body and of its table is private: the handles reach the body
+// through its members, the body its table through the table's, the white-box tests both
+// through _XELZorHashAccess.
 //
 // Invariants between operations:
 //  - every element node is in exactly one chain, the one of _buckets._Index(node->_hash),
@@ -21,22 +23,21 @@
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
-#include <atomic>
 #include <cstdint>
 
 #include "XELZorHash.h"
 #include "_XELZorRing.h"
 
-// The change mark of a hash body: non-zero while one of its changes or copies from it runs.
-typedef std::atomic<std::uint32_t> _XELZorBusy;
-
 // An element node: the ring node, then what the hash body keeps per element. The recorded
 // hash follows the element slot within one aligned 16 bytes (nodes are at least 16-byte
 // aligned), so a lookup that compares the hash and then the element reads one cache line.
+// An element block carved from the node (a map's pair) comes right after, at offset 32, and
+// the chain link after that (the ring's tail, _ChainNext): a hit reads the slot, the hash
+// and the pair, 32 bytes in a row, which lie on one cache line wherever the allocator puts a
+// node but 32 bytes into a line; the link is read only when a chain is walked past a node.
 struct _XELZorHashNode : _XELZorListNode {
-    std::uint32_t _hash;      // the hash the node was placed by
-    std::uint32_t _rehash;    // growth's scratch: the hash it is about to be placed by
-    _XELZorHashNode* _chain;  // the next node of the same bucket, in insertion order
+    std::uint32_t _hash;    // the hash the node was placed by
+    std::uint32_t _rehash;  // growth's scratch: the hash it is about to be placed by
 };
 
 // The bucket table: a flat array of chain heads and the map from a 32-bit hash to a bucket.
@@ -78,11 +79,14 @@ public:
     // (the low bits of pointer hashes repeat with the allocation stride).
     static Head _TagBit(std::uint32_t iHash) { return Head(1) << ((iHash * 0x9E3779B9u) >> 30); }
     static _XELZorHashNode* _First(Head iHead) { return reinterpret_cast<_XELZorHashNode*>(iHead & ~_TagMask); }
-    // The first node of bucket iBucket (white-box tests).
-    _XELZorHashNode* _FirstOf(std::uint64_t iBucket) const { return _First(_heads[iBucket]); }
+    // The number of buckets.
+    std::uint64_t _Count() const { return _count; }
 
     // The largest prime not above iCount or 2^32 - 1, whichever is smaller; 1 for 0 or 1.
     static std::uint64_t _Divisor(std::uint64_t iCount);
+
+private:
+    friend class _XELZorHashAccess;
 
     Head* _heads = nullptr;
     std::uint64_t _count = 0;
@@ -120,22 +124,32 @@ public:
     // The batched lookups, iCount > 0 of them. The set's: oFound[k] = _Lookup(iElems[k]). The
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
     // {iKeys[k], null}, or null. Each returns how many were found. The keys go in groups of
-    // _LookupGroup: every hash of a group, then its chain heads and first nodes fetched in
-    // parallel, then the equalities, key by key. A group's inputs are all read before its
-    // first answer is written.
-    static const std::uint64_t _LookupGroup = 16;
+    // _LookupGroup, hashed a group ahead (see _LookupBatch). A group's inputs, and the next
+    // group's, are all read before its first answer is written. 32 keys a group: 16 left
+    // half of the misses' latency uncovered (0.29 of one-by-one Find at 1,000,000 keys, 0.20
+    // with 32); 64 gain less again and hash twice as far ahead.
+    static const std::uint64_t _LookupGroup = 32;
     std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
     // The new element node, or null when nothing was inserted; what Insert stands on.
     _XELZorHashNode* _InsertElement(void* iElem);
-    std::uint64_t _BucketCount() const { return _buckets._count; }
-    // The chain heads, one per bucket (white-box tests).
-    const _XELZorHashTable& _Buckets() const { return _buckets; }
+    // The next node of iNode's bucket, in insertion order; null after the last.
+    _XELZorHashNode* _ChainNext(const _XELZorHashNode* iNode) const {
+        return *reinterpret_cast<_XELZorHashNode* const*>(reinterpret_cast<const char*>(iNode) + _chainAt);
+    }
 
 private:
+    friend class _XELZorHashAccess;
+
     XELZorHashCompare _compare;
     _XELZorHashTable _buckets;
     mutable _XELZorBusy _busy;
+    // Where a node's chain link lies: the ring's tail offset.
+    std::uint64_t _chainAt;
+
+    void _SetChainNext(_XELZorHashNode* ioNode, _XELZorHashNode* iNext) {
+        *reinterpret_cast<_XELZorHashNode**>(reinterpret_cast<char*>(ioNode) + _chainAt) = iNext;
+    }
 
     // Installs the hash body's write and takes iCount empty buckets.
     void _InitBuckets(std::uint64_t iCount);
@@ -144,21 +158,30 @@ private:
 
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
-    // bit is not walked.
+    // bit is not walked; one that has it holds a node (the summary is exact).
     _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
         if (!(head & _XELZorHashTable::_TagBit(iHash))) return nullptr;  // no node of the chain has its bit
-        for (_XELZorHashNode* node = _XELZorHashTable::_First(head); node; node = node->_chain)
+        _XELZorHashNode* node = _XELZorHashTable::_First(head);
+        do {
             if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
+            node = _ChainNext(node);
+        } while (node);
         return nullptr;
     }
     // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).
     void _Append(_XELZorHashNode* iNode, std::uint32_t iHash);
+    // Takes iCount (at least 1) buckets and places every element again, by a fresh hash, in
+    // insertion order. Growth is this, whoever asks for it (Insert at the bucket count, a
+    // reserve): running out of memory or a hash function that throws leaves the table as it
+    // was.
+    void _Grow(std::uint64_t iCount);
     // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
     void _Rehash(_XELZorHashTable::Head* iHeads, std::uint64_t iCount);
     // Places every element again by its recorded hash, chains in insertion order; cannot fail.
     void _Relink();
+    void _PushFront(_XELZorHashTable::Head& ioHead, _XELZorHashNode* iNode);
     // The batched lookup of the set (kPairs false: the inputs are the probes) or of the map
     // (kPairs true: the inputs are keys, looked up as {key, null}, answered by value words).
     template <bool kPairs>

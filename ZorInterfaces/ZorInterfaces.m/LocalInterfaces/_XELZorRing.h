@@ -7,10 +7,15 @@
 // Element placement is decided by the element policy: with a _Get of its own the element is
 // stored in the node's _value slot (inline mode); without one each element gets a block and
 // _value holds the block's address (out-of-line mode). The block comes from the policy's
-// Allocate and goes back through its Free, except when the policy allocates with the
-// library's own XELZorMemAlloc and XELZorMemFree: then the block is carved from the node's
-// own allocation, after the node's fields (one allocation per element, and the element beside
-// its node); Store and Release are called on it all the same.
+// Allocate and goes back through its Free, except when it is carved from the node's own
+// allocation (one allocation per element, the element beside its node): for a policy of
+// XELZorCarvingAllocator's entries with an alignment up to 16 (what a caller's policy asks
+// with), and for one of the library's own XELZorMemAlloc and XELZorMemFree with an element of
+// at most 256 bytes (calls that are not the caller's to see). Store and Release are called on
+// a carved block all the same. A carved block and its node are both 16-byte aligned (the
+// block's size is rounded up to 16, and it lies before or after the node's fields, see
+// _NewNode), as operator new's blocks are, so an element of any alignment up to 16 may live
+// there and a hash node keeps its aligned 16 bytes.
 //
 // Only the ring links, unlinks, allocates, frees and counts nodes: its data and the node links
 // are private, and a body derived from it changes the ring only through _InsertNode,
@@ -18,7 +23,8 @@
 // gives its node size to the constructor and writes only those fields. White-box tests and
 // the checked build reach the private parts through _XELZorRingAccess alone.
 //
-// Nodes are had and given back only through _NewNode and _FreeNode.
+// Element nodes are had and given back only through _NewNode and _FreeNode; the sentinel, which
+// has no block, in _Init and the destructor.
 #ifndef _XELZORRING_H
 #define _XELZORRING_H
 
@@ -69,6 +75,7 @@ public:
     std::uint32_t Size() const { return _Size; }
 
     const void* _WalkEnd() const override { return _head; }
+    const _XELZorRing* _AsRing() const override { return this; }
     // Bulk read of the iterator: the slot contents from ioNode up to the sentinel.
     std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override;
 
@@ -91,7 +98,7 @@ public:
         XELZOR_CHECK(_head && node);
         if (node == _head) return nullptr;
         _XELZorListNode* const n = static_cast<_XELZorListNode*>(node);
-        void* const adr = _allocator._Get ? static_cast<void*>(&n->_value) : n->_value;
+        void* const adr = _Policy()._Get ? static_cast<void*>(&n->_value) : n->_value;
         _ReleaseElement(adr);
         _StoreReleased(adr, iValue);
         return node;
@@ -131,16 +138,21 @@ private:
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
         return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
                                static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOp,
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOperation(),
                                static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
 protected:
-    // The pointer policy, nodes of iNodeSize bytes.
-    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode));
+    // The pointer policy, nodes of iNodeSize bytes and iTailBytes more (see below).
+    explicit _XELZorRing(std::uint64_t iNodeSize = sizeof(_XELZorListNode), std::uint64_t iTailBytes = 0);
     // Policy iAllocator, nodes (the sentinel too) of iNodeSize bytes, at least a ring node: a
-    // derived body keeps fields of its own after the ring node's.
-    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize);
+    // derived body keeps fields of its own after the ring node's. Then comes the element block
+    // carved from the node, when there is one, and after it iTailBytes of the derived body's
+    // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
+    _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+
+    // Where a node's tail fields begin: after its fields and a carved block that follows them.
+    std::uint64_t _TailOffset() const { return _nodeSize + _blockBytes - _blockLead; }
 
     _XELZorListNode* _Sentinel() const { return _head; }
 
@@ -148,7 +160,8 @@ protected:
     // Both allocations (the node, and out of line the element's block) and the element's Store
     // come before any link is written, so a failure leaves the ring and _Size as they were.
     _XELZorListNode* _InsertNode(void* iNode, void* iValue);
-    // Releases the element, unlinks and frees the node; nothing for null or the sentinel.
+    // Unlinks the node, releases the element and frees the node; nothing for null or the
+    // sentinel. What the release calls meets the ring without the node (see _EraseOne).
     void _EraseNode(void* iNode);
     // Erases every node, front to back; the sentinel stays.
     void _EraseAll();
@@ -178,7 +191,7 @@ private:
         try {
             _StoreElement(adr, iValue);
         } catch (...) {
-            std::memset(adr, 0, _allocator._Get ? sizeof(void*) : static_cast<std::size_t>(_allocator.ElemSize()));
+            std::memset(adr, 0, _Policy()._Get ? sizeof(void*) : static_cast<std::size_t>(_Policy().ElemSize()));
             throw;
         }
     }
@@ -186,15 +199,28 @@ private:
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
 
-    // Node storage: the one place nodes are had and given back.
-    _XELZorListNode* _NewNode() const { return static_cast<_XELZorListNode*>(::operator new(_nodeSize + _blockBytes)); }
-    // The element block carved from iNode (out of line, with the library's allocation functions).
-    void* _NodeBlock(_XELZorListNode* iNode) const { return reinterpret_cast<char*>(iNode) + _nodeSize; }
-    // The bytes of an element block kept in the node: the policy's element size rounded up to
-    // whole words when the policy is out of line and allocates with the library's functions;
-    // else 0 (the element in the slot, or a block from the policy).
+    // Node storage: the one place element nodes are had and given back. An element node's
+    // allocation holds the node's fields (_nodeSize), its carved block (iBlockBytes: _blockBytes
+    // out of line, 0 in place) and the tail (_tailBytes). The block lies where it needs no
+    // padding to stay 16-byte aligned: after the fields when they are whole 16-byte units (a
+    // hash node: slot, hash and block in a row), else first, the node after it (a list node
+    // of 24 bytes); iLead is the block's bytes before the node (_blockLead out of line, 0 in
+    // place). The sentinel's allocation is the node's fields alone.
+    _XELZorListNode* _NewNode(std::uint64_t iBlockBytes, std::uint64_t iLead) const {
+        return reinterpret_cast<_XELZorListNode*>(
+            static_cast<char*>(::operator new(_nodeSize + iBlockBytes + _tailBytes)) + iLead);
+    }
+    static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iLead) {
+        ::operator delete(reinterpret_cast<char*>(iNode) - iLead);
+    }
+    // The element block carved from iNode's allocation.
+    void* _NodeBlock(_XELZorListNode* iNode) const {
+        return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
+    }
+    // The bytes of an element block carved with each node: the policy's element size rounded
+    // up to 16 when the policy is out of line and carving applies (above); else 0 (the element
+    // in the slot, or a block from the policy).
     static std::uint64_t _BlockInNode(const XELZorAllocator& iPolicy);
-    static void _FreeNode(_XELZorListNode* iNode) { ::operator delete(iNode); }
 
     // Links iNode into the ring before iNext.
     static void _Link(_XELZorListNode* iNode, _XELZorListNode* iNext) {
@@ -228,6 +254,8 @@ private:
     _XELZorListNode* _head;
     std::uint64_t _nodeSize;
     std::uint64_t _blockBytes;
+    std::uint64_t _blockLead;  // the carved block's bytes before the node (see _NewNode)
+    std::uint64_t _tailBytes;
 };
 
 #endif

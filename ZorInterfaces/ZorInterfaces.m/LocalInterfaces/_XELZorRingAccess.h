@@ -1,6 +1,7 @@
-// _XELZorRingAccess: the one way past the ring's walls, for the white-box tests, the debugger
-// support and the checked build. No body uses it: bodies change their ring only through the
-// ring's own members.
+// _XELZorRingAccess: the one way past the ring's walls, for the white-box tests (the unit tests
+// and the allocation-failure sweep). Nothing in the library uses it: bodies change their ring
+// only through the ring's own members, and the checked build asks the ring itself
+// (_IsLivePosition).
 #ifndef _XELZORRINGACCESS_H
 #define _XELZORRINGACCESS_H
 

@@ -5,15 +5,25 @@
 //   _last   one past the last element: the append position
 //   _end    the capacity end; the slot there exists (the spare slot) and never counts
 // Positions handed to iterators are slot addresses. Every address and count is computed
-// with the element size of the innermost policy of _allocator, kept in _elemSize: read when
+// with the element size of the innermost policy of the body's policy, kept in _elemSize: read when
 // the body is made and again when an assignment gives it another policy (the only change of
 // its policy); a body with storage has a non-zero element size (checked where each block is
 // made).
 // Slots from _last on hold no element and read as null, like a list's end position; only the
 // spare slot, while it holds a value, reads as that value.
 //
+// The data is private: the handle and the hash reach the body through its members, the
+// white-box tests through _XELZorVectorAccess.
+//
 // The capacity is exactly what was reserved; the body never grows by itself. An element is
 // added only by a store at the append position while capacity remains.
+//
+// The loops that call the caller's policy (reads through its _Get, copies, assignment, writes
+// that call its Store or Release, disposal) mark the body busy (_XELZorBusy): a change of the
+// same body from inside the policy (a write, an assignment into it, its handle's Capacity or
+// destruction, which free the body) is fatal, "AssertionFailed:!_busy", rather than left to
+// pull the slots from under the loop. Reads, copies from the body and single `*it` stay
+// allowed from there.
 #ifndef _XELZORVECTOR_H
 #define _XELZORVECTOR_H
 
@@ -31,7 +41,8 @@ public:
     explicit _XELZorVector(const XELZorAllocator& iAllocator);
     _XELZorVector(const _XELZorVector&) = delete;
 
-    virtual ~_XELZorVector() override { _Dispose(); }
+    // Fatal while the body is busy (a handle released from inside one of its callbacks).
+    virtual ~_XELZorVector() override;
 
     // Installs the five iterator operations and, on a body without storage, reserves exactly
     // iCount slots (plus the spare one). Returns _first: null when there is no storage.
@@ -49,6 +60,10 @@ public:
     XELZorIterator _At(std::uint64_t iIndex) { return _Iterator(_IndexSlot(iIndex, true)); }
     // The constant iterator at index iIndex, below the size only.
     XELZorIterator _ConstAt(std::uint64_t iIndex) const { return _ConstIterator(_IndexSlot(iIndex, false)); }
+    // The iterators at the first slot and at the used end (the empty iterator without storage).
+    XELZorIterator _Begin() { return _Iterator(_first); }
+    XELZorIterator _Begin() const { return _ConstIterator(_first); }
+    XELZorIterator _EndIterator() { return _Iterator(_last); }
     // The constant iterator at the used end.
     XELZorIterator _End() const { return _ConstIterator(_last); }
 
@@ -115,15 +130,6 @@ public:
     // A walk over the elements ends at the used end.
     const void* _WalkEnd() const override { return _last; }
 
-    void* _first;
-    void* _last;
-    void* _end;
-    // The element size of the policy (see above).
-    std::uint64_t _elemSize;
-    // Whether each slot is one pointer read by the library's own _Get, so that an element is
-    // its slot's word; kept with _elemSize.
-    bool _pointerSlots;
-
 #if defined(XELZOR_CHECKED)
     // A position is live when it is a slot of the current storage, the spare slot included:
     // stepping reaches every slot up to the capacity end, and each operation says what it
@@ -135,6 +141,17 @@ public:
 #endif
 
 private:
+    friend class _XELZorVectorAccess;
+
+    void* _first;
+    void* _last;
+    void* _end;
+    // The element size of the policy (see above).
+    std::uint64_t _elemSize;
+    // Whether each slot is one pointer read by the library's own _Get, so that an element is
+    // its slot's word; kept with _elemSize.
+    bool _pointerSlots;
+
     XELZorIterator _VectorIterator(void* iAt, bool iWritable) const {
         return _MakeIteratorOf(
             iAt, static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
@@ -156,7 +173,7 @@ private:
     // What `*it` reads at a slot that holds an element: the policy's _Get of it (read directly
     // for the library's own pointer read), or the slot's address without a _Get.
     void* _Get(void* iAt) const {
-        const XELZorAllocator::GetFunc get = _allocator._Get;
+        const XELZorAllocator::GetFunc get = _Policy()._Get;
         if (get == XELZorMemGet) return *static_cast<void**>(iAt);
         return get ? get(iAt) : iAt;
     }
@@ -164,10 +181,23 @@ private:
     // oValues; returns how many.
     std::uint64_t _ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const;
 
-    bool _PointerSlots() const { return _allocator._Get == XELZorMemGet && _elemSize == sizeof(void*); }
+    bool _PointerSlots() const { return _Policy()._Get == XELZorMemGet && _elemSize == sizeof(void*); }
+
+    // Whether a store or a release of the policy calls the caller's functions (else they are
+    // the library's pointer store and empty release, done in place).
+    bool _CallsPolicy() const {
+        const XELZorAllocator& policy = _Policy();
+        return policy._inner || policy._Store != XELZorMemStore || policy._Release != XELZorMemNothing;
+    }
+    // _Assign at a position checked: one that holds an element (iHeld), or the append position.
+    void* _Put(void* iAt, bool iHeld, void* iValue);
 
     // Whether the spare slot holds a value stored at a full vector's append position.
     bool _spareHeld = false;
+    // Set while a loop calls the policy (a read through the caller's _Get, a copy from this
+    // body, an assignment into it, a write that releases or stores through the policy, the
+    // disposal of the destructor): a change of the body from inside the policy is then fatal.
+    mutable _XELZorBusy _busy{0};
 
     // Releases every element, in order, then a value held in the spare slot, through the body's
     // own policy; the storage stays.

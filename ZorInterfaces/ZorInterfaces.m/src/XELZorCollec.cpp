@@ -1,9 +1,12 @@
-// XELZorCollec: the content-handling flag of every handle.
+// XELZorCollec: the content-handling flag of every handle, and the carving policy's entries.
 #include "XELZorCollec.h"
 
 #include <cstddef>
+#include <limits>
+#include <new>
 
 #include "XELZorMemory.h"
+#include "_XELZorCollec.h"
 
 // Layouts that callers compile in: the handle base every handle starts with (each handle's
 // own layout is pinned in its source), and the element policy that every container
@@ -39,3 +42,62 @@ XELZorCollec::XELZorCollec(const XELZorCollec& iOther) : _content(iOther._conten
 XELZorCollec::ContentHandling XELZorCollec::Mutable() const { return _content; }
 
 void XELZorCollec::_Assign(ContentHandling iHandling) { _content = iHandling; }
+
+// The carving policy's allocation entries, one pair per alignment from 16 (which serves every
+// smaller one) to 4096. They are what a container recognises (_XELZorCarvingAlign), so each
+// pair is a function of its own, made and compared only here.
+namespace {
+
+const std::size_t kNewAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(kNewAlign >= 16, "the global operator new gives 16-byte aligned blocks");
+
+template <std::size_t kAlign>
+void* CarvingAlloc(std::size_t iCount, std::size_t iSize) {
+    XELZOR_CHECK((0 < iCount) && (0 < iSize));
+    if (iCount > std::numeric_limits<std::size_t>::max() / iSize) throw std::bad_alloc();
+    if (kAlign <= kNewAlign) return ::operator new(iCount* iSize);
+    return ::operator new(iCount* iSize, std::align_val_t(kAlign));
+}
+
+template <std::size_t kAlign>
+void CarvingFree(void** iAdr, std::size_t /*iCount*/) {
+    XELZOR_CHECK(iAdr);
+    if (kAlign <= kNewAlign)
+        ::operator delete(*iAdr);
+    else
+        ::operator delete(*iAdr, std::align_val_t(kAlign));
+    *iAdr = nullptr;
+}
+
+struct CarvingEntries {
+    XELZorAllocator::AllocFunc _alloc;
+    XELZorAllocator::FreeFunc _free;
+};
+
+// Entry k serves the alignment 16 << k.
+const CarvingEntries kCarving[] = {
+    {CarvingAlloc<16>, CarvingFree<16>},     {CarvingAlloc<32>, CarvingFree<32>},
+    {CarvingAlloc<64>, CarvingFree<64>},     {CarvingAlloc<128>, CarvingFree<128>},
+    {CarvingAlloc<256>, CarvingFree<256>},   {CarvingAlloc<512>, CarvingFree<512>},
+    {CarvingAlloc<1024>, CarvingFree<1024>}, {CarvingAlloc<2048>, CarvingFree<2048>},
+    {CarvingAlloc<4096>, CarvingFree<4096>},
+};
+const std::uint64_t kMaxCarvingAlign = 4096;
+
+bool IsPowerOfTwo(std::uint64_t iValue) { return iValue && !(iValue & (iValue - 1)); }
+
+}  // namespace
+
+XELZorAllocator XELZorCarvingAllocator(XELZorAllocator::StoreFunc iStore, XELZorAllocator::ReleaseFunc iRelease,
+                                       std::uint64_t iElemSize, std::uint64_t iAlign) {
+    XELZOR_CHECK((0 < iElemSize) && IsPowerOfTwo(iAlign) && (iAlign <= kMaxCarvingAlign));
+    std::size_t k = 0;
+    while ((std::uint64_t(16) << k) < iAlign) ++k;
+    return XELZorAllocator(kCarving[k]._alloc, kCarving[k]._free, iStore, iRelease, nullptr, nullptr, iElemSize);
+}
+
+std::uint64_t _XELZorCarvingAlign(const XELZorAllocator& iStorage) {
+    for (std::size_t k = 0; k < sizeof(kCarving) / sizeof(kCarving[0]); ++k)
+        if (iStorage._Alloc == kCarving[k]._alloc && iStorage._Free == kCarving[k]._free) return std::uint64_t(16) << k;
+    return 0;
+}

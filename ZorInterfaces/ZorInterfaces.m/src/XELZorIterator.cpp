@@ -1,4 +1,8 @@
 // XELZorIterator: stepping, reading, writing and measuring through the copied operations.
+//
+// The destructor is inline for callers; this file defines the exported one that modules built
+// against 1.1 and before call, so it sees its declaration (and includes the header first).
+#define XELZOR_ITERATOR_DEFINITIONS 1
 #include "XELZorIterator.h"
 
 #include <cstddef>
@@ -17,15 +21,6 @@ static_assert(offsetof(XELZorIterator, _Next) == 32, "XELZorIterator::_Next move
 static_assert(offsetof(XELZorIterator, _Val) == 48, "XELZorIterator::_Val moved");
 static_assert(offsetof(XELZorIterator, _Assign) == 64, "XELZorIterator::_Assign moved");
 static_assert(offsetof(XELZorIterator, _Diff) == 80, "XELZorIterator::_Diff moved");
-// The makers copy a body's five operation fields onto _Prev to _Diff at once.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(_XELZorCollec, _NextOp) == offsetof(_XELZorCollec, _PrevOp) + 16 &&
-                  offsetof(_XELZorCollec, _ValOp) == offsetof(_XELZorCollec, _PrevOp) + 32 &&
-                  offsetof(_XELZorCollec, _AssignOp) == offsetof(_XELZorCollec, _PrevOp) + 48 &&
-                  offsetof(_XELZorCollec, _DiffOp) == offsetof(_XELZorCollec, _PrevOp) + 64,
-              "a body's operation fields lie as the iterator's do");
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -52,7 +52,7 @@ XELZorVector::XELZorVector(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite)
 
 XELZorVector::XELZorVector(const XELZorVector& iVector) : XELZorCollec(ReadWrite) {
     const _XELZorVector* const from = iVector._vector._const;
-    _vector._non_const = from ? NewCopy(from->_allocator, 0, *from) : new _XELZorVector();
+    _vector._non_const = from ? NewCopy(from->_Policy(), 0, *from) : new _XELZorVector();
 }
 
 XELZorVector::~XELZorVector() { _XELZorReleaseBody(_vector); }
@@ -76,17 +76,17 @@ XELZorIterator XELZorVector::operator[](unsigned int iIndex) const {
 
 XELZorIterator XELZorVector::Begin() {
     XELZOR_CHECK(_vector._non_const);
-    return _vector._non_const->_Iterator(_vector._non_const->_first);
+    return _vector._non_const->_Begin();
 }
 
 XELZorIterator XELZorVector::Begin() const {
     XELZOR_CHECK(_vector._const);
-    return _vector._const->_ConstIterator(_vector._const->_first);
+    return _vector._const->_Begin();
 }
 
 XELZorIterator XELZorVector::End() {
     XELZOR_CHECK(_vector._non_const);
-    return _vector._non_const->_Iterator(_vector._non_const->_last);
+    return _vector._non_const->_EndIterator();
 }
 
 XELZorIterator XELZorVector::End() const {
@@ -127,7 +127,7 @@ std::uint64_t XELZorVector::Capacity() const {
 // the vector as it was. It keeps the vector's own policy, also when there is no element.
 void XELZorVector::Capacity(std::uint64_t iCount) {
     _XELZorVector* const old = _vector._non_const;
-    _XELZorVector* const ptr = old ? NewCopy(old->_allocator, iCount, *old) : nullptr;
+    _XELZorVector* const ptr = old ? NewCopy(old->_Policy(), iCount, *old) : nullptr;
     XELZOR_CHECK(_vector._non_const && ptr);
     XELZorBodyPtr<_XELZorVector> released;
     released._non_const = old;

@@ -2,11 +2,12 @@
 //
 // Insert and Find call the hash function once and the equality function only for the nodes
 // of one chain whose recorded hash equals the probe's. Erase calls neither: it finds the
-// node's chain by the hash recorded in the node. Growth calls the hash function once per
-// element, in insertion order, into scratch fields, and only then re-links the chains into a
-// new head array obtained before the Insert changed anything; so whatever throws inside an
-// Insert (memory, or the caller's hash, equality or element policy) leaves the table as it
-// was before the call; only an element whose release throws while growth is undone stays.
+// node's chain by the hash recorded in the node. Growth (_Grow, which Insert calls) gets the
+// new head array first, calls the hash function once per element, in insertion order, into
+// scratch fields, and only then re-links the chains; an Insert whose growth fails takes its
+// element back out. So whatever throws inside an Insert (memory, or the caller's hash,
+// equality or element policy) leaves the table as it was before the call; only an element
+// whose release throws while the Insert is undone stays.
 #include "_XELZorHash.h"
 
 #include <cstddef>
@@ -21,42 +22,11 @@ typedef _XELZorHashTable::Head Head;
 // offsetof on a class that is not standard-layout: conditionally supported, and g++ and clang++ support it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24,
-              "the recorded hash shares the element slot's aligned 16 bytes");
+static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) == 24 && sizeof(Node) == 32,
+              "the recorded hash shares the element slot's aligned 16 bytes; a carved block follows at 32");
 #pragma GCC diagnostic pop
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
-
-// Marks a body as changing for the length of one Insert, Erase or Clear: the caller's hash,
-// equality and element policy run inside them, and one of those that changes the same body
-// again would pull the chain being worked on from under the outer call.
-class ChangeGuard {
-public:
-    explicit ChangeGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) {
-        XELZOR_CHECK(!_busy);
-        _busy.store(1, std::memory_order_relaxed);
-    }
-    ~ChangeGuard() { _busy.store(0, std::memory_order_relaxed); }
-    ChangeGuard(const ChangeGuard&) = delete;
-    ChangeGuard& operator=(const ChangeGuard&) = delete;
-
-private:
-    _XELZorBusy& _busy;
-};
-
-// Marks the source of a copy for the length of the copy: the copy's policy, hash and equality
-// run while it walks the source's nodes, and a change of the source would free them under the
-// walk. Reads stay allowed, and so does a copy made from inside one of the source's changes.
-class CopyGuard {
-public:
-    explicit CopyGuard(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy.fetch_add(1, std::memory_order_relaxed); }
-    ~CopyGuard() { _busy.fetch_sub(1, std::memory_order_relaxed); }
-    CopyGuard(const CopyGuard&) = delete;
-    CopyGuard& operator=(const CopyGuard&) = delete;
-
-private:
-    _XELZorBusy& _busy;
-};
 
 // The compare a body takes: both functions are called on the first Insert, so a null one is
 // fatal here, where the caller handed it over, not as a jump to address 0 later.
@@ -102,17 +72,19 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 // --- The body --------------------------------------------------------------------------------
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
-    : _XELZorRing(iAllocator, sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _XELZorRing(sizeof(Node)), _compare(Taken(iCompare)), _busy(0) {
+    : _XELZorRing(sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0), _chainAt(_TailOffset()) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
@@ -120,9 +92,14 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 // order, each stored anew through the copied element policy. Whatever throws on the way
 // leaves the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._allocator, sizeof(Node)), _compare(iHash._compare), _busy(0) {
+    : _XELZorRing(iHash._Policy(), sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0),
+      _chainAt(_TailOffset()) {
     _InitBuckets(_DefaultBuckets);
-    CopyGuard hold(iHash._busy);
+    // The copy's policy, hash and equality run while it walks the source's nodes: a change of
+    // the source then is fatal (reads stay allowed, and so does a copy made from inside one of
+    // the source's changes: from a release it meets the source without the element going,
+    // which is out of its chain and of the ring by then).
+    _XELZorReadMark hold(iHash._busy);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
@@ -140,25 +117,26 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
     _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
 }
 
 void* _XELZorHash::_Assign(void* iNode, void* iValue) {
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
 void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
     Head& head = _buckets._Head(iHash);
-    iNode->_chain = nullptr;
+    _SetChainNext(iNode, nullptr);
     Node* last = _XELZorHashTable::_First(head);
     if (!last) {
         head = reinterpret_cast<Head>(iNode) | _XELZorHashTable::_TagBit(iHash);
         return;
     }
-    while (last->_chain) last = last->_chain;
-    last->_chain = iNode;
+    while (Node* const next = _ChainNext(last)) last = next;
+    _SetChainNext(last, iNode);
     head |= _XELZorHashTable::_TagBit(iHash);
 }
 
@@ -168,53 +146,51 @@ XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElemen
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
     if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
-    // The element that brings the size up to the bucket count doubles the table. Its heads
-    // are had first, so running out of memory changes nothing.
-    const std::uint64_t count = _buckets._count;
+    // The element that brings the size up to the bucket count doubles the table.
+    const std::uint64_t count = _buckets._Count();
     const bool grow = count <= std::uint64_t(Size()) + 1;
-    std::unique_ptr<Head[]> heads(grow ? _XELZorHashTable::_NewHeads(2 * count) : nullptr);
-
     Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
     node->_hash = hash;
-    if (grow) {
-        // Growth places every node, the new one too, from the ring; the old chains stay as
-        // they were until nothing can fail.
-        node->_chain = nullptr;
+    if (!grow) {
+        _Append(node, hash);  // the chain's end: chains keep insertion order
+        return node;
+    }
+    // Growth places every node, the new one too, from the ring.
+    _SetChainNext(node, nullptr);
+    try {
+        _Grow(2 * count);
+    } catch (...) {
+        // Taken back out. Should its release throw as well, the element stays (as a release
+        // that throws in Erase leaves it), back in its chain of the unchanged table, which is
+        // then full until the next Insert grows it; the release's exception goes on.
         try {
-            _Rehash(heads.get(), 2 * count);
+            _EraseNode(node);
         } catch (...) {
-            // Taken back out. Should its release throw as well, the element stays (as a release
-            // that throws in Erase leaves it), back in its chain of the unchanged table, which
-            // is then full until the next Insert grows it; the release's exception goes on.
-            try {
-                _EraseNode(node);
-            } catch (...) {
-                _Append(node, hash);
-                throw;
-            }
+            _Append(node, hash);
             throw;
         }
-        heads.release();
-    } else {
-        _Append(node, hash);  // the chain's end: chains keep insertion order
+        throw;
     }
     return node;
 }
 
-namespace {
+void _XELZorHash::_Grow(std::uint64_t iCount) {
+    std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
+    _Rehash(heads.get(), iCount);
+    heads.release();
+}
 
 // Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
-inline void PushFront(Head& ioHead, Node* iNode) {
-    iNode->_chain = _XELZorHashTable::_First(ioHead);
+void _XELZorHash::_PushFront(Head& ioHead, Node* iNode) {
+    _SetChainNext(iNode, _XELZorHashTable::_First(ioHead));
     ioHead =
         reinterpret_cast<Head>(iNode) | (ioHead & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
 }
-
-}  // namespace
 
 void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
@@ -224,7 +200,7 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     _buckets._Take(iHeads, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        PushFront(_buckets._Head(iNode->_hash), iNode);
+        _PushFront(_buckets._Head(iNode->_hash), iNode);
     });
 }
 
@@ -236,25 +212,41 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     _XELZorCheckSameBody(iIt, this);
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
-    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = n->_chain) before = n;
-    const bool chained = before ? before->_chain == node : _XELZorHashTable::_First(head) == node;
-    Node* const next = node->_chain;
+    for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
+    const bool chained = before ? _ChainNext(before) == node : _XELZorHashTable::_First(head) == node;
     XELZorIterator following(iIt);
     following._node = node->_Next();
-    // The element goes first: a release that throws leaves it in its chain and in the list.
-    _EraseNode(node);
+    // Out of its chain before its release, as Clear and destruction do, so a Find from the
+    // release meets the set without it.
     if (chained) {
+        Node* const next = _ChainNext(node);
         if (before)
-            before->_chain = next;
+            _SetChainNext(before, next);
         else
             head = reinterpret_cast<Head>(next);
         // The summary anew from the nodes left.
         Head tags = 0;
-        for (Node* n = _XELZorHashTable::_First(head); n; n = n->_chain) tags |= _XELZorHashTable::_TagBit(n->_hash);
+        for (Node* n = _XELZorHashTable::_First(head); n; n = _ChainNext(n))
+            tags |= _XELZorHashTable::_TagBit(n->_hash);
         head = (head & ~_XELZorHashTable::_TagMask) | tags;
+    }
+    try {
+        _EraseNode(node);
+    } catch (...) {
+        // A release that throws leaves the element in the list: back into its chain, where it
+        // was (nothing changed the chain meanwhile: the body is busy).
+        if (chained) {
+            if (before)
+                _SetChainNext(before, node);
+            else
+                head = reinterpret_cast<Head>(node) | (head & _XELZorHashTable::_TagMask);
+            head |= _XELZorHashTable::_TagBit(node->_hash);
+        }
+        throw;
     }
     return following;
 }
@@ -262,7 +254,8 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
 // A release that throws stops the clearing with its element and those after it still in the
 // list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
-    ChangeGuard guard(_busy);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
     _buckets._Empty();
     try {
         _Clear();
@@ -274,63 +267,95 @@ void _XELZorHash::Clear() {
 
 void _XELZorHash::_Relink() {
     _buckets._Empty();
-    _ForEachBackward<Node>([this](Node* iNode) { PushFront(_buckets._Head(iNode->_hash), iNode); });
+    _ForEachBackward<Node>([this](Node* iNode) { _PushFront(_buckets._Head(iNode->_hash), iNode); });
 }
 
 // --- Batched lookups ---------------------------------------------------------------------------
 //
 // One key at a time, a lookup waits for its chain head and then for its node, one cache miss
-// after the other. A group of keys overlaps those waits: every key of the group is hashed,
-// then every chain head is asked for at once, then every first node, and only then is each
-// key compared, in order, against nodes that are (mostly) in the cache by now. The calls
-// into the caller's functions are those of one lookup per key, with the hashes of a group
-// before its equalities.
+// after the other. A batch overlaps those waits: the keys go in groups, and while one group's
+// nodes are on their way the next group is hashed and its chain heads asked for, so each
+// wait is covered by a group's worth of work. Per group the stages are: hash every key and
+// prefetch its chain head; read the heads and prefetch the first nodes; compare, key by key.
+// The calls into the caller's functions are those of one lookup per key, with the hashes of a
+// group, and of the group after it, before the group's equalities.
+namespace {
+
+// One group of a batch on its way through the stages.
+struct LookupGroup {
+    std::uint64_t _base = 0;                     // the index of its first key
+    std::uint64_t _count = 0;                    // 0 once every key is looked up
+    void* _pairs[_XELZorHash::_LookupGroup][2];  // the map's probes {key, null}
+    void* _probes[_XELZorHash::_LookupGroup];
+    std::uint32_t _hashes[_XELZorHash::_LookupGroup];
+    const Head* _heads[_XELZorHash::_LookupGroup];
+    const Node* _nodes[_XELZorHash::_LookupGroup];
+};
+
+}  // namespace
+
 template <bool kPairs>
 std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
-    std::uint64_t found = 0;
-    for (std::uint64_t base = 0; base < iCount; base += _LookupGroup) {
-        const std::uint64_t count = iCount - base < _LookupGroup ? iCount - base : _LookupGroup;
-        void* pairs[_LookupGroup][2];  // the map's probes {key, null}
-        void* probes[_LookupGroup];
-        std::uint32_t hashes[_LookupGroup];
-        const Head* heads[_LookupGroup];
-        const Node* nodes[_LookupGroup];
-        for (std::uint64_t k = 0; k < count; ++k) {
-            void* const in = iIn[base + k];
+    LookupGroup groups[2];
+    std::uint64_t next = 0;  // the first key not yet hashed
+    // Hashes the group of keys from next on and asks for their chain heads.
+    auto hash = [&](LookupGroup& ioGroup) {
+        ioGroup._base = next;
+        ioGroup._count = iCount - next < _LookupGroup ? iCount - next : _LookupGroup;
+        next += ioGroup._count;
+        for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            void* const in = iIn[ioGroup._base + k];
             if (kPairs) {
-                pairs[k][0] = in;
-                pairs[k][1] = nullptr;
-                probes[k] = pairs[k];
+                ioGroup._pairs[k][0] = in;
+                ioGroup._pairs[k][1] = nullptr;
+                ioGroup._probes[k] = ioGroup._pairs[k];
             } else {
-                probes[k] = in;  // null finds nothing, as in Find, and is not hashed
+                ioGroup._probes[k] = in;  // null finds nothing, as in Find, and is not hashed
             }
-            hashes[k] = probes[k] ? _compare._HashFunc(probes[k]) : 0;
+            const std::uint32_t h = ioGroup._probes[k] ? _compare._HashFunc(ioGroup._probes[k]) : 0;
+            ioGroup._hashes[k] = h;
+            ioGroup._heads[k] = &_buckets._Head(h);
+            __builtin_prefetch(ioGroup._heads[k]);
         }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            heads[k] = &_buckets._Head(hashes[k]);
-            __builtin_prefetch(heads[k]);
-        }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Head head = *heads[k];
+    };
+    // Reads the group's chain heads and asks for the first nodes of the chains to walk.
+    auto fetch = [&](LookupGroup& ioGroup) {
+        for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            const Head head = *ioGroup._heads[k];
             const Node* node = nullptr;
-            if (probes[k] && (head & _XELZorHashTable::_TagBit(hashes[k]))) {
+            if (ioGroup._probes[k] && (head & _XELZorHashTable::_TagBit(ioGroup._hashes[k]))) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
-                if (kPairs) __builtin_prefetch(&node->_hash + 8);  // the pair's line, should it be the next
+                if (kPairs)  // the value word of a pair carved from the node, should its line be the next
+                    __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
-            nodes[k] = node;
+            ioGroup._nodes[k] = node;
         }
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const Node* node = nodes[k];
-            while (node && !(node->_hash == hashes[k] && _compare._EqualFunc(node->_Value(), probes[k])))
-                node = node->_chain;
+    };
+    std::uint64_t found = 0;
+    // Compares the group's keys, in order, and writes their answers.
+    auto compare = [&](const LookupGroup& iGroup) {
+        for (std::uint64_t k = 0; k < iGroup._count; ++k) {
+            const Node* node = iGroup._nodes[k];
+            while (node &&
+                   !(node->_hash == iGroup._hashes[k] && _compare._EqualFunc(node->_Value(), iGroup._probes[k])))
+                node = _ChainNext(node);
             void* answer = nullptr;
             if (node) {
                 ++found;
                 answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
             }
-            oOut[base + k] = answer;
+            oOut[iGroup._base + k] = answer;
         }
+    };
+    hash(groups[0]);
+    fetch(groups[0]);
+    for (unsigned g = 0; groups[g]._count; g ^= 1) {
+        LookupGroup& after = groups[g ^ 1];
+        after._count = 0;
+        if (next < iCount) hash(after);  // while the nodes of this group come in
+        compare(groups[g]);
+        if (after._count) fetch(after);
     }
     return found;
 }

@@ -8,12 +8,12 @@ _XELZorList::_XELZorList() : _XELZorRing() {}
 _XELZorList::_XELZorList(const XELZorAllocator& iAllocator) : _XELZorRing(iAllocator, sizeof(Node)) {}
 
 // A failure on the way leaves the ring's destructor to release what was copied.
-_XELZorList::_XELZorList(const _XELZorList& iList) : _XELZorRing(iList._allocator, sizeof(Node)) {
+_XELZorList::_XELZorList(const _XELZorList& iList) : _XELZorRing(iList._Policy(), sizeof(Node)) {
     iList._ForEach<Node>([this](const Node* iNode) { _InsertNode(_Sentinel(), iNode->_Value()); });
 }
 
 _XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : _XELZorRing() {
-    if (iFirst._collec) _allocator = iFirst._collec->_allocator;
+    if (iFirst._collec) _OwnPolicy() = iFirst._collec->_Policy();
     // Both ends must belong to one collection (two empty iterators pass).
     _XELZorCheckSameBody(iFirst, iLast._collec);
     // The walk must meet iLast before the end of its source (a ring's sentinel, a vector's used
@@ -23,10 +23,11 @@ _XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : _XELZorR
     void* node = iFirst._node;
     const _XELZorCollec* const source = iFirst._collec;
     if (node == last) return;
-    const void* const end = _XELZorBody::_Of(source)->_WalkEnd();
-    if (iFirst._Next == static_cast<XELZorStepOp>(&_XELZorRing::_Next) &&
-        iFirst._Val == static_cast<XELZorStepOp>(&_XELZorRing::_Val)) {
-        // A ring (a list, or the elements of a hash): read its nodes.
+    const _XELZorBody* const body = _XELZorBody::_Of(source);
+    const void* const end = body->_WalkEnd();
+    if (body->_AsRing()) {
+        // A ring (a list, or the elements of a hash), whose iterators step and read as the
+        // ring's operations do: read its nodes.
         for (; node != last; node = static_cast<Node*>(node)->_Next()) {
             XELZOR_CHECK(node != end);
             _InsertNode(_Sentinel(), static_cast<Node*>(node)->_Value());

@@ -3,85 +3,76 @@
 
 typedef _XELZorListNode Node;
 
-_XELZorRing::_XELZorRing(std::uint64_t iNodeSize)
-    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0) {
+_XELZorRing::_XELZorRing(std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _blockLead(0),
+      _tailBytes(iTailBytes) {
     _Init();
 }
 
-_XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize)
-    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_allocator)) {
+_XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_Policy())),
+      _blockLead(iNodeSize % 16 ? _blockBytes : 0), _tailBytes(iTailBytes) {
     _Init();
 }
 
-// Calls into the library's own allocation functions are not the caller's to see, so a block
-// they would give may as well come with the node. Element size 0 keeps the policy's Allocate,
-// which refuses it; a large element keeps a block of its own.
+// A caller's policy asks for carving with XELZorCarvingAllocator's entries; the library's own
+// allocation functions are carved without asking, since calls into them are not the caller's
+// to see. Element size 0 keeps the policy's Allocate, which refuses it; a large element of
+// the library's functions, or one aligned beyond operator new's blocks, keeps a block of its
+// own.
 std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
+    const std::uint64_t kAlign = 16;
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kAlign, "operator new's blocks are 16-byte aligned");
+    if (iPolicy._Get) return 0;
     const XELZorAllocator& storage = iPolicy.Innermost();
     const std::uint64_t size = storage._ElemSize;
-    if (iPolicy._Get || storage._Alloc != XELZorMemAlloc || storage._Free != XELZorMemFree) return 0;
-    if (size == 0 || size > 256) return 0;
-    return (size + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+    const std::uint64_t align = _XELZorCarvingAlign(storage);
+    const bool asked = align != 0 && align <= kAlign && size <= (std::uint64_t(1) << 32);
+    const bool library = storage._Alloc == XELZorMemAlloc && storage._Free == XELZorMemFree && size <= 256;
+    if (size == 0 || !(asked || library)) return 0;
+    return (size + kAlign - 1) / kAlign * kAlign;
 }
 
-// The sentinel holds nothing to release.
+// The sentinel holds nothing to release, and has no block.
 _XELZorRing::~_XELZorRing() {
     _Clear();
-    _FreeNode(_head);
+    ::operator delete(_head);
     _head = nullptr;
 }
 
 void _XELZorRing::_Init() {
     XELZOR_CHECK(0 == _head);
-    Node* const head = _NewNode();
+    Node* const head = static_cast<Node*>(::operator new(_nodeSize));
     _head = head;
     head->_next = head;
     head->_prev = head;
     head->_value = nullptr;
-    _PrevOp = static_cast<XELZorStepOp>(&_XELZorRing::_Prev);
-    _NextOp = static_cast<XELZorStepOp>(&_XELZorRing::_Next);
-    _ValOp = static_cast<XELZorStepOp>(&_XELZorRing::_Val);
-    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorRing::_Assign);
-    _DiffOp = static_cast<XELZorDiffOp>(&_XELZorRing::_Diff);
+    _SetOperations(static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                   static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+                   static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
 }
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     Node* const next = static_cast<Node*>(iNode);
-    Node* const node = _NewNode();
+    const bool inPlace = _Policy()._Get;
+    const std::uint64_t blockBytes = inPlace ? 0 : _blockBytes;  // a block carved with the node
+    const std::uint64_t lead = inPlace ? 0 : _blockLead;
+    Node* const node = _NewNode(blockBytes, lead);
     node->_value = nullptr;
-    if (_allocator._Get) {
-        try {
+    void* block = nullptr;  // a block from the policy, to be freed should the Store throw
+    try {
+        if (inPlace) {
             _StoreElement(&node->_value, iValue);
-        } catch (...) {
-            _FreeNode(node);
-            throw;
+        } else {
+            void* const at = blockBytes ? _NodeBlock(node) : (block = _Policy().Allocate(1));
+            _StoreElement(at, iValue);
+            node->_value = at;
         }
-    } else if (_blockBytes) {
-        void* const block = _NodeBlock(node);
-        try {
-            _StoreElement(block, iValue);
-        } catch (...) {
-            _FreeNode(node);
-            throw;
-        }
-        node->_value = block;
-    } else {
-        void* block;
-        try {
-            block = _allocator.Allocate(1);
-        } catch (...) {
-            _FreeNode(node);
-            throw;
-        }
-        try {
-            _StoreElement(block, iValue);
-        } catch (...) {
-            _allocator.Free(&block, 0);
-            _FreeNode(node);
-            throw;
-        }
-        node->_value = block;
+    } catch (...) {
+        if (block) _Policy().Free(&block, 0);
+        _FreeNode(node, lead);
+        throw;
     }
     _Link(node, next);
     _CheckedLinked(node);
@@ -89,20 +80,25 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     return node;
 }
 
-// Releases the element of iNode (inline: at the slot; out of line: the block, which is then
-// freed), unlinks the node and frees it.
+// Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which is
+// then freed) and frees the node. The node leaves the ring and the count before its release,
+// so whatever the release calls (a copy of the body, a walk, Size) meets the body without the
+// element going; a release that throws puts it back where it was, its element in place.
 template <bool kInline>
 inline void _XELZorRing::_EraseOne(Node* iNode) {
-    if (kInline) {
-        _ReleaseElement(&iNode->_value);
-    } else {
-        _ReleaseElement(iNode->_value);
-        if (!_blockBytes) _allocator.Free(&iNode->_value, 0);
-    }
     _Unlink(iNode);
-    _CheckedUnlinked(iNode);
-    _FreeNode(iNode);
     --_Size;
+    _CheckedUnlinked(iNode);
+    try {
+        _ReleaseElement(kInline ? static_cast<void*>(&iNode->_value) : iNode->_value);
+    } catch (...) {
+        _Link(iNode, iNode->_next);
+        ++_Size;
+        _CheckedLinked(iNode);
+        throw;
+    }
+    if (!kInline && !_blockBytes) _Policy().Free(&iNode->_value, 0);
+    _FreeNode(iNode, kInline ? 0 : _blockLead);
 }
 
 template <bool kInline>
@@ -118,14 +114,14 @@ inline void _XELZorRing::_EraseEvery() {
 
 void _XELZorRing::_EraseNode(void* iNode) {
     if (!iNode || iNode == _head) return;
-    if (_allocator._Get)
+    if (_Policy()._Get)
         _EraseOne<true>(static_cast<Node*>(iNode));
     else
         _EraseOne<false>(static_cast<Node*>(iNode));
 }
 
 void _XELZorRing::_EraseAll() {
-    if (_allocator._Get)
+    if (_Policy()._Get)
         _EraseEvery<true>();
     else
         _EraseEvery<false>();

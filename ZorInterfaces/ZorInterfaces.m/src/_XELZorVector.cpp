@@ -29,31 +29,30 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 _XELZorVector::_XELZorVector()
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_allocator.ElemSize()), _pointerSlots(_PointerSlots()) {
+      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_allocator.ElemSize()), _pointerSlots(_PointerSlots()) {
+      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_allocator.ElemSize()),
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_Policy().ElemSize()),
       _pointerSlots(_PointerSlots()) {
     _Reserve(0);
 }
 
 void* _XELZorVector::_Reserve(std::uint64_t iCount) {
-    _PrevOp = static_cast<XELZorStepOp>(&_XELZorVector::_Prev);
-    _NextOp = static_cast<XELZorStepOp>(&_XELZorVector::_Next);
-    _ValOp = static_cast<XELZorStepOp>(&_XELZorVector::_Val);
-    _AssignOp = static_cast<XELZorAssignOp>(&_XELZorVector::_Assign);
-    _DiffOp = static_cast<XELZorDiffOp>(&_XELZorVector::_Diff);
+    _SetOperations(static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
+                   static_cast<XELZorStepOp>(&_XELZorVector::_Val),
+                   static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
+                   static_cast<XELZorDiffOp>(&_XELZorVector::_Diff));
     if (iCount == 0) return _first;
     if (_first && _Capacity() >= iCount) return _first;
-    void* const block = NewBlock(_allocator, iCount);
+    void* const block = NewBlock(_Policy(), iCount);
     if (!block) return nullptr;
     _first = block;
     _last = block;
@@ -65,14 +64,22 @@ void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
     if (!_Reserve(iCount)) return;
     // Each slot is counted only once its store has returned.
     while (_last != _end) {
-        _allocator.Store(_last, iValue);
+        _OwnPolicy().Store(_last, iValue);
         _last = _ElementAt(_last, 1);
     }
 }
 
+_XELZorVector::~_XELZorVector() {
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
+    _Dispose();
+}
+
+// The source is read for the length of the copy: its _Get and this body's Store run meanwhile.
 void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
+    _XELZorReadMark read(iVector._busy);
     for (void* from = iVector._first; from != iVector._last && _last != _end; from = iVector._ElementAt(from, 1)) {
-        _allocator.Store(_last, iVector._Val(from));
+        _OwnPolicy().Store(_last, iVector._Val(from));
         _last = _ElementAt(_last, 1);
     }
 }
@@ -83,18 +90,20 @@ void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
 // anything is released, so running out of memory leaves this body as it was.
 _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (this == &iVector) return *this;
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
     const std::uint64_t count = iVector._Size();
     const std::uint64_t capacity = _Capacity();
-    XELZorAllocator policy(iVector._allocator);
-    const bool keep = _first && count <= capacity && SameStorage(_allocator, policy);
+    XELZorAllocator policy(iVector._Policy());
+    const bool keep = _first && count <= capacity && SameStorage(_Policy(), policy);
     const std::uint64_t newCapacity = count > capacity ? count : capacity;
     void* block = nullptr;
     if (!keep && newCapacity != 0) block = NewBlock(policy, newCapacity);
 
     _ReleaseAll();
-    if (!keep && _first) _allocator.Free(&_first, static_cast<std::size_t>(capacity));
-    _allocator.Swap(policy);
-    _elemSize = _allocator.ElemSize();
+    if (!keep && _first) _Policy().Free(&_first, static_cast<std::size_t>(capacity));
+    _OwnPolicy().Swap(policy);
+    _elemSize = _Policy().ElemSize();
     _pointerSlots = _PointerSlots();
     if (!keep) {
         _first = block;
@@ -109,13 +118,13 @@ void _XELZorVector::_ReleaseAll() {
     // The policy is handed a cursor it may move; the walk goes on from where it leaves it.
     void* cursor = _first;
     while (cursor != _last) {
-        _allocator.Release(&cursor);
+        _OwnPolicy().Release(&cursor);
         cursor = _ElementAt(cursor, 1);
     }
     if (_spareHeld) {  // then what a full vector's append position took
         void* slot = _end;
         _spareHeld = false;
-        _allocator.Release(&slot);
+        _OwnPolicy().Release(&slot);
     }
 }
 
@@ -123,7 +132,7 @@ void _XELZorVector::_Dispose() {
     if (_first) {
         const std::uint64_t capacity = _Capacity();
         _ReleaseAll();
-        _allocator.Free(&_first, static_cast<std::size_t>(capacity));
+        _Policy().Free(&_first, static_cast<std::size_t>(capacity));
     }
     _first = nullptr;
     _last = nullptr;
@@ -131,20 +140,22 @@ void _XELZorVector::_Dispose() {
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
-    // Only whether it is 0 matters, so the distance is kept in bytes: no division per store.
-    const std::uint64_t Offset = reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(iAt);
-#if defined(__GNUC__)
-#    pragma GCC diagnostic push
-#    pragma GCC diagnostic ignored "-Wtype-limits"
-#endif
-    XELZOR_CHECK(iAt && (0 <= Offset));
-#if defined(__GNUC__)
-#    pragma GCC diagnostic pop
-#endif
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
     // A free slot past the append position holds no element: the store is refused.
-    if (at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
-    if (Offset != 0) {
+    if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
+    // The bytes from the position to the append position: 0 there, negative for a position past
+    // the capacity end, which is no position of this body. Only whether it is 0 matters
+    // further, so it is kept in bytes: no division per store.
+    const std::int64_t Offset = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(_last) - at);
+    XELZOR_CHECK(iAt && (0 <= Offset));
+    if (!_CallsPolicy()) return _Put(iAt, Offset != 0, iValue);
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
+    return _Put(iAt, Offset != 0, iValue);
+}
+
+void* _XELZorVector::_Put(void* iAt, bool iHeld, void* iValue) {
+    if (iHeld) {
         void* slot = iAt;
         _ReleaseElement(&slot);
         iAt = slot;
@@ -185,11 +196,13 @@ std::uint64_t _XELZorVector::_ReadSlots(void* iFrom, void* iTo, std::uint64_t iC
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(iTo);
     if (from >= to) return 0;
     // Slots of one pointer read by the library's own _Get are the values themselves: one copy.
-    if (_allocator._Get == XELZorMemGet && _elemSize == sizeof(void*)) {
+    if (_Policy()._Get == XELZorMemGet && _elemSize == sizeof(void*)) {
         const std::uint64_t count = std::min<std::uint64_t>(iCount, (to - from) / sizeof(void*));
         std::memcpy(oValues, iFrom, static_cast<std::size_t>(count * sizeof(void*)));
         return count;
     }
+    // The policy's _Get may be the caller's: the body is read meanwhile.
+    _XELZorReadMark read(_busy);
     std::uint64_t count = 0;
     for (std::uintptr_t at = from; count < iCount && at < to; at += _elemSize)
         oValues[count++] = _Get(reinterpret_cast<void*>(at));
@@ -212,8 +225,7 @@ std::uint64_t _XELZorVector::_ReadOn(void*& ioNode, std::uint64_t iCount, void**
 // storage policy (a pointer per slot, stored in place, nothing released) the assignments are
 // word copies, made in one loop over the slots that hold elements or can take one.
 std::uint64_t _XELZorVector::_Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues) {
-    if (!_allocator._inner && _allocator._Store == XELZorMemStore && _allocator._Release == XELZorMemNothing &&
-        _elemSize == sizeof(void*)) {
+    if (!_CallsPolicy() && _elemSize == sizeof(void*)) {
         void** const at = static_cast<void**>(_IndexSlot(iFirst, true));
         if (!at) return 0;
         const std::uint64_t room = _ElementCount(at, _end);  // up to the capacity end, the spare slot not included
