@@ -17,6 +17,7 @@
 
 #include "XELZorTyped.h"
 #include "ZorFailingNew.h"
+#include "ZorTypedSurface.h"
 
 using ZorFailingNew::gLive;
 
@@ -42,8 +43,13 @@ std::vector<std::string> Snapshot(const C& iC) {
 // Builds a container with iFill, runs iOp on it failing at allocation k, for k = 1, 2, ...
 // until iOp succeeds. After each failure: std::bad_alloc came out and the container is as it
 // was; after each run: nothing leaked. Returns the number of failure points.
+// What a failure must leave: the container as it was (strong), or a consistent container that
+// leaked nothing (std's basic guarantee, for the changes of several elements).
+enum class Guarantee { kStrong, kBasic };
+
 template <class C>
-long Sweep(const char* iName, const std::function<void(C&)>& iFill, const std::function<void(C&)>& iOp) {
+long Sweep(const std::string& iName, const std::function<void(C&)>& iFill, const std::function<void(C&)>& iOp,
+           Guarantee iGuarantee = Guarantee::kStrong) {
     for (long k = 1; k < 100000; ++k) {
         const long live = gLive;
         bool threw = false;
@@ -58,14 +64,17 @@ long Sweep(const char* iName, const std::function<void(C&)>& iFill, const std::f
                 threw = true;
             }
             ZorFaults::Disarm(ZorHook::Alloc);
-            if (threw) {
+            if (threw && iGuarantee == Guarantee::kStrong) {
                 EXPECT_EQ(Snapshot(c), before) << iName << ": changed by a failure at allocation " << k;
                 EXPECT_EQ(c.size(), before.size()) << iName;
+            } else if (threw) {
+                EXPECT_EQ(Snapshot(c).size(), c.size())
+                    << iName << ": inconsistent after a failure at allocation " << k;
             }
         }
         EXPECT_EQ(gLive, live) << iName << ": blocks leaked with failure at allocation " << k;
         if (!threw) {
-            std::printf("[ sweep    ] %-44s %ld points\n", iName, k - 1);
+            std::printf("[ sweep    ] %-44s %ld points\n", iName.c_str(), k - 1);
             EXPECT_GT(k, 1) << iName << ": the operation never allocated";
             return k - 1;
         }
@@ -132,6 +141,121 @@ TEST(TypedOom, MultiMapOperations) {
     };
     Sweep<MM>("multimap insert with growth", fill, [](MM& m) { m.insert(Long(1), 10); });
     Sweep<MM>("multimap copy", fill, [](MM& m) { MM copy(m); });
+}
+
+// The std surface, where the containers have it (ZorTypedSurface.h): each member that may
+// allocate, failing at each allocation in turn.
+using namespace zor_typed_driver;
+
+template <class V>
+void SequenceSurface(const char* iKind) {
+    const std::string kind(iKind);
+    auto name = [&](const char* iWhat) { return kind + " " + iWhat; };
+    auto fill = [](V& v) {
+        for (int i = 0; i < 4; ++i) v.push_back(Long(i));
+    };
+    if constexpr (HasInsertAt<V>::value && HasInsertCount<V>::value) {
+        Sweep<V>(
+            name("insert in the middle"), fill, [](V& v) { v.insert(std::next(v.cbegin(), 2), Long(9)); },
+            Guarantee::kStrong);
+        Sweep<V>(name("insert of its own element"), fill, [](V& v) { v.insert(v.cbegin(), *std::next(v.begin(), 3)); });
+        Sweep<V>(
+            name("insert of copies"), fill, [](V& v) { v.insert(std::next(v.cbegin()), 3, Long(8)); },
+            Guarantee::kBasic);
+    }
+    if constexpr (HasInsertRange<V>::value) {
+        Sweep<V>(
+            name("insert of a range"), fill,
+            [](V& v) {
+                const std::vector<std::string> range = {Long(5), Long(6), Long(7)};
+                v.insert(std::next(v.cbegin()), range.begin(), range.end());
+            },
+            Guarantee::kBasic);
+    }
+    if constexpr (HasResize<V>::value)
+        Sweep<V>(
+            name("resize longer"), fill, [](V& v) { v.resize(9, Long(3)); }, Guarantee::kBasic);
+    if constexpr (HasAssign<V>::value) {
+        Sweep<V>(
+            name("assign of copies"), fill, [](V& v) { v.assign(6, Long(2)); }, Guarantee::kBasic);
+        Sweep<V>(
+            name("assign of a list"), fill,
+            [](V& v) {
+                v.assign({Long(1), Long(2)});
+            },
+            Guarantee::kBasic);
+    }
+    if constexpr (kListConstructible<V>) {
+        Sweep<V>(
+            name("construction from a list"), [](V&) {},
+            [](V&) {
+                V made{Long(1), Long(2), Long(3)};
+            });
+    }
+    if constexpr (HasEmplaceAt<V>::value)
+        Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
+}
+
+TEST(TypedOom, SequenceSurface) {
+    SequenceSurface<XELZorTyped::Vector<std::string>>("vector");
+    SequenceSurface<XELZorTyped::List<std::string>>("list");
+}
+
+template <class S, class M, class MM>
+void HashSurface() {
+    auto fillSet = [](S& s) {
+        for (int i = 0; i < 10; ++i) s.insert(Long(i));
+    };
+    if constexpr (HasReserve<S>::value) Sweep<S>("set reserve", fillSet, [](S& s) { s.reserve(200); });
+    if constexpr (HasRangeInsert<S>::value) {
+        Sweep<S>(
+            "set insert of a range", fillSet,
+            [](S& s) {
+                const std::vector<std::string> range = {Long(20), Long(3), Long(21)};
+                s.insert(range.begin(), range.end());
+            },
+            Guarantee::kBasic);
+    }
+    if constexpr (kListConstructible<S>)
+        Sweep<S>(
+            "set construction from a list", [](S&) {},
+            [](S&) {
+                S made{Long(1), Long(2)};
+            });
+
+    auto fillMap = [](M& m) {
+        for (int i = 0; i < 10; ++i) m.try_emplace(Long(i), Long(i + 100));
+    };
+    if constexpr (HasMapEmplace<M>::value && HasEntryInsert<M>::value && kReferenceEntries<M>) {
+        Sweep<M>("map emplace", fillMap, [](M& m) { m.emplace(Long(30), Long(31)); });
+        Sweep<M>("map insert of an entry", fillMap,
+                 [](M& m) { m.insert(std::pair<std::string, std::string>(Long(32), Long(33))); });
+        Sweep<M>(
+            "map insert of a range", fillMap,
+            [](M& m) {
+                const std::vector<std::pair<std::string, std::string>> range = {{Long(40), Long(41)},
+                                                                                {Long(1), Long(2)}};
+                m.insert(range.begin(), range.end());
+            },
+            Guarantee::kBasic);
+        Sweep<M>("map copy of an entry", fillMap, [](M& m) {
+            auto entry = *m.begin();
+            static_cast<void>(entry);
+        });
+    }
+    if constexpr (HasReserve<M>::value) Sweep<M>("map reserve", fillMap, [](M& m) { m.reserve(300); });
+
+    auto fillMulti = [](MM& m) {
+        for (int i = 0; i < 10; ++i) m.insert(Long(i % 3), Long(i));
+    };
+    if constexpr (HasEntryInsert<MM>::value && kReferenceEntries<MM>)
+        Sweep<MM>("multimap insert of an entry", fillMulti,
+                  [](MM& m) { m.insert(std::pair<std::string, std::string>(Long(1), Long(50))); });
+}
+
+TEST(TypedOom, HashSurface) {
+    HashSurface<XELZorTyped::Hash<std::string>, XELZorTyped::HashMap<std::string, std::string>,
+                XELZorTyped::HashMultiMap<std::string, std::string>>();
 }
 
 }  // namespace

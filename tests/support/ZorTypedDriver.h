@@ -35,6 +35,7 @@
 #include "ZorChoices.h"
 #include "ZorDriverPolicies.h"  // OwnAllocation
 #include "ZorFaults.h"
+#include "ZorTypedSurface.h"
 
 namespace zor_typed_driver {
 
@@ -165,15 +166,25 @@ XELZorHash* HandleFor(const XELZorTyped::Hash<E, H, Q>*) {
     typedef XELZorTyped::Hash<E, H, Q> C;
     return new XELZorHash(C::Policy(), C::Compare());
 }
+// A map's handle: from its traits (the layouts of an entry in one policy), or its policies.
+template <class C, class = void>
+struct HasTraits : std::false_type {};
+template <class C>
+struct HasTraits<C, std::void_t<decltype(C::Traits())>> : std::true_type {};
+template <class C, class Handle>
+Handle* NewMapHandle() {
+    if constexpr (HasTraits<C>::value)
+        return new Handle(C::Traits());
+    else
+        return new Handle(C::KeyPolicy(), C::ValuePolicy(), C::Compare());
+}
 template <class K, class V, class H, class Q>
 XELZorHashMap* HandleFor(const XELZorTyped::HashMap<K, V, H, Q>*) {
-    typedef XELZorTyped::HashMap<K, V, H, Q> C;
-    return new XELZorHashMap(C::KeyPolicy(), C::ValuePolicy(), C::Compare());
+    return NewMapHandle<XELZorTyped::HashMap<K, V, H, Q>, XELZorHashMap>();
 }
 template <class K, class V, class H, class Q>
 XELZorHashMultiMap* HandleFor(const XELZorTyped::HashMultiMap<K, V, H, Q>*) {
-    typedef XELZorTyped::HashMultiMap<K, V, H, Q> C;
-    return new XELZorHashMultiMap(C::KeyPolicy(), C::ValuePolicy(), C::Compare());
+    return NewMapHandle<XELZorTyped::HashMultiMap<K, V, H, Q>, XELZorHashMultiMap>();
 }
 
 // --- The context: choices, checks, failures --------------------------------------------------
@@ -371,6 +382,11 @@ public:
         }
         const int v = c.Value();
         const std::size_t i = m.empty() ? 0 : c.Below(static_cast<unsigned>(m.size()));
+        if (c.Below(5) == 0) {
+            Surface(s, m, slot);
+            this->CheckAll();
+            return;
+        }
         switch (c.Below(kIsVector ? 9 : 12)) {
             case 0: {  // push_back of a copy (a vector may grow)
                 const E e = K::Make(v);
@@ -415,6 +431,169 @@ public:
     }
 
 private:
+    // A change of several elements that failed: std's basic guarantee (consistent, nothing
+    // leaked: the Tracked count says so); the model becomes what the container holds.
+    void Failed(C& s, std::vector<int>& m) { m = Values(s); }
+
+    // The std surface: inserts and erases at positions, ranges, resize, assign, construction
+    // from lists and ranges, comparison, sorting and iterator arithmetic, where C has them.
+    void Surface(C& s, std::vector<int>& m, unsigned slot) {
+        Context& c = this->_c;
+        const int v = c.Value();
+        const std::size_t n = m.size();
+        const std::size_t at = c.Below(static_cast<unsigned>(n + 1));
+        const std::size_t i = n ? c.Below(static_cast<unsigned>(n)) : 0;
+        const std::size_t count = c.Below(4);
+        const auto pos = [&] { return std::next(s.cbegin(), static_cast<std::ptrdiff_t>(at)); };
+        const auto offset = [&](auto iIt) { return static_cast<std::size_t>(std::distance(s.begin(), iIt)); };
+        const E e = K::Make(v);
+        std::vector<E> made;
+        std::vector<int> madeValues;
+        for (std::size_t k = 0; k < count; ++k) {
+            made.push_back(K::Make((v + static_cast<int>(k)) % kValues));
+            madeValues.push_back((v + static_cast<int>(k)) % kValues);
+        }
+        switch (c.Below(10)) {
+            case 0:  // insert of a value, of an element of the container itself, of copies
+                if constexpr (HasInsertAt<C>::value && HasInsertCount<C>::value) {
+                    const unsigned form = n ? c.Below(3) : 2 * c.Below(2);
+                    typename C::iterator it;
+                    const int value = form == 1 ? m[i] : v;
+                    const std::size_t copies = form == 2 ? count : 1;
+                    if (c.Faulty(Context::kCopies, [&] {
+                            if (form == 0)
+                                it = s.insert(pos(), e);
+                            else if (form == 1)
+                                it = s.insert(pos(), Nth(s, i));
+                            else
+                                it = s.insert(pos(), copies, e);
+                        })) {
+                        if (copies > 1 || kIsVector) Failed(s, m);
+                        break;
+                    }
+                    m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), copies, value);
+                    c.Check(offset(it) == at && (copies == 0 || K::Of(*it) == value),
+                            "insert gives the first inserted");
+                }
+                break;
+            case 1:  // insert of a range and of an initializer list
+                if constexpr (HasInsertRange<C>::value) {
+                    typename C::iterator it;
+                    const bool list = c.Below(2) && n;
+                    if (c.Faulty(Context::kCopies, [&] {
+                            it = list ? s.insert(pos(), {e, Nth(s, i)}) : s.insert(pos(), made.begin(), made.end());
+                        })) {
+                        Failed(s, m);
+                        break;
+                    }
+                    const std::vector<int> values = list ? std::vector<int>{v, m[i]} : madeValues;
+                    m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), values.begin(), values.end());
+                    c.Check(offset(it) == at, "insert of a range gives its first");
+                }
+                break;
+            case 2:  // erase at a position, and of a range
+                if constexpr (HasEraseRange<C>::value) {
+                    if (n == 0) break;
+                    const std::size_t last = i + c.Below(static_cast<unsigned>(n - i + 1));
+                    typename C::iterator it;
+                    if (c.Below(2))
+                        it = s.erase(std::next(s.cbegin(), static_cast<std::ptrdiff_t>(i)));
+                    else
+                        it = s.erase(std::next(s.cbegin(), static_cast<std::ptrdiff_t>(i)),
+                                     std::next(s.cbegin(), static_cast<std::ptrdiff_t>(last)));
+                    const std::size_t erased = n - s.size();
+                    c.Check(erased == 1 || erased == last - i, "erase removes what it is given");
+                    m.erase(m.begin() + static_cast<std::ptrdiff_t>(i),
+                            m.begin() + static_cast<std::ptrdiff_t>(i + erased));
+                    c.Check(offset(it) == i, "erase gives the position after");
+                }
+                break;
+            case 3:  // pop_back
+                if constexpr (HasPopBack<C>::value) {
+                    if (n == 0) break;
+                    s.pop_back();
+                    m.pop_back();
+                }
+                break;
+            case 4:  // resize, longer or shorter
+                if constexpr (HasResize<C>::value) {
+                    const std::size_t want = c.Below(static_cast<unsigned>(n + 5));
+                    if (c.Faulty(Context::kCopies, [&] { s.resize(want, e); })) {
+                        Failed(s, m);
+                        break;
+                    }
+                    m.resize(want, v);
+                }
+                break;
+            case 5:  // assign copies, a range, an initializer list
+                if constexpr (HasAssign<C>::value) {
+                    const unsigned form = c.Below(3);
+                    if (c.Faulty(Context::kCopies, [&] {
+                            if (form == 0)
+                                s.assign(count, e);
+                            else if (form == 1)
+                                s.assign(made.begin(), made.end());
+                            else
+                                s.assign({e, e});
+                        })) {
+                        Failed(s, m);
+                        break;
+                    }
+                    m = form == 0 ? std::vector<int>(count, v) : form == 1 ? madeValues : std::vector<int>{v, v};
+                }
+                break;
+            case 6:  // construction from an initializer list or a range, moved into an owned slot
+                if constexpr (kListConstructible<C>) {
+                    if (slot == Base::kView) break;
+                    std::unique_ptr<C> made2;
+                    const bool list = c.Below(2);
+                    if (c.Faulty(Context::kCopies, [&] {
+                            made2.reset(list ? new C{e, e} : new C(made.begin(), made.end()));
+                        }))
+                        break;
+                    s = std::move(*made2);
+                    m = list ? std::vector<int>{v, v} : madeValues;
+                }
+                break;
+            case 7:  // == and != with another slot
+                if constexpr (HasEquality<C>::value) {
+                    const unsigned other = this->AnySlot();
+                    const bool equal = this->_model[other] == m;
+                    c.Check((s == this->At(other)) == equal && (s != this->At(other)) == !equal, "== and !=");
+                }
+                break;
+            case 8:  // sorting, iterator arithmetic, at
+                if constexpr (kRandomAccess<C>) {
+                    if (c.Below(2) && std::is_assignable<decltype(*s.begin()), E>::value) {
+                        if constexpr (std::is_assignable<decltype(*s.begin()), E>::value) {
+                            std::sort(s.begin(), s.end(),
+                                      [](const E& iA, const E& iB) { return K::Of(iA) < K::Of(iB); });
+                            std::sort(m.begin(), m.end());
+                        }
+                    } else if (n) {
+                        auto first = s.begin();
+                        c.Check(K::Of(first[static_cast<std::ptrdiff_t>(i)]) == m[i] &&
+                                    K::Of(*(first + static_cast<std::ptrdiff_t>(i))) == m[i] &&
+                                    static_cast<std::size_t>(s.end() - first) == n && first < s.end(),
+                                "iterator arithmetic");
+                        if constexpr (HasAt<C>::value) c.Check(K::Of(s.at(i)) == m[i], "at");
+                    }
+                }
+                break;
+            default:  // emplace at a position
+                if constexpr (HasEmplaceAt<C>::value && kIsVector) {
+                    typename C::iterator it;
+                    if (c.Faulty(Context::kCopies, [&] { it = s.emplace(pos(), K::Make(v)); })) {
+                        Failed(s, m);
+                        break;
+                    }
+                    m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), v);
+                    c.Check(offset(it) == at && K::Of(*it) == v, "emplace gives the new element");
+                }
+                break;
+        }
+    }
+
     // The i-th element, by index or by walking.
     static decltype(auto) Nth(C& ioC, std::size_t iIndex) {
         if constexpr (kIsVector)
@@ -542,6 +721,11 @@ public:
         const auto pos = std::find(m.begin(), m.end(), v);
         const bool present = pos != m.end();
         const std::size_t i = m.empty() ? 0 : c.Below(static_cast<unsigned>(m.size()));
+        if (c.Below(6) == 0) {
+            Surface(s, m, slot, v);
+            this->CheckAll();
+            return;
+        }
         switch (c.Below(10)) {
             case 0:
             case 1: {  // insert of a copy or an rvalue, or emplace: refused for a stored value
@@ -623,6 +807,59 @@ public:
 
 private:
     std::vector<int> Read(const C& iC) override { return Values(iC); }
+
+    static void Add(std::vector<int>& ioModel, int iValue) {
+        if (std::find(ioModel.begin(), ioModel.end(), iValue) == ioModel.end()) ioModel.push_back(iValue);
+    }
+
+    // The std surface: reserve, ranges, lists, order-free comparison, where C has them.
+    void Surface(C& s, std::vector<int>& m, unsigned slot, int v) {
+        Context& c = this->_c;
+        const E e = K::Make(v);
+        const E other = K::Make((v + 1) % kValues);
+        switch (c.Below(4)) {
+            case 0:  // reserve: the elements stay, in their order
+                if constexpr (HasReserve<C>::value) {
+                    const std::size_t want = m.size() + c.Below(100);
+                    if (!c.Faulty(Context::kCopies, [&] { s.reserve(want); }))
+                        c.Check(s.bucket_count() > 0, "bucket_count after reserve");
+                }
+                break;
+            case 1:  // insert of a range: each element not stored, in order
+                if constexpr (HasRangeInsert<C>::value) {
+                    const E range[] = {e, other, e};
+                    if (c.Faulty(Context::kAll, [&] { s.insert(std::begin(range), std::end(range)); })) {
+                        m = Values(s);  // std's basic guarantee: some of the range inserted
+                        break;
+                    }
+                    Add(m, v);
+                    Add(m, (v + 1) % kValues);
+                }
+                break;
+            case 2:  // construction from an initializer list (duplicates refused)
+                if constexpr (kListConstructible<C>) {
+                    if (slot == Base::kView) break;
+                    std::unique_ptr<C> made;
+                    if (c.Faulty(Context::kAll, [&] { made.reset(new C{e, other, e}); })) break;
+                    s = std::move(*made);
+                    m.clear();
+                    Add(m, v);
+                    Add(m, (v + 1) % kValues);
+                }
+                break;
+            default:  // == and != with another slot: the same elements in any order
+                if constexpr (HasEquality<C>::value) {
+                    const unsigned to = this->AnySlot();
+                    std::vector<int> a = m, b = this->_model[to];
+                    std::sort(a.begin(), a.end());
+                    std::sort(b.begin(), b.end());
+                    bool equal = false;
+                    if (!c.Faulty(Context::kAll, [&] { equal = s == this->At(to); }))
+                        c.Check(equal == (a == b), "== of sets is order-free");
+                }
+                break;
+        }
+    }
 };
 
 // --- Map and multimap --------------------------------------------------------------------------
@@ -666,6 +903,11 @@ public:
         const int v = c.Value();
         auto pos = std::find_if(m.begin(), m.end(), [&](const std::pair<int, int>& e) { return e.first == k; });
         const bool present = pos != m.end();
+        if (c.Below(6) == 0) {
+            Surface(s, m, slot, k, v);
+            this->CheckAll();
+            return;
+        }
         switch (c.Below(11)) {
             case 0:
             case 1: {  // insert and try_emplace: refused for a stored key, nothing built then
@@ -802,6 +1044,97 @@ private:
     }
 
     Entries Read(const C& iC) override { return EntriesOf(iC); }
+
+    // The std surface: emplace, insert of an entry and of a range, reserve, order-free ==,
+    // copies of entries and writes through bindings, construction from a list, where C has
+    // them (an entry type made from std::pair: the layer's std entries).
+    void Surface(C& s, Entries& m, unsigned slot, int k, int v) {
+        Context& c = this->_c;
+        typedef typename C::value_type Entry;
+        auto pos = std::find_if(m.begin(), m.end(), [&](const std::pair<int, int>& e) { return e.first == k; });
+        const bool present = pos != m.end();
+        const KE key = KK::Make(k);
+        const VE value = VK::Make(v);
+        switch (c.Below(8)) {
+            case 0:  // emplace and insert of an entry: refused for a stored key
+                if constexpr (HasMapEmplace<C>::value && HasEntryInsert<C>::value && kReferenceEntries<C>) {
+                    std::pair<typename C::iterator, bool> r;
+                    const bool emplace = c.Below(2);
+                    if (c.Faulty(Context::kAll, [&] {
+                            r = emplace ? s.emplace(key, value) : s.insert(std::pair<KE, VE>(key, value));
+                        }))
+                        break;
+                    c.Check(r.second == !present, "emplace and insert tell whether the key is new");
+                    if (!present) pos = m.insert(m.end(), {k, v});
+                    c.Check(KK::Of(r.first->first) == k && VK::Of(r.first->second) == pos->second, "the key's entry");
+                }
+                break;
+            case 1:  // insert of a range: each entry of a key not stored, in order
+                if constexpr (HasRangeInsert<C>::value && kReferenceEntries<C>) {
+                    const std::vector<std::pair<KE, VE>> range = {
+                        {key, value}, {KK::Make((k + 1) % kValues), value}, {key, value}};
+                    if (c.Faulty(Context::kAll, [&] { s.insert(range.begin(), range.end()); })) {
+                        m = EntriesOf(s);  // std's basic guarantee
+                        break;
+                    }
+                    for (int key2 : {k, (k + 1) % kValues})
+                        if (std::find_if(m.begin(), m.end(),
+                                         [&](const std::pair<int, int>& e) { return e.first == key2; }) == m.end())
+                            m.emplace_back(key2, v);
+                }
+                break;
+            case 2:  // reserve: the entries stay, in their order
+                if constexpr (HasReserve<C>::value) {
+                    const std::size_t want = m.size() + c.Below(100);
+                    if (!c.Faulty(Context::kCopies, [&] { s.reserve(want); }))
+                        c.Check(s.bucket_count() > 0, "bucket_count after reserve");
+                }
+                break;
+            case 3:  // == and != with another slot: the same entries in any order
+                if constexpr (HasEquality<C>::value) {
+                    const unsigned to = this->AnySlot();
+                    Entries a = m, b = this->_model[to];
+                    std::sort(a.begin(), a.end());
+                    std::sort(b.begin(), b.end());
+                    bool equal = false;
+                    if (!c.Faulty(Context::kAll, [&] { equal = s == this->At(to); }))
+                        c.Check(equal == (a == b), "== of maps is order-free");
+                }
+                break;
+            case 4:  // a copy of an entry outlives the entry
+                if constexpr (kReferenceEntries<C>) {
+                    if (!present) break;
+                    std::unique_ptr<Entry> copy;
+                    if (c.Faulty(Context::kCopies, [&] { copy.reset(new Entry(*s.find(key))); })) break;
+                    auto e = *s.find(key);
+                    s.erase(key);
+                    c.Check(KK::Of(e.first) == k && VK::Of(e.second) == pos->second && KK::Of(copy->first) == k &&
+                                VK::Of(copy->second) == pos->second,
+                            "a copy of an entry keeps its key and value");
+                    m.erase(pos);
+                }
+                break;
+            case 5:  // every value written through a structured binding
+                if constexpr (kReferenceEntries<C> && std::is_assignable<VE&, const VE&>::value) {
+                    for (auto& [entryKey, entryValue] : s) {
+                        static_cast<void>(entryKey);
+                        entryValue = value;
+                    }
+                    for (std::pair<int, int>& e : m) e.second = v;
+                }
+                break;
+            default:  // construction from an initializer list: the first entry of a key wins
+                if constexpr (kListConstructible<C> && kReferenceEntries<C>) {
+                    if (slot == Base::kView) break;
+                    const VE second = VK::Make((v + 1) % kValues);
+                    std::unique_ptr<C> made;
+                    if (c.Faulty(Context::kAll, [&] { made.reset(new C{{key, value}, {key, second}}); })) break;
+                    s = std::move(*made);
+                    m = {{k, v}};
+                }
+                break;
+        }
+    }
 };
 
 template <class KE, class VE>
@@ -828,6 +1161,11 @@ public:
         // Fewer keys than elsewhere: keys with several values.
         const int k = c.Value() % 12;
         const int v = c.Value();
+        if (c.Below(6) == 0) {
+            Surface(s, m, k, v);
+            this->CheckAll();
+            return;
+        }
         switch (c.Below(9)) {
             case 0:
             case 1: {  // insert and emplace: never refused, at the end of the order
@@ -942,6 +1280,59 @@ private:
     }
 
     Entries Read(const C& iC) override { return EntriesOf(iC); }
+
+    // The std surface: lookups by a view of a string key, order-free ==, insert of an entry,
+    // copies of entries, where C has them.
+    void Surface(C& s, Entries& m, int k, int v) {
+        Context& c = this->_c;
+        const KE key = KK::Make(k);
+        switch (c.Below(4)) {
+            case 0:  // count and find by a std::string_view of a string key
+                if constexpr (std::is_same<KE, std::string>::value && HasViewLookup<C>::value) {
+                    std::size_t n = 0;
+                    bool found = false;
+                    if (c.Faulty(Context::kAll, [&] {
+                            n = s.count(std::string_view(key));
+                            found = s.find(std::string_view(key)) != s.end();
+                        }))
+                        break;
+                    const std::size_t want = ValuesOf(m, k).size();
+                    c.Check(n == want && found == (want != 0), "count and find by a view");
+                }
+                break;
+            case 1:  // == and != with another slot: the same entries in any order
+                if constexpr (HasEquality<C>::value) {
+                    const unsigned to = this->AnySlot();
+                    Entries a = m, b = this->_model[to];
+                    std::sort(a.begin(), a.end());
+                    std::sort(b.begin(), b.end());
+                    bool equal = false;
+                    if (!c.Faulty(Context::kAll, [&] { equal = s == this->At(to); }))
+                        c.Check(equal == (a == b), "== of multimaps is order-free");
+                }
+                break;
+            case 2:  // insert of an entry
+                if constexpr (HasEntryInsert<C>::value && kReferenceEntries<C>) {
+                    typename C::iterator it;
+                    if (c.Faulty(Context::kAll, [&] { it = s.insert(std::pair<KE, VE>(key, VK::Make(v))); })) break;
+                    m.emplace_back(k, v);
+                    c.Check(KK::Of(it->first) == k && VK::Of(it->second) == v, "insert gives the new entry");
+                }
+                break;
+            default:  // a copy of an entry outlives the entry
+                if constexpr (kReferenceEntries<C>) {
+                    if (m.empty()) break;
+                    const std::size_t j = c.Below(static_cast<unsigned>(m.size()));
+                    auto it = std::next(s.begin(), static_cast<std::ptrdiff_t>(j));
+                    auto e = *it;
+                    s.erase(it);
+                    c.Check(KK::Of(e.first) == m[j].first && VK::Of(e.second) == m[j].second,
+                            "a copy of an entry keeps its key and value");
+                    m.erase(m.begin() + static_cast<std::ptrdiff_t>(j));
+                }
+                break;
+        }
+    }
 };
 
 // --- The driver ------------------------------------------------------------------------------
