@@ -8,6 +8,8 @@
 //   hash_long   Hash<long>                   std::unordered_set<long>, absl, absl_node, boost, boost_node
 //   map_long    HashMap<long, long>          std::unordered_map<long, long>, and the same peers
 //   map_string  HashMap<std::string, int>    std::unordered_map<std::string, int>, and the same peers
+//   multi_long  HashMultiMap<long, long>     std::unordered_multimap<long, long>, boost_node: 100 values
+//               per key, the keys interleaved; a walk is count(k) and equal_range(k) of every key
 // The keys of a size are made once, outside the measured runs: distinct longs in a scattered
 // order of values, the strings of StringKeys as std::string.
 #include <algorithm>
@@ -270,6 +272,48 @@ struct StringMapIterateValues : StringMapFilledValues<C> {
     }
 };
 
+// The multimap: value j of n goes to key j % (n / 100), so each key has about 100 values.
+inline long MultiKey(std::size_t j, std::size_t n) { return static_cast<long>(j % (n / 100 + 1)); }
+
+template <class C>
+struct MultiInsertValues : ValueWork<C> {
+    using ValueWork<C>::ValueWork;
+    std::uint64_t Run() override {
+        C& c = this->_c.emplace();
+        for (std::size_t j = 0; j < this->_n; ++j) c.emplace(MultiKey(j, this->_n), static_cast<long>(j));
+        return c.size();
+    }
+};
+
+// The values of a key through equal_range: a pair of iterators (std's), or a range.
+template <class R, class = void>
+struct IsIteratorPair : std::false_type {};
+template <class R>
+struct IsIteratorPair<R, std::void_t<decltype(std::declval<R>().second)>> : std::true_type {};
+
+template <class C>
+struct MultiWalkValues : ValueWork<C> {
+    explicit MultiWalkValues(const KeySet& iKeys) : ValueWork<C>(iKeys) {
+        C& c = this->_c.emplace();
+        for (std::size_t j = 0; j < this->_n; ++j) c.emplace(MultiKey(j, this->_n), static_cast<long>(j));
+    }
+    void Finish() override {}
+    std::uint64_t Run() override {
+        const C& c = *this->_c;
+        std::uint64_t sum = 0;
+        for (long k = 0; k <= MultiKey(this->_n - 1, this->_n) && k < static_cast<long>(this->_n); ++k) {
+            sum += c.count(k);
+            auto range = c.equal_range(k);
+            if constexpr (IsIteratorPair<decltype(range)>::value) {
+                for (auto it = range.first; it != range.second; ++it) sum += static_cast<std::uint64_t>((*it).second);
+            } else {
+                for (auto it = range.begin(); it != range.end(); ++it) sum += static_cast<std::uint64_t>((*it).second);
+            }
+        }
+        return sum;
+    }
+};
+
 // --- The rows --------------------------------------------------------------------------------
 
 // A type passed as a value, to the generic lambda that adds one implementation's rows.
@@ -321,6 +365,15 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
              TypeOf<XELZorTyped::HashMap<std::string, int>>(), "typed");
     hashRows(TypeOf<std::unordered_set<long>>(), TypeOf<std::unordered_map<long, long>>(),
              TypeOf<std::unordered_map<std::string, int>>(), "std");
+    // Multimaps (abseil has none; boost's only as nodes).
+    AddRow<MultiInsertValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert", "typed", true);
+    AddRow<MultiInsertValues, std::unordered_multimap<long, long>>(r, "multi_long", "insert", "std", true);
+    AddRow<MultiWalkValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "walk", "typed", false);
+    AddRow<MultiWalkValues, std::unordered_multimap<long, long>>(r, "multi_long", "walk", "std", false);
+#if ZOR_BENCH_HAVE_BOOST
+    AddRow<MultiInsertValues, boost::unordered_multimap<long, long>>(r, "multi_long", "insert", "boost_node", true);
+    AddRow<MultiWalkValues, boost::unordered_multimap<long, long>>(r, "multi_long", "walk", "boost_node", false);
+#endif
 #if ZOR_BENCH_HAVE_ABSL
     hashRows(TypeOf<absl::flat_hash_set<long>>(), TypeOf<absl::flat_hash_map<long, long>>(),
              TypeOf<absl::flat_hash_map<std::string, int>>(), "absl");
