@@ -142,6 +142,14 @@ public:
     /// Releases every element; the bucket count is kept; nothing through a ReadOnly handle.
     /// The argument is not used. Ends every iterator but End().
     void Clear(XELCollec::MemoryHandling iHandling);
+    /// Grows the bucket table, when it must, so that @p iCount elements fit without a growth
+    /// (the table doubles when the size reaches its bucket count, so the count doubles until it
+    /// is above @p iCount); every element is hashed again, as in a growth. Nothing through a
+    /// ReadOnly handle. std::bad_alloc, or a hash function that throws, leaves the table as it
+    /// was. Ends no iterator. Since 1.2.
+    void Reserve(std::uint64_t iCount);
+    /// The number of buckets. Since 1.2.
+    std::uint64_t BucketCount() const;
     /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
     /// The number of elements.

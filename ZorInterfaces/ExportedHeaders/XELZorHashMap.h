@@ -4,6 +4,8 @@
 #ifndef XELZORHASHMAP_H
 #define XELZORHASHMAP_H
 
+#include <cstdint>
+
 #include "XELZorHash.h"
 #include "XELZorUtility.h"
 
@@ -95,6 +97,14 @@ public:
     /// Releases every pair; the bucket count is kept; nothing through a ReadOnly handle. The
     /// argument is not used. Ends every iterator but End().
     void Clear(XELCollec::MemoryHandling iHandling);
+    /// Grows the bucket table, when it must, so that @p iCount elements fit without a growth
+    /// (the table doubles when the size reaches its bucket count, so the count doubles until it
+    /// is above @p iCount); every element is hashed again, as in a growth. Nothing through a
+    /// ReadOnly handle. std::bad_alloc, or a hash function that throws, leaves the table as it
+    /// was. Ends no iterator. Since 1.2.
+    void Reserve(std::uint64_t iCount);
+    /// The number of buckets. Since 1.2.
+    std::uint64_t BucketCount() const;
     /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
     /// The number of pairs.
@@ -111,6 +121,10 @@ public:
      * tells them apart). One hash call and the equality calls of Find, no iterator. Since 1.2.
      */
     void* Lookup(void* iKey) const;
+    /// The address of the pair stored for @p iKey (an XELZorPair, as `*Find(iKey, null)` reads
+    /// it), or null: Lookup's calls, for a caller that needs the stored words' place (a null
+    /// value is found too). Since 1.2.
+    void* LookupPair(void* iKey) const;
     /** Batched lookup by key: `oValues[k] = Lookup(iKeys[k])` for k = 0 to @p iCount - 1;
      * returns how many keys were found (a found key whose value is null counts). The keys go
      * in groups of 32 whose memory is fetched in parallel. Call order: as XELZorHash's batched

@@ -4,7 +4,10 @@
 #ifndef XELZORHASHMULTIMAP_H
 #define XELZORHASHMULTIMAP_H
 
+#include <cstdint>
+
 #include "XELZorHash.h"
+#include "XELZorHashMap.h"
 #include "XELZorUtility.h"
 
 /** A hash multimap of void* keys and values, kept in insertion order.
@@ -34,6 +37,9 @@ public:
     XELZorHashMultiMap(XELZorAllocator iKeyAllocator, XELZorAllocator iValueAllocator, XELZorHashCompare iCompare);
     /// The default multimap: keys and values are pointers; pairs hashed by key, compared by both.
     explicit XELZorHashMultiMap(XELZorHashCompare iCompare = XELZorHashCompare{XELZorPairHash, XELZorPairEqual});
+    /// An empty multimap with @p iTrait's compare and a copy of its element policy (as the
+    /// map's: every member treats the elements as pair blocks); 11 buckets. Since 1.2.
+    explicit XELZorHashMultiMap(const XELZorTraitMap& iTrait);
     /// \copydoc XELZorHashMap::~XELZorHashMap
     ~XELZorHashMultiMap();
 
@@ -65,10 +71,23 @@ public:
     XELZorIterator Find(void* iKey, void* iValue) const;
     /// \copydoc XELZorHashMap::FindPair
     XELZorPair FindPair(void* iKey, void* iValue) const;
+    /** The next stored pair after @p iIt's, in insertion order, equal to the probe {@p iKey,
+     * @p iValue}, or the empty iterator: a lookup that goes on from a pair that equals the
+     * probe (one a Find or FindNext with the same probe gave), so that walking all the pairs
+     * equal to a probe costs one step each instead of a Find from the start each. Only pairs
+     * of @p iIt's recorded hash are compared, stored pair first, and the hash function is not
+     * called. Fatal: the empty iterator, or one of another collection (@ref fatal_messages).
+     * Since 1.2.
+     */
+    XELZorIterator FindNext(const XELZorIterator& iIt, void* iKey, void* iValue) const;
     /// \copydoc XELZorHashMap::Erase
     XELZorIterator Erase(XELZorIterator iIt);
     /// \copydoc XELZorHashMap::Clear
     void Clear(XELCollec::MemoryHandling iHandling);
+    /// \copydoc XELZorHash::Reserve
+    void Reserve(std::uint64_t iCount);
+    /// \copydoc XELZorHash::BucketCount
+    std::uint64_t BucketCount() const;
     /// \copydoc XELZorHashMap::Shared
     unsigned int Shared() const;
     /// \copydoc XELZorHashMap::Size

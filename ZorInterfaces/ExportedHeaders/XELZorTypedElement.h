@@ -1,59 +1,67 @@
 /** @file
- * XELZorTypedElement: the element kinds of the typed containers and the policies, hash and
- * equality functions the typed layer writes for them.
+ * XELZorTypedElement: the element kinds of the typed containers, the hash and equality
+ * function objects users name, and the layer's internals in XELZorTyped::detail.
  *
- * An element type `E` of a typed container is one of two kinds:
+ * An element type `E` of a typed container is one of two kinds, each one class of policies
+ * (detail::Borrowed, detail::Owned) that the containers call without asking which it is:
  * - **borrowed**, `E = T*`: the container holds the caller's pointers and neither owns nor
  *   frees them (the library's pointer and storage policies). Hashed and compared by identity
  *   by default, or by the caller's function objects over the pointee.
- * - **owned**, any other object type `E = T`: each element is a heap `T` that the container
- *   owns. Insertion adopts a `std::unique_ptr<T>` or constructs in place; erase, clear and
- *   destruction delete it; a copy of the container (typed or untyped) copies each object with
- *   T's copy constructor. Hashed with `std::hash` and compared with `std::equal_to<>` over the
- *   content by default.
+ * - **owned**, any other object type `E = T`: the container holds T objects in place: in the
+ *   vector's slots (slots of T's size and alignment), inside the node's own allocation for a
+ *   list, a set or a map (one allocation per element; a map's key and value in one block).
+ *   Hashed with `std::hash` and compared with `std::equal_to<>` over the content by default.
  *
- * How a typed operation hands a new element to the library: the word it passes to the
- * export is the tagged address (bit 0 set) of an XELZorTyped::Probe on the caller's stack. The
- * owned kinds' Store entry makes the element from the probe (adopting a unique_ptr, copying a
- * key, constructing from arguments); a word without the tag is an element read from another
- * container (a copy), and is copied. The hash and equality functions read a probe's key the
- * same way, which is how a lookup by another type (a `std::string_view` against `std::string`
- * keys) reaches the caller's function objects. Stored owned elements are heap objects of at
- * least two bytes, so their addresses never carry the tag.
+ * How a typed operation hands a new element to the library: the word it passes to the export
+ * is the tagged address (bit 0 set) of a detail::Probe on the caller's stack, whose _make
+ * builds the element where the library stores it; a word without the tag is the address of an
+ * element to copy (an untyped copy of the container, or a move while the vector grows). The
+ * hash and equality functions read a probe's key the same way, which is how a lookup by
+ * another type (a `std::string_view` against `std::string` keys) reaches the caller's function
+ * objects. Stored elements and the sources of copies are aligned to two bytes at least, so
+ * their addresses never carry the tag.
  */
-#ifndef XELZORTYPEDELEMENT_H
-#define XELZORTYPEDELEMENT_H
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#    error "the typed containers (XELZorTyped*.h) need C++17: compile with -std=c++17 or later"
+#else
+#    ifndef XELZORTYPEDELEMENT_H
+#        define XELZORTYPEDELEMENT_H
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <type_traits>
-#include <utility>
+#        include <array>
+#        include <cstddef>
+#        include <cstdint>
+#        include <cstring>
+#        include <deque>
+#        include <functional>
+#        include <iterator>
+#        include <list>
+#        include <map>
+#        include <memory>
+#        include <new>
+#        include <set>
+#        include <string>
+#        include <string_view>
+#        include <tuple>
+#        include <type_traits>
+#        include <unordered_map>
+#        include <unordered_set>
+#        include <utility>
+#        include <vector>
 
-#include "XELZor.h"
-#include "XELZorHash.h"
-#include "XELZorMemory.h"
-#include "XELZorUtility.h"
+#        include "XELZor.h"
+#        include "XELZorHash.h"
+#        include "XELZorMemory.h"
+#        include "XELZorUtility.h"
 
 /// Keeps a rarely taken path out of the caller's code, so the common path needs no frame.
-#if defined(__GNUC__)
-#    define XELZOR_TYPED_COLD __attribute__((noinline, cold))
-#else
-#    define XELZOR_TYPED_COLD
-#endif
+#        if defined(__GNUC__)
+#            define XELZOR_TYPED_COLD __attribute__((noinline, cold))
+#        else
+#            define XELZOR_TYPED_COLD
+#        endif
 
 /// The typed containers: thin templates over the exported handles.
 namespace XELZorTyped {
-
-/// Folds a `std::size_t` hash into the library's 32-bit hash: a multiplication by an odd
-/// constant (a bijection) whose two halves are combined, so every bit of @p iHash counts.
-inline unsigned int Fold(std::size_t iHash) {
-    const std::uint64_t x = static_cast<std::uint64_t>(iHash) * 0x9E3779B97F4A7C15ull;
-    return static_cast<unsigned int>(x >> 32) ^ static_cast<unsigned int>(x);
-}
 
 /// The default hash of owned elements: `std::hash<T>`; for `std::string` also transparent, so
 /// a `std::string_view` or a C string finds a `std::string` without building one.
@@ -74,22 +82,43 @@ struct DefaultHash<std::string> {
 /// pointer hash, so a typed container agrees with an untyped one made with the defaults.
 struct Identity {};
 
-/// A new element's description, on the caller's stack: handed to the library as a tagged
-/// word, read by the layer's Store, hash and equality entries.
+/// The layer's internals: nothing here is called by users.
+namespace detail {
+
+/// Folds a `std::size_t` hash into the library's 32-bit hash: a multiplication by an odd
+/// constant (a bijection) whose two halves are combined, so every bit of @p iHash counts.
+inline unsigned int Fold(std::size_t iHash) {
+    const std::uint64_t x = static_cast<std::uint64_t>(iHash) * 0x9E3779B97F4A7C15ull;
+    return static_cast<unsigned int>(x >> 32) ^ static_cast<unsigned int>(x);
+}
+
+/// A new element's (or a lookup's) description, on the caller's stack: handed to the library
+/// as a tagged word, read by the layer's Store, hash and equality entries.
 struct alignas(8) Probe {
-    /// What the hash and equality read: a stored-element word (borrowed), or the address of
-    /// the key object (owned; of another type for a heterogeneous lookup).
+    /// What the hash and equality read: the address of the key object (of another type for a
+    /// heterogeneous lookup).
     const void* _key;
     /// The 32-bit hash of _key.
     unsigned int (*_hash)(const void* iKey);
-    /// Whether the stored element word @p iStored equals _key.
+    /// Whether the stored key at @p iStored equals _key.
     bool (*_equal)(const void* iStored, const void* iKey);
-    /// Makes the word to store (called by Store); null for a lookup.
-    void* (*_make)(Probe& ioProbe);
-    /// What _make reads: a `std::unique_ptr`, a key, a tuple of arguments.
+    /// Builds the element at @p iWhere (called by Store); null for a lookup.
+    void (*_make)(void* iWhere, Probe& ioProbe);
+    /// What _make reads: an object to copy or move, a tuple of arguments.
     void* _source;
-    /// Multimap lookups: equal keys to pass over before the one wanted.
-    unsigned int _skip;
+    /// The hash once computed (a refused insertion looks the key up again): valid when _hashed.
+    unsigned int _hashValue = 0;
+    /// Whether _hashValue is.
+    bool _hashed = false;
+
+    /// The 32-bit hash of _key, computed once.
+    unsigned int HashOnce() {
+        if (!_hashed) {
+            _hashValue = _hash(_key);
+            _hashed = true;
+        }
+        return _hashValue;
+    }
 };
 
 /// The word that stands for @p ioProbe: its address with bit 0 set.
@@ -103,31 +132,109 @@ inline Probe& ProbeOf(const void* iWord) {
     return *reinterpret_cast<Probe*>(reinterpret_cast<std::uintptr_t>(iWord) & ~std::uintptr_t(1));
 }
 
-/// Set while a typed vector moves its elements to new storage: the owned vector policy then
-/// hands each pointer over instead of copying it, and the old storage lets go without deleting.
-inline bool& Moving() {
-    static thread_local bool moving = false;
-    return moving;
+/// A flag of this thread, set for the lifetime of a scope and restored after it.
+template <class Tag>
+struct Flag {
+    /// The flag.
+    static bool& Get() {
+        static thread_local bool flag = false;
+        return flag;
+    }
+    /// Sets the flag to @p iOn for its lifetime.
+    struct Scope {
+        /// Sets it.
+        explicit Scope(bool iOn = true) : _was(Get()) { Get() = iOn; }
+        /// Restores it.
+        ~Scope() { Get() = _was; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        bool _was;
+    };
+};
+/// Set while a typed vector moves its elements (growth, a push of an rvalue): Store then moves
+/// from the source instead of copying it. Cleared while the element's own code runs.
+typedef Flag<struct MovingTag> Moving;
+/// Set while a typed multimap of word keys looks a key up: its equality then compares keys;
+/// otherwise (an insertion) it is false, so no entry is ever refused.
+typedef Flag<struct LookingUpTag> LookingUp;
+
+/// The policy of owned elements kept in their node's allocation (a list, a set, a map's
+/// entry) or in slots of their size and alignment (a vector): the library's carving policy.
+template <std::size_t kAlign>
+XELZorAllocator CarvedPolicy(XELZorAllocator::StoreFunc iStore, XELZorAllocator::ReleaseFunc iRelease,
+                             std::size_t iSize) {
+    return XELZorCarvingAllocator(iStore, iRelease, iSize, kAlign);
 }
 
-/// Sets Moving() for its lifetime.
-struct MovingScope {
-    /// Sets the flag.
-    MovingScope() { Moving() = true; }
-    /// Clears it.
-    ~MovingScope() { Moving() = false; }
-    MovingScope(const MovingScope&) = delete;
-    MovingScope& operator=(const MovingScope&) = delete;
-};
+/// Fatal for a copy of an element type that cannot be copied (an untyped copy of a handle):
+/// "AssertionFailed:elementTypeCanBeCopied".
+inline void UncopyableCopied() {
+    const bool elementTypeCanBeCopied = false;
+    XELZOR_CHECK(elementTypeCanBeCopied);
+}
 
-/// What an element kind is: the word kept in a slot, how it reads, the policies. Owned kind.
+/** Whether @p T can really be copied. `std::is_copy_constructible` says yes for a standard
+ * container of elements that cannot be copied (its copy constructor is declared for every
+ * element type and fails only when instantiated), so the standard containers, pairs and tuples
+ * answer for their elements here: a typed container of them then never instantiates a copy.
+ */
+template <class T>
+struct Copyable : std::is_copy_constructible<T> {};
+template <class T, class A>
+struct Copyable<std::vector<T, A>> : Copyable<T> {};
+template <class T, class A>
+struct Copyable<std::list<T, A>> : Copyable<T> {};
+template <class T, class A>
+struct Copyable<std::deque<T, A>> : Copyable<T> {};
+template <class T, std::size_t N>
+struct Copyable<std::array<T, N>> : Copyable<T> {};
+template <class A, class B>
+struct Copyable<std::pair<A, B>> : std::conjunction<Copyable<A>, Copyable<B>> {};
+template <class... T>
+struct Copyable<std::tuple<T...>> : std::conjunction<Copyable<T>...> {};
+template <class K, class C, class A>
+struct Copyable<std::set<K, C, A>> : Copyable<K> {};
+template <class K, class C, class A>
+struct Copyable<std::multiset<K, C, A>> : Copyable<K> {};
+template <class K, class V, class C, class A>
+struct Copyable<std::map<K, V, C, A>> : std::conjunction<Copyable<K>, Copyable<V>> {};
+template <class K, class V, class C, class A>
+struct Copyable<std::multimap<K, V, C, A>> : std::conjunction<Copyable<K>, Copyable<V>> {};
+template <class K, class H, class E, class A>
+struct Copyable<std::unordered_set<K, H, E, A>> : Copyable<K> {};
+template <class K, class H, class E, class A>
+struct Copyable<std::unordered_multiset<K, H, E, A>> : Copyable<K> {};
+template <class K, class V, class H, class E, class A>
+struct Copyable<std::unordered_map<K, V, H, E, A>> : std::conjunction<Copyable<K>, Copyable<V>> {};
+template <class K, class V, class H, class E, class A>
+struct Copyable<std::unordered_multimap<K, V, H, E, A>> : std::conjunction<Copyable<K>, Copyable<V>> {};
+
+/// The probe's _make that constructs an @p E from the tuple of arguments at _source.
+template <class E, class Tuple>
+void MakeFromTuple(void* iWhere, Probe& ioProbe) {
+    std::apply([iWhere](auto&&... iArgs) { ::new (iWhere) E(std::forward<decltype(iArgs)>(iArgs)...); },
+               std::move(*static_cast<Tuple*>(ioProbe._source)));
+}
+
+/** The owned kind: T objects in place.
+ *
+ * Supplies what the containers need of a kind: the types their members take and give, how a
+ * stored word reads as the element, how a new element is made from a value or arguments (the
+ * word to hand over), the element policies of each container, copyability and the default
+ * hash and equality.
+ */
 template <class E>
-struct Element {
+struct Owned {
     static_assert(std::is_object<E>::value && !std::is_array<E>::value && !std::is_const<E>::value,
                   "an element type is an object type T (owned) or a pointer T* (borrowed)");
-    static_assert(sizeof(E) >= 2, "an owned element type needs at least two bytes");
     /// Whether the container owns its elements.
     static constexpr bool kOwned = true;
+    /// Whether the element type can be copied (so can the container).
+    static constexpr bool kCopyable = Copyable<E>::value;
+    /// Whether an element fits one word of a map's pair in place: trivially copyable and at
+    /// most a word in size and alignment.
+    static constexpr bool kWord =
+        std::is_trivially_copyable<E>::value && sizeof(E) <= sizeof(void*) && alignof(E) <= alignof(void*);
     /// The element type.
     typedef E value_type;
     /// What an iterator yields.
@@ -136,214 +243,194 @@ struct Element {
     typedef const E& const_reference;
     /// What a lookup takes.
     typedef const E& key_arg;
+    /// What the hash and equality function objects are called with.
+    typedef E Object;
+    /// The default hash.
+    typedef DefaultHash<E> Hash;
+    /// The default equality.
+    typedef std::equal_to<> Equal;
 
-    /// The element behind a stored word.
-    static E& Read(void* iWord) { return *static_cast<E*>(iWord); }
+    /// The element at a stored word (its block or slot).
+    static E& Read(void* iWord) { return *std::launder(static_cast<E*>(iWord)); }
+    /// The element at a stored word, constant.
+    static const E& Read(const void* iWord) { return *std::launder(static_cast<const E*>(iWord)); }
 
-    /// A new heap copy of the element at @p iWord; fatal for a type that cannot be copied,
-    /// "AssertionFailed:elementTypeCanBeCopied" (an untyped copy of the handle).
-    static void* Copy(const void* iWord) {
-        if constexpr (std::is_copy_constructible<E>::value) {
-            return new E(*static_cast<const E*>(iWord));
+    /// Builds a stored element at @p iWhere from @p iWord: the probe's making, or a copy of the
+    /// element at @p iWord (a move while Moving is set).
+    static void Build(void* iWhere, void* iWord) {
+        if (IsProbe(iWord)) {
+            Probe& probe = ProbeOf(iWord);
+            probe._make(iWhere, probe);
         } else {
-            const bool elementTypeCanBeCopied = false;
-            XELZOR_CHECK(elementTypeCanBeCopied);
-            return nullptr;
+            BuildFrom(iWhere, iWord);
         }
     }
-    /// The word to store for @p iWord: made from the probe it stands for, or a copy.
-    static void* Make(void* iWord) { return IsProbe(iWord) ? ProbeOf(iWord)._make(ProbeOf(iWord)) : Copy(iWord); }
-
-    /// List and hash Store entry: the word into the node's slot.
-    static void StoreInSlot(void* iSlot, void* iWord) { *static_cast<void**>(iSlot) = Make(iWord); }
-    /// List and hash Release entry: deletes the element in the node's slot.
-    static void ReleaseInSlot(void* iSlot) { delete *static_cast<E**>(iSlot); }
-    /// Vector Store entry: the slot gets a new element, or, while moving, the old one's pointer.
-    static void StoreInVector(void* iSlot, void* iWord) {
-        *static_cast<void**>(iSlot) = (!iWord || (Moving() && !IsProbe(iWord))) ? iWord : Make(iWord);
+    /// Builds a stored element at @p iWhere as a copy of the element at @p iWord (a move while
+    /// Moving is set). A vector's words are always such: its slots have the element's own
+    /// alignment, which may leave bit 0 set.
+    static void BuildFrom(void* iWhere, void* iWord) {
+        if (Moving::Get()) {
+            E& source = *static_cast<E*>(iWord);
+            Moving::Scope own(false);
+            if constexpr (std::is_move_constructible<E>::value &&
+                          (std::is_nothrow_move_constructible<E>::value || !kCopyable))
+                ::new (iWhere) E(std::move(source));
+            else
+                CopyInto(iWhere, source);
+        } else {
+            CopyInto(iWhere, *static_cast<const E*>(iWord));
+        }
     }
-    /// Vector Release entry (the address of a variable holding the slot): deletes the
-    /// element, except while its storage moves.
-    static void ReleaseInVector(void* iHolder) {
-        if (!Moving()) delete **static_cast<E***>(iHolder);
-    }
-
-    /// The policy of a list, a set or one side of a map.
-    static XELZorAllocator NodePolicy() {
-        return XELZorAllocator(nullptr, nullptr, StoreInSlot, ReleaseInSlot, XELZorMemGet, nullptr, sizeof(void*));
-    }
-    /// The policy of a vector.
-    static XELZorAllocator VectorPolicy() {
-        return XELZorAllocator(XELZorMemAlloc, XELZorMemFree, StoreInVector, ReleaseInVector, XELZorMemGet, nullptr,
-                               sizeof(void*));
+    /// A copy of @p iSource at @p iWhere; fatal for a type that cannot be copied.
+    static void CopyInto(void* iWhere, const E& iSource) {
+        if constexpr (kCopyable)
+            ::new (iWhere) E(iSource);
+        else
+            UncopyableCopied();
     }
 
-    /// The probe's _make of an insertion from a `std::unique_ptr<E>`: adopts it.
-    static void* Adopt(Probe& ioProbe) { return static_cast<std::unique_ptr<E>*>(ioProbe._source)->release(); }
-    /// The probe's _make of an insertion of a key object: a copy of it.
-    static void* CopyKey(Probe& ioProbe) { return Copy(ioProbe._key); }
+    /// List and hash Store entry: builds the element in its block.
+    static void StoreInBlock(void* iBlock, void* iWord) { Build(iBlock, iWord); }
+    /// List and hash Release entry: destroys the element in its block.
+    static void ReleaseInBlock(void* iBlock) { Read(iBlock).~E(); }
+    /// Vector Store entry: builds the element in its slot from the one at @p iWord.
+    static void StoreInSlot(void* iSlot, void* iWord) { BuildFrom(iSlot, iWord); }
+    /// Vector Release entry (the address of a variable holding the slot): destroys it.
+    static void ReleaseInSlot(void* iHolder) { Read(*static_cast<void**>(iHolder)).~E(); }
+
+    /// The policy of a list or a set: each element in a block of its own size and alignment,
+    /// carved from its node.
+    static XELZorAllocator NodePolicy() { return CarvedPolicy<alignof(E)>(StoreInBlock, ReleaseInBlock, sizeof(E)); }
+    /// The policy of a vector: each element in a slot of its own size and alignment.
+    static XELZorAllocator VectorPolicy() { return CarvedPolicy<alignof(E)>(StoreInSlot, ReleaseInSlot, sizeof(E)); }
+
+    /// Calls @p iThen with the word of a new element built from @p iArgs where it is stored
+    /// (nothing is built for an element refused).
+    template <class Then, class... Args>
+    static decltype(auto) WithNew(Then&& iThen, Args&&... iArgs) {
+        auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
+        Probe probe{nullptr, nullptr, nullptr, MakeFromTuple<E, decltype(args)>, &args};
+        return iThen(ProbeWord(probe));
+    }
+    /// Calls @p iThen with the word of a new element of a set, copied (moved, from an rvalue)
+    /// from @p iValue when it is stored; @p F hashes and compares it.
+    template <class F, class Then, class Value>
+    static decltype(auto) WithKeyed(Then&& iThen, Value&& iValue) {
+        auto args = std::forward_as_tuple(std::forward<Value>(iValue));
+        Probe probe{std::addressof(iValue), F::template ProbeHash<E>, F::template ProbeEqual<E>,
+                    MakeFromTuple<E, decltype(args)>, &args};
+        return iThen(ProbeWord(probe));
+    }
+    /// Calls @p iThen with the word of a lookup of @p iKey (an E, or another type @p F takes).
+    template <class F, class Q, class Then>
+    static decltype(auto) WithLookup(const Q& iKey, Then&& iThen) {
+        Probe probe = F::Lookup(iKey);
+        return iThen(ProbeWord(probe));
+    }
+    /// The hash of a word of a set: a probe's, or a stored element's under @p F.
+    template <class F>
+    static unsigned int HashWord(const void* iWord) {
+        if (IsProbe(iWord)) return ProbeOf(iWord).HashOnce();
+        return F::HashOf(Read(iWord));
+    }
+    /// Whether the stored element at @p iStored equals the word @p iWord (a probe, or another
+    /// stored element when a set is copied).
+    template <class F>
+    static bool EqualWord(const void* iStored, const void* iWord) {
+        if (IsProbe(iWord)) {
+            const Probe& probe = ProbeOf(iWord);
+            return probe._equal(iStored, probe._key);
+        }
+        return F::EqualTo(Read(iStored), Read(iWord));
+    }
 };
 
-/// Borrowed kind: the caller's pointers, held as they are.
-template <class T>
-struct Element<T*> {
+/// The borrowed kind: the caller's pointers, held as they are.
+template <class E>
+struct Borrowed {
+    /// The pointee.
+    typedef std::remove_pointer_t<E> T;
     /// Whether the container owns its elements.
     static constexpr bool kOwned = false;
+    /// Pointers can always be copied.
+    static constexpr bool kCopyable = true;
+    /// A pointer is a word.
+    static constexpr bool kWord = true;
     /// The element type.
-    typedef T* value_type;
+    typedef E value_type;
     /// What an iterator yields: the pointer, by value.
-    typedef T* reference;
+    typedef E reference;
     /// What a constant iterator yields.
-    typedef T* const_reference;
+    typedef E const_reference;
     /// What a lookup takes.
-    typedef T* key_arg;
+    typedef E key_arg;
+    /// What the hash and equality function objects are called with: the pointee (bytes for
+    /// `void*`, which only identity can hash).
+    typedef std::conditional_t<std::is_void<T>::value, const unsigned char, T> Object;
+    /// The default hash: identity.
+    typedef Identity Hash;
+    /// The default equality: identity.
+    typedef Identity Equal;
 
     /// The pointer a stored word is.
-    static T* Read(void* iWord) { return static_cast<T*>(iWord); }
+    static E Read(void* iWord) { return static_cast<E>(iWord); }
     /// The word of a pointer.
-    static void* Word(T* iPtr) { return const_cast<void*>(static_cast<const void*>(iPtr)); }
+    static void* Word(E iPtr) { return const_cast<void*>(static_cast<const void*>(iPtr)); }
     /// The policy of a list, a set or one side of a map: the library's pointer policy.
     static XELZorAllocator NodePolicy() { return XELZorPointerAllocator(); }
     /// The policy of a vector: the library's storage policy.
     static XELZorAllocator VectorPolicy() { return XELZorStorageAllocator(); }
-};
-
-/// How an iterator of a vector, a list or a set reads its element (@p Const: as constant).
-template <class E, bool Const>
-struct ElementReader {
-    /// The element type.
-    typedef typename Element<E>::value_type value_type;
-    /// What `*it` yields.
-    typedef std::conditional_t<Const, typename Element<E>::const_reference, typename Element<E>::reference> reference;
-    /// The reader of the constant iterator that this one converts to.
-    typedef ElementReader<E, true> ConstReader;
-    /// The element behind the word an untyped iterator reads.
-    static reference Read(void* iWord) { return Element<E>::Read(iWord); }
-};
-
-/// The hash and equality of element (or key) words of kind @p E under the caller's @p Hash
-/// and @p Equal. @p Probes: whether a hashed word may be a probe.
-template <class E, class Hash, class Equal, bool Probes = Element<E>::kOwned>
-struct Keys {
-    static_assert(std::is_empty<Hash>::value && std::is_default_constructible<Hash>::value,
-                  "a hash function object of a typed container must be stateless");
-    static_assert(std::is_empty<Equal>::value && std::is_default_constructible<Equal>::value,
-                  "an equality function object of a typed container must be stateless");
-    /// What the function objects are called with: the element, or the pointee of a borrowed
-    /// pointer (bytes for `void*`, which only identity can hash).
-    typedef std::conditional_t<std::is_void<std::remove_pointer_t<E>>::value, const unsigned char,
-                               std::remove_pointer_t<E>>
-        Object;
-    static_assert(std::is_same<Hash, Identity>::value ||
-                      std::is_invocable_r<std::size_t, const Hash&, const Object&>::value,
-                  "the hash function object must take the key (a typed map's functions never see pairs)");
-    static_assert(std::is_same<Equal, Identity>::value ||
-                      std::is_invocable_r<bool, const Equal&, const Object&, const Object&>::value,
-                  "the equality function object must take two keys (a typed map's functions never see pairs)");
-
-    /// The object behind a stored word.
-    static const Object& Of(const void* iWord) { return *static_cast<const Object*>(iWord); }
-
-    /// The hash of a stored word (not a probe).
-    static unsigned int PlainHash(const void* iWord) {
-        if constexpr (std::is_same<Hash, Identity>::value)
-            return XELZorPointerHash(const_cast<void*>(iWord));
-        else
-            return Fold(Hash()(Of(iWord)));
+    /// Calls @p iThen with the word of the pointer @p iPtr.
+    template <class Then>
+    static decltype(auto) WithNew(Then&& iThen, E iPtr) {
+        return iThen(Word(iPtr));
     }
-    /// Whether two stored words are equal.
-    static bool PlainEqual(const void* iStored, const void* iOther) {
-        if constexpr (std::is_same<Equal, Identity>::value)
-            return iStored == iOther;
-        else
-            return Equal()(Of(iStored), Of(iOther));
+    /// The same for a set.
+    template <class F, class Then>
+    static decltype(auto) WithKeyed(Then&& iThen, E iPtr) {
+        return iThen(Word(iPtr));
     }
-    /// The hash of a word that may stand for a probe.
+    /// Calls @p iThen with the word of a lookup of @p iPtr: the pointer itself.
+    template <class F, class Then>
+    static decltype(auto) WithLookup(E iPtr, Then&& iThen) {
+        return iThen(Word(iPtr));
+    }
+    /// The hash of a pointer under @p F: of its pointee.
+    template <class F>
     static unsigned int HashWord(const void* iWord) {
-        if constexpr (Probes) {
-            if (IsProbe(iWord)) {
-                const Probe& probe = ProbeOf(iWord);
-                return probe._hash(probe._key);
-            }
-        }
-        return PlainHash(iWord);
+        return F::HashOf(*static_cast<const Object*>(iWord));
     }
-    /// Whether the stored word @p iStored equals @p iWord, which may stand for a probe.
+    /// Whether the pointees of two pointers are equal under @p F.
+    template <class F>
     static bool EqualWord(const void* iStored, const void* iWord) {
-        if constexpr (Probes) {
-            if (IsProbe(iWord)) {
-                const Probe& probe = ProbeOf(iWord);
-                return probe._equal(iStored, probe._key);
-            }
-        }
-        return PlainEqual(iStored, iWord);
+        return F::EqualTo(*static_cast<const Object*>(iStored), *static_cast<const Object*>(iWord));
     }
-
-    /// The probe's hash of a lookup by @p Q (a key of another type).
-    template <class Q>
-    static unsigned int ProbeHash(const void* iKey) {
-        if constexpr (std::is_same<Q, Object>::value)
-            return PlainHash(iKey);
-        else
-            return Fold(Hash()(*static_cast<const Q*>(iKey)));
-    }
-    /// The probe's equality of a lookup by @p Q.
-    template <class Q>
-    static bool ProbeEqual(const void* iStored, const void* iKey) {
-        if constexpr (std::is_same<Q, Object>::value)
-            return PlainEqual(iStored, iKey);
-        else
-            return Equal()(Of(iStored), *static_cast<const Q*>(iKey));
-    }
-
-    /// A lookup probe for @p iKey: a stored-element word (a borrowed pointer), or a key object.
-    template <class Q>
-    static Probe Lookup(const Q& iKey) {
-        if constexpr (Element<E>::kOwned)
-            return Probe{&iKey, ProbeHash<Q>, ProbeEqual<Q>, nullptr, nullptr, 0};
-        else
-            return Probe{Element<E>::Word(iKey), ProbeHash<Object>, ProbeEqual<Object>, nullptr, nullptr, 0};
-    }
-
-    /// Set hash entry.
-    static unsigned int SetHash(void* iWord) { return HashWord(iWord); }
-    /// Set equality entry (stored first, probe second).
-    static bool SetEqual(void* iStored, void* iWord) { return EqualWord(iStored, iWord); }
-    /// Map hash entry: the key word of a pair.
-    static unsigned int PairHash(void* iPair) { return HashWord(static_cast<XELZorPair*>(iPair)->_key); }
-    /// Map equality entry: the key words of two pairs.
-    static bool PairEqual(void* iStored, void* iProbe) {
-        return EqualWord(static_cast<XELZorPair*>(iStored)->_key, static_cast<XELZorPair*>(iProbe)->_key);
-    }
-    /// Multimap equality entry: equal only to a lookup probe of the same key, after _skip
-    /// equal keys; an insertion is never refused.
-    static bool MultiEqual(void* iStored, void* iProbe) {
-        const void* word = static_cast<XELZorPair*>(iProbe)->_key;
-        if (!IsProbe(word)) return false;
-        Probe& probe = ProbeOf(word);
-        if (probe._make || !probe._equal(static_cast<XELZorPair*>(iStored)->_key, probe._key)) return false;
-        if (probe._skip == 0) return true;
-        --probe._skip;
-        return false;
-    }
-
-    /// The set's compare.
-    static XELZorHashCompare SetCompare() {
-        if constexpr (std::is_same<Hash, Identity>::value && std::is_same<Equal, Identity>::value)
-            return XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual};
-        else
-            return XELZorHashCompare{SetHash, SetEqual};
-    }
-    /// The map's compare.
-    static XELZorHashCompare MapCompare() {
-        if constexpr (std::is_same<Hash, Identity>::value && std::is_same<Equal, Identity>::value && !Probes)
-            return XELZorHashCompare{XELZorPairHash, XELZorPairKeyEqual};
-        else
-            return XELZorHashCompare{PairHash, PairEqual};
-    }
-    /// The multimap's compare.
-    static XELZorHashCompare MultiCompare() { return XELZorHashCompare{PairHash, MultiEqual}; }
 };
+
+/// The kind of element type @p E: borrowed for a pointer, owned otherwise.
+template <class E>
+using Kind = std::conditional_t<std::is_pointer<E>::value, Borrowed<E>, Owned<E>>;
+
+/// The word a map keeps for a key or value of word kind @p E in place: a borrowed pointer, or
+/// the bytes of a small trivially copyable value (the rest zero).
+template <class E>
+void* ToWord(const E& iValue) {
+    static_assert(Kind<E>::kWord, "a word holds a pointer or a small trivially copyable value");
+    void* word = nullptr;
+    std::memcpy(&word, &iValue, sizeof(E));
+    return word;
+}
+
+/// Whether @p It is an iterator whose elements make a @p T (what a range of @p T takes).
+template <class It, class T, class = void>
+struct InputOf : std::false_type {};
+/// An iterator.
+template <class It, class T>
+struct InputOf<It, T, std::void_t<decltype(++std::declval<It&>()), decltype(*std::declval<It&>())>>
+    : std::is_constructible<T, decltype(*std::declval<It&>())> {};
+/// Enabled for an iterator @p It of elements that make a @p T.
+template <class It, class T>
+using IfInputOf = std::enable_if_t<InputOf<It, T>::value>;
 
 /// Whether @p HashFn takes keys of other types (it names `is_transparent`), for @p Q.
 template <class HashFn, class Q, class = void>
@@ -353,13 +440,63 @@ template <class HashFn, class Q>
 struct Transparent<HashFn, Q, std::void_t<typename HashFn::is_transparent, Q>>
     : std::is_invocable<const HashFn&, const Q&> {};
 
-/// The default hash of an element kind: identity for borrowed pointers, DefaultHash for owned.
-template <class E>
-using HashOf = std::conditional_t<Element<E>::kOwned, DefaultHash<E>, Identity>;
-/// The default equality of an element kind: identity for borrowed pointers, `std::equal_to<>`.
-template <class E>
-using EqualOf = std::conditional_t<Element<E>::kOwned, std::equal_to<>, Identity>;
+/// The caller's function objects @p Hash and @p Equal over the objects of kind @p E, checked
+/// once: stateless, callable with the key.
+template <class E, class Hash, class Equal>
+struct Functions {
+    static_assert(std::is_empty<Hash>::value && std::is_default_constructible<Hash>::value,
+                  "a hash function object of a typed container must be stateless");
+    static_assert(std::is_empty<Equal>::value && std::is_default_constructible<Equal>::value,
+                  "an equality function object of a typed container must be stateless");
+    /// What the function objects are called with.
+    typedef typename Kind<E>::Object Object;
+    static_assert(std::is_same<Hash, Identity>::value ||
+                      std::is_invocable_r<std::size_t, const Hash&, const Object&>::value,
+                  "the hash function object must take the key (a typed map's functions never see pairs)");
+    static_assert(std::is_same<Equal, Identity>::value ||
+                      std::is_invocable_r<bool, const Equal&, const Object&, const Object&>::value,
+                  "the equality function object must take two keys (a typed map's functions never see pairs)");
+    /// Both are identity: the library's own functions serve.
+    static constexpr bool kIdentity = std::is_same<Hash, Identity>::value && std::is_same<Equal, Identity>::value;
+
+    /// The 32-bit hash of the key object @p iKey of type @p Q (Object, or another type the
+    /// function object takes).
+    /// Under identity, the hash of the object's address: the library's pointer hash.
+    template <class Q>
+    static unsigned int HashOf(const Q& iKey) {
+        if constexpr (std::is_same<Hash, Identity>::value)
+            return XELZorPointerHash(const_cast<void*>(static_cast<const void*>(std::addressof(iKey))));
+        else
+            return Fold(Hash()(iKey));
+    }
+    /// Whether the stored key @p iStored equals @p iKey (the same object, under identity).
+    template <class Q>
+    static bool EqualTo(const Object& iStored, const Q& iKey) {
+        if constexpr (std::is_same<Equal, Identity>::value)
+            return static_cast<const void*>(std::addressof(iStored)) == static_cast<const void*>(std::addressof(iKey));
+        else
+            return Equal()(iStored, iKey);
+    }
+    /// The probe's hash of a key of type @p Q at @p iKey.
+    template <class Q>
+    static unsigned int ProbeHash(const void* iKey) {
+        return HashOf(*static_cast<const Q*>(iKey));
+    }
+    /// The probe's equality of a key of type @p Q at @p iKey with the stored key at @p iStored.
+    template <class Q>
+    static bool ProbeEqual(const void* iStored, const void* iKey) {
+        return EqualTo(*static_cast<const Object*>(iStored), *static_cast<const Q*>(iKey));
+    }
+    /// A lookup probe of @p iKey.
+    template <class Q>
+    static Probe Lookup(const Q& iKey) {
+        return Probe{&iKey, ProbeHash<Q>, ProbeEqual<Q>, nullptr, nullptr};
+    }
+};
+
+}  // namespace detail
 
 }  // namespace XELZorTyped
 
+#    endif
 #endif

@@ -2,16 +2,17 @@
  * XELZorTypedHandle: what every typed container is made of, a pointer to an untyped handle
  * that it owns, or that it views.
  */
-#ifndef XELZORTYPEDHANDLE_H
-#define XELZORTYPEDHANDLE_H
-
-#include <memory>
-#include <utility>
-
-#include "XELZorIterator.h"
 #include "XELZorTypedElement.h"
+#if !defined(XELZORTYPEDHANDLE_H) && defined(XELZORTYPEDELEMENT_H)
+#    define XELZORTYPEDHANDLE_H
+
+#    include <memory>
+#    include <utility>
+
+#    include "XELZorIterator.h"
 
 namespace XELZorTyped {
+namespace detail {
 
 /// An empty base that lets a container be copied, or (for elements that cannot be copied)
 /// makes its copy constructor and copy assignment deleted, so a copy is a compile error.
@@ -54,6 +55,8 @@ bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
  * library call, every iterator stays valid and goes with its elements. A container moved from
  * holds no handle and is empty: its next change makes a new handle, and reading it answers as
  * an empty container. @p Derived gives `static Handle* NewHandle()`.
+ *
+ * @snippet reference_examples_typed.cpp typed view
  *
  * @snippet reference_examples_typed.cpp typed view
  */
@@ -162,6 +165,7 @@ private:
     bool _owns;
 };
 
+}  // namespace detail
 }  // namespace XELZorTyped
 
 #endif

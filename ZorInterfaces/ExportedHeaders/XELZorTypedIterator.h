@@ -1,27 +1,55 @@
 /** @file
- * XELZorTypedIterator: the iterator of the typed containers, an XELZorIterator that yields
- * the typed element.
+ * XELZorTypedIterator: the iterator of the typed lists, sets and maps, an XELZorIterator that
+ * yields the typed element.
  */
-#ifndef XELZORTYPEDITERATOR_H
-#define XELZORTYPEDITERATOR_H
+#include "XELZorTypedElement.h"
+#if !defined(XELZORTYPEDITERATOR_H) && defined(XELZORTYPEDELEMENT_H)
+#    define XELZORTYPEDITERATOR_H
 
-#include <cstddef>
-#include <iterator>
-#include <type_traits>
+#    include <cstddef>
+#    include <cstdint>
+#    include <iterator>
+#    include <memory>
+#    include <type_traits>
 
-#include "XELZor.h"
-#include "XELZorIterator.h"
+#    include "XELZor.h"
+#    include "XELZorIterator.h"
 
 namespace XELZorTyped {
+namespace detail {
 
-/** A bidirectional iterator over a typed container: each step, read and comparison is the
- * XELZorIterator's own (so the checked library checks it), and @p Reader turns the word it
+/// What `it->` goes through for an element read by value: a holder of the value read.
+template <class Value>
+struct ArrowHolder {
+    /// The value read.
+    Value _value;
+    /// Its address.
+    Value* operator->() { return &_value; }
+};
+/// The `pointer` of an iterator whose `*it` yields @p Reference: the element's address, or a
+/// holder of a value read.
+template <class Reference>
+using ArrowOf = std::conditional_t<std::is_reference<Reference>::value,
+                                   std::add_pointer_t<std::remove_reference_t<Reference>>, ArrowHolder<Reference>>;
+/// The address of a referenced element, or a holder of a value read.
+template <class Reference>
+ArrowOf<Reference> ArrowTo(Reference&& iRef) {
+    if constexpr (std::is_reference<Reference>::value)
+        return std::addressof(iRef);
+    else
+        return ArrowHolder<Reference>{iRef};
+}
+
+/** A bidirectional iterator over a list, a set or a map: each step, read and comparison is
+ * the XELZorIterator's own (so the checked library checks it), and @p Reader turns the word it
  * reads into the typed element.
  *
  * Validity is the untyped iterator's: see each container. The empty iterator, which the
  * untyped containers answer a miss with, stands for the end here: it equals an iterator at
  * End() (or another empty one), so `find(k) == end()` tells a miss. Comparing iterators of
  * two different containers is fatal, as it is untyped.
+ *
+ * @snippet reference_examples_typed.cpp typed iterator
  *
  * @snippet reference_examples_typed.cpp typed iterator
  */
@@ -31,7 +59,7 @@ public:
     /// What the iterator models for the ranges of C++20.
     typedef std::bidirectional_iterator_tag iterator_concept;
     /// Bidirectional where an element is read by reference; elements read by value (borrowed
-    /// pointers, a map's key and value) make it an input iterator for the older algorithms.
+    /// pointers) make it an input iterator for the older algorithms.
     typedef std::conditional_t<std::is_reference<typename Reader::reference>::value, std::bidirectional_iterator_tag,
                                std::input_iterator_tag>
         iterator_category;
@@ -41,14 +69,8 @@ public:
     typedef typename Reader::reference reference;
     /// Step counts.
     typedef std::ptrdiff_t difference_type;
-
-    /// What `it->` goes through: the element's address, or a holder of a value read.
-    struct pointer {
-        /// The value read.
-        reference _value;
-        /// Its address.
-        std::add_pointer_t<std::remove_reference_t<reference>> operator->() { return &_value; }
-    };
+    /// What `it->` gives.
+    typedef ArrowOf<reference> pointer;
 
     /// The empty iterator.
     Iterator() = default;
@@ -73,7 +95,7 @@ public:
     /// The element at the position.
     reference operator*() const { return Reader::Read(*_it); }
     /// Member access to the element.
-    pointer operator->() const { return pointer{Reader::Read(*_it)}; }
+    pointer operator->() const { return ArrowTo<reference>(**this); }
     /// Steps forward (XELZorIterator::operator++).
     Iterator& operator++() {
         ++_it;
@@ -118,6 +140,20 @@ private:
     XELZorIterator _it;
 };
 
+/// How an iterator of a list or a set reads its element (@p Const: as constant).
+template <class E, bool Const>
+struct ElementReader {
+    /// The element type.
+    typedef typename Kind<E>::value_type value_type;
+    /// What `*it` yields.
+    typedef std::conditional_t<Const, typename Kind<E>::const_reference, typename Kind<E>::reference> reference;
+    /// The reader of the constant iterator that this one converts to.
+    typedef ElementReader<E, true> ConstReader;
+    /// The element behind the word an untyped iterator reads.
+    static reference Read(void* iWord) { return Kind<E>::Read(iWord); }
+};
+
+}  // namespace detail
 }  // namespace XELZorTyped
 
 #endif

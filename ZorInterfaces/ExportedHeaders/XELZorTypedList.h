@@ -1,22 +1,26 @@
 /** @file
  * XELZorTypedList: XELZorTyped::List, the typed list over XELZorList.
  */
-#ifndef XELZORTYPEDLIST_H
-#define XELZORTYPEDLIST_H
-
-#include <cstddef>
-#include <memory>
-#include <type_traits>
-#include <utility>
-
-#include "XELZorList.h"
 #include "XELZorTypedElement.h"
-#include "XELZorTypedHandle.h"
-#include "XELZorTypedIterator.h"
+#if !defined(XELZORTYPEDLIST_H) && defined(XELZORTYPEDELEMENT_H)
+#    define XELZORTYPEDLIST_H
+
+#    include <algorithm>
+#    include <cstddef>
+#    include <initializer_list>
+#    include <iterator>
+#    include <memory>
+#    include <type_traits>
+#    include <utility>
+
+#    include "XELZorList.h"
+#    include "XELZorTypedHandle.h"
+#    include "XELZorTypedIterator.h"
 
 namespace XELZorTyped {
 
-/** A doubly linked list of elements of kind @p E (`T*` borrowed, `T` owned) over an XELZorList.
+/** A doubly linked list of elements of kind @p E (`T*` borrowed, `T` owned) over an
+ * XELZorList. An owned element lives inside its node's allocation: one allocation per element.
  *
  * @snippet reference_examples_typed.cpp typed list
  *
@@ -24,10 +28,9 @@ namespace XELZorTyped {
  * clear all but end().
  */
 template <class E>
-class List : public HandleOf<List<E>, XELZorList>,
-             private CopyGate<!Element<E>::kOwned || std::is_copy_constructible<E>::value> {
-    typedef Element<E> El;
-    typedef HandleOf<List<E>, XELZorList> Base;
+class List : public detail::HandleOf<List<E>, XELZorList>, private detail::CopyGate<detail::Kind<E>::kCopyable> {
+    typedef detail::Kind<E> El;
+    typedef detail::HandleOf<List<E>, XELZorList> Base;
     friend Base;
 
 public:
@@ -40,15 +43,34 @@ public:
     /// Sizes.
     typedef std::size_t size_type;
     /// The iterator.
-    typedef Iterator<ElementReader<E, false>> iterator;
+    typedef detail::Iterator<detail::ElementReader<E, false>> iterator;
     /// The constant iterator.
-    typedef Iterator<ElementReader<E, true>> const_iterator;
+    typedef detail::Iterator<detail::ElementReader<E, true>> const_iterator;
+    /// The reverse iterators.
+    typedef std::reverse_iterator<iterator> reverse_iterator;
+    typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
     /// An empty list.
     List() = default;
     /// A view over @p ioHandle, which must outlive it and hold elements of this kind (made with
     /// Policy(); for borrowed pointers, any list of the pointer policy).
     explicit List(XELZorList& ioHandle) : Base(ioHandle) {}
+    /// The elements of [@p iFirst, @p iLast).
+    template <class It, class = detail::IfInputOf<It, value_type>>
+    List(It iFirst, It iLast) {
+        assign(iFirst, iLast);
+    }
+    /// The elements of @p iValues.
+    List(std::initializer_list<value_type> iValues) { assign(iValues); }
+    List(const List&) = default;
+    List(List&&) = default;
+    List& operator=(const List&) = default;
+    List& operator=(List&&) = default;
+    /// The elements of @p iValues instead of these.
+    List& operator=(std::initializer_list<value_type> iValues) {
+        assign(iValues);
+        return *this;
+    }
 
     /// The element policy this list's handle is made with.
     static XELZorAllocator Policy() { return El::NodePolicy(); }
@@ -60,72 +82,104 @@ public:
 
     /// Inserts a borrowed pointer, or a copy of an owned element, before @p iPos
     /// (XELZorList::Insert); an iterator at it (end() when a ReadOnly view refused it).
-    iterator insert(const_iterator iPos, const value_type& iValue) {
-        if constexpr (El::kOwned)
-            return emplace(iPos, iValue);
-        else
-            return Insert(iPos, El::Word(iValue));
-    }
+    iterator insert(const_iterator iPos, const value_type& iValue) { return emplace(iPos, iValue); }
     /// Inserts an owned element moved from @p iValue before @p iPos.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     iterator insert(const_iterator iPos, value_type&& iValue) {
-        if constexpr (El::kOwned)
-            return emplace(iPos, std::move(iValue));
-        else
-            return Insert(iPos, El::Word(iValue));
+        return emplace(iPos, std::move(iValue));
     }
-    /// Inserts an owned element before @p iPos, adopting @p iPtr (left with the caller when
-    /// nothing is inserted).
-    template <class U, class = std::enable_if_t<Element<U>::kOwned && std::is_same<U, E>::value>>
+    /// Inserts an owned element moved from the one @p iPtr holds (emptied when inserted).
+    template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     iterator insert(const_iterator iPos, std::unique_ptr<U>&& iPtr) {
-        Probe probe{nullptr, nullptr, nullptr, El::Adopt, &iPtr, 0};
-        return Insert(iPos, ProbeWord(probe));
+        iterator it = emplace(iPos, std::move(*iPtr));
+        if (it != end()) iPtr.reset();
+        return it;
     }
-    /// Inserts an owned element built from @p iArgs before @p iPos.
-    template <class... Args, class U = E, class = std::enable_if_t<Element<U>::kOwned>>
+    /// Inserts @p iCount copies of @p iValue before @p iPos; an iterator at the first.
+    iterator insert(const_iterator iPos, size_type iCount, const value_type& iValue) {
+        iterator first = Position(iPos);
+        bool any = false;
+        for (size_type k = 0; k < iCount; ++k) {
+            iterator it = emplace(iPos, iValue);
+            if (!any) first = it;
+            any = true;
+        }
+        return first;
+    }
+    /// Inserts the elements of [@p iFirst, @p iLast) before @p iPos; an iterator at the first.
+    template <class It, class = detail::IfInputOf<It, value_type>>
+    iterator insert(const_iterator iPos, It iFirst, It iLast) {
+        iterator first = Position(iPos);
+        bool any = false;
+        for (; iFirst != iLast; ++iFirst) {
+            iterator it = emplace(iPos, *iFirst);
+            if (!any) first = it;
+            any = true;
+        }
+        return first;
+    }
+    /// Inserts the elements of @p iValues before @p iPos.
+    iterator insert(const_iterator iPos, std::initializer_list<value_type> iValues) {
+        return insert(iPos, iValues.begin(), iValues.end());
+    }
+    /// Inserts an element built from @p iArgs before @p iPos, in its node (one
+    /// XELZorList::Insert).
+    template <class... Args>
     iterator emplace(const_iterator iPos, Args&&... iArgs) {
-        std::unique_ptr<E> made(new E(std::forward<Args>(iArgs)...));
-        return insert(iPos, std::move(made));
+        return El::WithNew([&](void* iWord) { return Insert(iPos, iWord); }, std::forward<Args>(iArgs)...);
     }
     /// Appends a borrowed pointer, or a copy of an owned element (one XELZorList::Insert).
-    void push_back(const value_type& iValue) { Add(iValue, true); }
-    /// Appends a borrowed pointer, or an owned element moved from @p iValue.
-    void push_back(value_type&& iValue) { Add(std::move(iValue), true); }
-    /// Appends an owned element, adopting @p iPtr.
-    template <class U, class = std::enable_if_t<Element<U>::kOwned && std::is_same<U, E>::value>>
+    void push_back(const value_type& iValue) { Add(true, iValue); }
+    /// Appends an owned element moved from @p iValue.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
+    void push_back(value_type&& iValue) {
+        Add(true, std::move(iValue));
+    }
+    /// Appends an owned element moved from the one @p iPtr holds.
+    template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     void push_back(std::unique_ptr<U>&& iPtr) {
-        Add(std::move(iPtr), true);
+        insert(end(), std::move(iPtr));
     }
     /// Prepends a borrowed pointer, or a copy of an owned element.
-    void push_front(const value_type& iValue) { Add(iValue, false); }
-    /// Prepends a borrowed pointer, or an owned element moved from @p iValue.
-    void push_front(value_type&& iValue) { Add(std::move(iValue), false); }
-    /// Prepends an owned element, adopting @p iPtr.
-    template <class U, class = std::enable_if_t<Element<U>::kOwned && std::is_same<U, E>::value>>
+    void push_front(const value_type& iValue) { Add(false, iValue); }
+    /// Prepends an owned element moved from @p iValue.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
+    void push_front(value_type&& iValue) {
+        Add(false, std::move(iValue));
+    }
+    /// Prepends an owned element moved from the one @p iPtr holds.
+    template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     void push_front(std::unique_ptr<U>&& iPtr) {
-        Add(std::move(iPtr), false);
+        insert(begin(), std::move(iPtr));
     }
-    /// Appends an owned element built from @p iArgs; returns it.
-    template <class... Args, class U = E, class = std::enable_if_t<Element<U>::kOwned>>
+    /// Appends an element built from @p iArgs; returns it. Fatal through a ReadOnly view, which
+    /// refuses it: "AssertionFailed:elementStored".
+    template <class... Args>
     reference emplace_back(Args&&... iArgs) {
-        return Stored(emplace(end(), std::forward<Args>(iArgs)...));
+        return Stored(emplace(cend(), std::forward<Args>(iArgs)...));
     }
-    /// Prepends an owned element built from @p iArgs; returns it.
-    template <class... Args, class U = E, class = std::enable_if_t<Element<U>::kOwned>>
+    /// Prepends an element built from @p iArgs; returns it.
+    template <class... Args>
     reference emplace_front(Args&&... iArgs) {
-        return Stored(emplace(begin(), std::forward<Args>(iArgs)...));
+        return Stored(emplace(cbegin(), std::forward<Args>(iArgs)...));
     }
 
-    /// Erases the element at @p iPos (XELZorList::Erase; an owned one is deleted); the
+    /// Erases the element at @p iPos (XELZorList::Erase; an owned one is destroyed); the
     /// position after it.
     iterator erase(const_iterator iPos) {
         return iterator::From([&] { return this->Own().Erase(iPos.base()); });
     }
-    /// Erases the first element.
+    /// Erases [@p iFirst, @p iLast); the position after them.
+    iterator erase(const_iterator iFirst, const_iterator iLast) {
+        while (iFirst != iLast) iFirst = erase(iFirst);
+        return Position(iLast);
+    }
+    /// Erases the first element; nothing for an empty list (XELZorList::Erase at its end).
     void pop_front() {
         XELZorList& h = this->Own();
         h.Erase(h.Begin());
     }
-    /// Erases the last element.
+    /// Erases the last element; nothing for an empty list.
     void pop_back() {
         XELZorList& h = this->Own();
         XELZorIterator last = h.End();
@@ -133,6 +187,31 @@ public:
     }
     /// Erases every element (XELZorList::Clear).
     void clear() { this->Own().Clear(XELCollec::KeepMemory); }
+    /// @p iCount elements: default-built ones appended, or the last ones erased.
+    void resize(size_type iCount) {
+        while (size() > iCount) pop_back();
+        while (size() < iCount) emplace_back();
+    }
+    /// @p iCount elements: copies of @p iValue appended, or the last ones erased.
+    void resize(size_type iCount, const value_type& iValue) {
+        while (size() > iCount) pop_back();
+        while (size() < iCount) push_back(iValue);
+    }
+    /// @p iCount copies of @p iValue instead of the elements.
+    void assign(size_type iCount, const value_type& iValue) {
+        List made;
+        for (size_type k = 0; k < iCount; ++k) made.push_back(iValue);
+        *this = std::move(made);
+    }
+    /// The elements of [@p iFirst, @p iLast) instead of these (which may be among them).
+    template <class It, class = detail::IfInputOf<It, value_type>>
+    void assign(It iFirst, It iLast) {
+        List made;
+        for (; iFirst != iLast; ++iFirst) made.emplace(made.cend(), *iFirst);
+        *this = std::move(made);
+    }
+    /// The elements of @p iValues instead of these.
+    void assign(std::initializer_list<value_type> iValues) { assign(iValues.begin(), iValues.end()); }
 
     /// The first element; fatal for an empty list, "AssertionFailed:notEmpty".
     reference front() {
@@ -175,6 +254,18 @@ public:
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
     const_iterator cend() const { return end(); }
+    /// The reverse iterators.
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    /// Whether @p iA and @p iB hold equal elements in the same order.
+    friend bool operator==(const List& iA, const List& iB) {
+        return iA.size() == iB.size() && std::equal(iA.begin(), iA.end(), iB.begin());
+    }
+    /// Whether they differ.
+    friend bool operator!=(const List& iA, const List& iB) { return !(iA == iB); }
 
 private:
     static XELZorList* NewHandle() { return new XELZorList(El::NodePolicy()); }
@@ -185,13 +276,18 @@ private:
     }
 
     // The element an emplace stored; a ReadOnly handle refuses it and there is none to refer to.
-    static reference Stored(iterator iIt) {
-        const bool elementStored = *iIt.base() != nullptr;
+    reference Stored(iterator iIt) {
+        const bool elementStored = iIt != end();
         XELZOR_CHECK(elementStored);
         return *iIt;
     }
 
     // A position of a list without a handle is the empty iterator: its end.
+    iterator Position(const_iterator iPos) {
+        XELZorList& h = this->Own();
+        return iterator(iPos.base()._collec ? iPos.base() : h.End());
+    }
+
     iterator Insert(const_iterator iPos, void* iWord) {
         XELZorList& h = this->Own();
         iterator it = iterator::From([&] { return h.Insert(iPos.base()._collec ? iPos.base() : h.End(), iWord); });
@@ -201,18 +297,9 @@ private:
 
     // One XELZorList::Insert at the end or the front; no iterator is made for the result.
     template <class Value>
-    void Add(Value&& iValue, bool iBack) {
+    void Add(bool iBack, Value&& iValue) {
         XELZorList& h = this->Own();
-        if constexpr (!El::kOwned) {
-            h.Insert(iBack ? h.End() : h.Begin(), El::Word(iValue));
-        } else if constexpr (std::is_same<std::decay_t<Value>, std::unique_ptr<E>>::value) {
-            Probe probe{nullptr, nullptr, nullptr, El::Adopt, &iValue, 0};
-            h.Insert(iBack ? h.End() : h.Begin(), ProbeWord(probe));
-        } else {
-            std::unique_ptr<E> made(new E(std::forward<Value>(iValue)));
-            Probe probe{nullptr, nullptr, nullptr, El::Adopt, &made, 0};
-            h.Insert(iBack ? h.End() : h.Begin(), ProbeWord(probe));
-        }
+        El::WithNew([&](void* iWord) { h.Insert(iBack ? h.End() : h.Begin(), iWord); }, std::forward<Value>(iValue));
     }
 };
 

@@ -113,6 +113,11 @@ public:
      * @snippet reference_examples.cpp vector_write
      */
     std::uint64_t Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+    /// Releases the elements from index @p iSize on, the last first, through the policy;
+    /// Size() is then @p iSize (nothing changes when it is not below Size()). The storage and
+    /// the spare slot stay. Ends the iterators at the released elements. A Release that throws
+    /// leaves its element and those before it. Since 1.2.
+    void Truncate(std::uint64_t iSize);
     /// The number of elements.
     std::uint64_t Size() const;
     /// The number of slots of the storage (0 without storage).

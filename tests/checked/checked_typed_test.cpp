@@ -72,19 +72,6 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
         SCOPED_TRACE(c._name);
         ZOR_EXPECT_FATAL(c._run(), c._msg, c._file);
     }
-    // Growth moves a vector's elements to a new body. Whether the old body's address was taken
-    // again (then the position is stale) or not (then the body is gone) is the allocator's
-    // choice: either message stops the read.
-    EXPECT_DEATH(
-        {
-            XELZorTyped::Vector<std::string> v;
-            v.push_back("a");
-            auto it = v.begin();
-            for (int i = 0; i < 8; ++i) v.push_back("more");
-            static_cast<void>(it->size());
-        },
-        "XELFatalError: AssertionFailed:iterator (at a stale position|of a destroyed collection) "
-        "\\((.*/)?ZorInterfaces/ZorInterfaces\\.m/src/XELZorIterator\\.cpp:[0-9]+\\)");
 }
 
 TEST(CheckedTypedTest, IteratorsThatStayValidKeepWorking) {
@@ -99,6 +86,12 @@ TEST(CheckedTypedTest, IteratorsThatStayValidKeepWorking) {
     auto end = set.end();
     for (int i = 0; i < 100; ++i) set.insert(std::to_string(i));  // growth keeps every iterator
     EXPECT_TRUE(set.find("none") == end);
+    // A vector's iterator is a position: it reads its index through the vector after growth.
+    XELZorTyped::Vector<std::string> v;
+    v.push_back("a");
+    auto first = v.begin();
+    for (int i = 0; i < 8; ++i) v.push_back("more");
+    EXPECT_EQ(*first, "a");
 }
 
 }  // namespace

@@ -705,7 +705,7 @@ std::vector<Misuse> Misuses() {
          [] {
              typedef XELZorTyped::HashMap<std::string, int> Map;
              Map owner;
-             XELZorHashMap readOnly(Map::KeyPolicy(), Map::ValuePolicy(), Map::Compare());
+             XELZorHashMap readOnly(Map::Traits());
              owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
              Map view(readOnly);
              view["ada"] = 1;
@@ -719,11 +719,15 @@ std::vector<Misuse> Misuses() {
              List view(readOnly);
              view.emplace_back("ada");
          }},
-        {"typed v[i] past 2^32", "past the untyped vector's 32-bit range",
+        {"typed at(i) past the end", "`v.at(i)` of a typed vector",
          [] {
-             XELZorTyped::Vector<std::string> v;
-             v.push_back("ada");
-             (void)v[std::size_t{1} << 32].size();
+             XELZorTyped::Vector<int> v{1};
+             (void)v.at(1);
+         }},
+        {"typed iterators of two vectors", "iterators of two typed vectors",
+         [] {
+             XELZorTyped::Vector<int> a{1}, b{1};
+             (void)(a.begin() == b.begin());
          }},
         {"typed at of a missing key", "`at(k)` of a typed map",
          [] {
@@ -746,12 +750,6 @@ std::vector<Misuse> Misuses() {
              XELZor::trace("%s", text.c_str());
          },
          nullptr, true},
-        {"odd void* key of a typed multimap", "inserted an odd address",
-         [] {
-             alignas(4) static char bytes[4];
-             XELZorTyped::HashMultiMap<void*, void*> m;
-             m.insert(static_cast<void*>(bytes + 1), nullptr);
-         }},
     };
 #if defined(XELZOR_CHECKED)
     misuses.push_back({"++ after the list was destroyed", "after its container was destroyed", [] {

@@ -3,7 +3,7 @@
 # stale-iterator check against the checked library and the allocation-failure sweep.
 set(ZOR_TYPED_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/typed_faults_test.cpp ${ZOR_TYPED_DIR}/typed_differential_test.cpp)
+add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/typed_faults_test.cpp ${ZOR_TYPED_DIR}/typed_std_test.cpp ${ZOR_TYPED_DIR}/typed_differential_test.cpp)
 target_include_directories(zor_typed_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(zor_typed_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
@@ -50,6 +50,12 @@ foreach(case ${zor_typed_misuse_cases})
             -DOUT=${CMAKE_CURRENT_BINARY_DIR}/must_not_compile_${name}.o
             -P ${ZOR_TYPED_DIR}/must_not_compile.cmake)
 endforeach()
+
+# Below C++17 every typed header stops at once with the message that says so.
+add_test(NAME typed_needs_cxx17
+  COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} "-DINCLUDES=${zor_typed_includes}"
+          -DOUT=${CMAKE_CURRENT_BINARY_DIR}/typed_needs_cxx17
+          -P ${ZOR_TYPED_DIR}/needs_cxx17.cmake)
 
 # A stale typed iterator against the checked library (set up by checked.cmake).
 if(zor_checked_lib AND NOT WIN32)

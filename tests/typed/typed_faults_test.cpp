@@ -65,9 +65,7 @@ TEST(TypedVector, GrowthReleasesTheValueInTheSpareSlot) {
 TEST(TypedViewDeathTest, ReadOnlyRefusalsThatMustReturnAReferenceAreFatal) {
     XELZorTyped::HashMap<std::string, int> owner;
     owner["ada"] = 36;
-    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::KeyPolicy(),
-                           XELZorTyped::HashMap<std::string, int>::ValuePolicy(),
-                           XELZorTyped::HashMap<std::string, int>::Compare());
+    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::Traits());
     owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
     XELZorTyped::HashMap<std::string, int> view(readOnly);
     EXPECT_EQ(view["ada"], 36);                          // present: read

@@ -1,7 +1,11 @@
 // Instantiates every member of the typed containers that a consumer reaches, for borrowed and
 // owned elements, so the strict-warnings build sees all of the headers' code.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "XELZorTyped.h"
 
@@ -65,6 +69,48 @@ std::size_t ZorTypedStrict() {
     mmo.erase("k");
     XELZorTyped::HashMap<std::string, int> moved(std::move(mo));
     swap(moved, mo);
+    // The std surface.
+    XELZorTyped::Vector<int> vi{3, 1, 2};
+    std::sort(vi.begin(), vi.end());
+    vi.insert(vi.begin() + 1, 7);
+    vi.emplace(vi.end(), 8);
+    vi.erase(vi.begin());
+    vi.erase(vi.begin(), vi.begin() + 1);
+    vi.pop_back();
+    vi.resize(5);
+    vi.resize(6, 1);
+    vi.assign({4, 5});
+    vi.assign(std::size_t{2}, 9);
+    n += static_cast<std::size_t>(vi.at(0) + vi[1] + (vi == XELZorTyped::Vector<int>{9, 9} ? 1 : 0));
+    XELZorTyped::Vector<char> vch(std::size_t{3}, 'a');
+    XELZorTyped::Vector<bool> vbool{true, false};
+    n += static_cast<std::size_t>(std::count(vch.rbegin(), vch.rend(), 'a')) + (vbool.front() ? 1u : 0u);
+    XELZorTyped::Vector<std::unique_ptr<int>> vu;
+    vu.push_back(std::make_unique<int>(1));
+    vu.insert(vu.begin(), std::make_unique<int>(2));
+    std::vector<std::string> words{"x", "y"};
+    XELZorTyped::List<std::string> lr(words.begin(), words.end());
+    lr.insert(lr.begin(), std::size_t{2}, "z");
+    lr.resize(1);
+    XELZorTyped::Hash<std::string> sr{"a", "b"};
+    XELZorTyped::HashMap<std::string, int> mr{{"a", 1}};
+    mr.emplace("b", 2);
+    mr.insert({"c", 3});
+    mr.insert(std::make_pair(std::string("d"), 4));
+    auto [first, last] = mr.equal_range("a");
+    n += static_cast<std::size_t>(std::distance(first, last)) + (mr == mr ? 1u : 0u) + (sr != sr ? 1u : 0u);
+    auto entry = *mr.find("a");
+    auto& [key, value] = *mr.find("b");
+    n += key.size() + static_cast<std::size_t>(value + entry.second);
+    XELZorTyped::HashMap<char, int> small;
+    ++small['c'];
+    XELZorTyped::HashMultiMap<long, long> mml;
+    mml.insert(1L, 2L);
+    auto [from, to] = mml.equal_range(1);
+    n += static_cast<std::size_t>(std::distance(from, to)) + mml.count(1) + mml.erase(1) +
+         static_cast<std::size_t>(small.at('c'));
+    XELZorTyped::HashMultiMap<std::string, int> mms{{"k", 1}};
+    n += mms.count(std::string_view("k")) + (mms.contains(std::string_view("k")) ? 1u : 0u);
     return n + Walk(vb) + Walk(vo) + Walk(lb) + Walk(lo) + Walk(sb) + Walk(so) + Walk(mb) + Walk(cmo) + Walk(mmb) +
            mmo.count("k") + static_cast<std::size_t>(cmo.at("a")) + (sb.contains(&w) ? 1u : 0u) +
            (mb.find(&w) == mb.end() ? 0u : 1u);

@@ -31,6 +31,7 @@ struct Counted {
         ++Live();
         ++Copies();
     }
+    Counted(Counted&& iOther) noexcept : value(iOther.value) { ++Live(); }
     Counted& operator=(const Counted&) = default;
     ~Counted() { --Live(); }
     bool operator==(const Counted& iOther) const { return value == iOther.value; }
@@ -69,7 +70,7 @@ TEST(TypedOwned, EveryContainerDeletesWhatItOwnsAndCopiesDeep) {
     ExpectOwnedLifetime(
         [] {
             XELZorTyped::Vector<Counted> v;
-            for (int i = 0; i < 9; ++i) v.emplace_back(i);  // grows twice: elements handed over, not copied
+            for (int i = 0; i < 9; ++i) v.emplace_back(i);  // grows twice: elements moved, not copied
             EXPECT_EQ(Counted::Copies(), 0);
             return v;
         },
@@ -110,18 +111,18 @@ TEST(TypedOwned, EveryContainerDeletesWhatItOwnsAndCopiesDeep) {
         4);
 }
 
-TEST(TypedOwned, UniquePtrIsAdoptedOnlyWhenInserted) {
+TEST(TypedOwned, UniquePtrIsMovedInOnlyWhenInserted) {
     XELZorTyped::Hash<std::string> set;
     auto first = std::make_unique<std::string>("ada");
-    std::string* raw = first.get();
     EXPECT_TRUE(set.insert(std::move(first)).second);
-    EXPECT_EQ(first, nullptr);
-    EXPECT_EQ(&*set.find("ada"), raw);  // the very object, not a copy
+    EXPECT_EQ(first, nullptr);  // inserted: its object moved into the set, the pointer emptied
+    EXPECT_EQ(*set.find("ada"), "ada");
     auto second = std::make_unique<std::string>("ada");
     auto [it, inserted] = set.insert(std::move(second));
     EXPECT_FALSE(inserted);
     ASSERT_NE(second, nullptr);  // refused: the caller keeps it
-    EXPECT_EQ(&*it, raw);
+    EXPECT_EQ(*second, "ada");
+    EXPECT_EQ(*it, "ada");
 }
 
 TEST(TypedInterop, HandleOutAndViewOver) {
@@ -147,9 +148,7 @@ TEST(TypedInterop, HandleOutAndViewOver) {
     EXPECT_EQ(owned.front(), "grace");
     EXPECT_EQ(copyView.size(), 1u);
     // A handle made elsewhere with the layer's policies, viewed as typed.
-    XELZorHashMap made(XELZorTyped::HashMap<std::string, int>::KeyPolicy(),
-                       XELZorTyped::HashMap<std::string, int>::ValuePolicy(),
-                       XELZorTyped::HashMap<std::string, int>::Compare());
+    XELZorHashMap made(XELZorTyped::HashMap<std::string, int>::Traits());
     {
         XELZorTyped::HashMap<std::string, int> typedView(made);
         typedView["ada"] = 36;
@@ -202,7 +201,9 @@ TEST(TypedIterator, StandardAlgorithmsAndBothDirections) {
     EXPECT_EQ(last->first, "b");
     XELZorTyped::HashMap<std::string, int>::const_iterator c = m.begin();  // writable converts to constant
     EXPECT_EQ(c->first, "a");
-    for (auto [key, value] : m) value += static_cast<int>(key.size());  // value is a reference
+    for (auto [key, value] : m) value += 10;  // a copy of each entry, as std's
+    EXPECT_EQ(m.at("a"), 1);
+    for (auto& [key, value] : m) value += static_cast<int>(key.size());  // bound to the stored entry
     EXPECT_EQ(m.at("a"), 2);
 }
 
@@ -232,15 +233,11 @@ TEST(TypedDeathTest, FatalChecksOfTheLayer) {
     XELZorTyped::Vector<std::string> v;
     v.push_back("one");
     ZOR_EXPECT_FATAL(v[1].size(), "AssertionFailed:element", kVectorHeader);
-    ZOR_EXPECT_FATAL(v[std::size_t{1} << 32].size(), "AssertionFailed:iIndex <= 0xFFFFFFFFu", kVectorHeader);
+    ZOR_EXPECT_FATAL(v[std::size_t{1} << 32].size(), "AssertionFailed:element", kVectorHeader);
     XELZorTyped::HashMap<std::string, int> m;
     ZOR_EXPECT_FATAL(m.at("missing"), "AssertionFailed:keyFound", kMapHeader);
     XELZorTyped::HashMap<int*, int*> borrowed;
     ZOR_EXPECT_FATAL(borrowed.at(nullptr), "AssertionFailed:keyFound", kMapHeader);
-    XELZorTyped::HashMultiMap<void*, int*> byAddress;
-    alignas(2) static char bytes[4];
-    ZOR_EXPECT_FATAL(byAddress.insert(static_cast<void*>(bytes + 1), nullptr), "AssertionFailed:!IsProbe(evenKey)",
-                     "XELZorTypedHashMultiMap.h");
     // Untyped code copying a handle of elements that cannot be copied.
     XELZorTyped::List<NoCopy> l;
     l.emplace_back(1);

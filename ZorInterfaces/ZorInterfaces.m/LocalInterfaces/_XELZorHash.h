@@ -106,6 +106,9 @@ public:
 
     XELZorIterator Insert(void* iElem);
     XELZorIterator Find(void* iElem) const;
+    // The next node after iIt's in its chain (so in insertion order) of iIt's recorded hash
+    // whose element equals iElem, as a constant iterator; the empty iterator when none is.
+    XELZorIterator FindNext(const XELZorIterator& iIt, void* iElem) const;
     XELZorIterator Erase(const XELZorIterator& iIt);
     void Clear();
 
@@ -133,6 +136,10 @@ public:
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
     // The new element node, or null when nothing was inserted; what Insert stands on.
     _XELZorHashNode* _InsertElement(void* iElem);
+    // Grows the table, when it must, so that iCount elements fit without a growth: the count
+    // doubles until it is above iCount, as Insert's growth doubles it.
+    void _Reserve(std::uint64_t iCount);
+    std::uint64_t _BucketCount() const { return _buckets._Count(); }
     // The next node of iNode's bucket, in insertion order; null after the last.
     _XELZorHashNode* _ChainNext(const _XELZorHashNode* iNode) const {
         return *reinterpret_cast<_XELZorHashNode* const*>(reinterpret_cast<const char*>(iNode) + _chainAt);

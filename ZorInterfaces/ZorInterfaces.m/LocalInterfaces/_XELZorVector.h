@@ -86,6 +86,9 @@ public:
     // Bulk write of the handle: `v[iFirst + k] = iValues[k]` for k = 0, ... while the index holds
     // an element or is the append position with room; returns how many were written.
     std::uint64_t _Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+    // Releases the elements from index iSize on, the last first; each leaves the count when its
+    // release has returned.
+    void _Truncate(std::uint64_t iSize);
 
     // Bulk read of the handle: what `*v[i]` reads for i = iFirst, ... below the size, at most
     // iCount of them, into oValues; returns how many.

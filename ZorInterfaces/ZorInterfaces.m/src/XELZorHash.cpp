@@ -123,3 +123,14 @@ std::uint64_t XELZorHash::Lookup(std::uint64_t iCount, void* const* iElems, void
     XELZOR_CHECK(_XELZorInPlaceOrApart(iElems, iCount, oFound));
     return _hash._const->_LookupMany(iCount, iElems, oFound);
 }
+
+void XELZorHash::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->_Reserve(iCount);
+}
+
+std::uint64_t XELZorHash::BucketCount() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_BucketCount();
+}

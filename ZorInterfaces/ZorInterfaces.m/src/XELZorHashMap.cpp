@@ -147,10 +147,27 @@ void* XELZorHashMap::Lookup(void* iKey) const {
     return _XELZorValueOf(_hash._const, iKey);
 }
 
+void* XELZorHashMap::LookupPair(void* iKey) const {
+    XELZOR_CHECK(_hash._const);
+    XELZorPair probe = {iKey, nullptr};
+    return _hash._const->_Lookup(&probe);
+}
+
 std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, void** oValues) const {
     XELZOR_CHECK(_hash._const);
     if (iCount == 0) return 0;
     XELZOR_CHECK(iKeys && oValues);
     XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
     return _hash._const->_LookupValues(iCount, iKeys, oValues);
+}
+
+void XELZorHashMap::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->_Reserve(iCount);
+}
+
+std::uint64_t XELZorHashMap::BucketCount() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_BucketCount();
 }

@@ -86,6 +86,17 @@ XELZorHashMultiMap::XELZorHashMultiMap(XELZorHashCompare iCompare) : XELZorColle
     _hash._non_const = new _XELZorHash(_XELZorPointerPairs(), iCompare);
 }
 
+XELZorHashMultiMap::XELZorHashMultiMap(const XELZorTraitMap& iTrait) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iTrait._allocator, iTrait._compare);
+}
+
+XELZorIterator XELZorHashMultiMap::FindNext(const XELZorIterator& iIt, void* iKey, void* iValue) const {
+    XELZOR_CHECK(_hash._const);
+    XELZOR_CHECK_ITERATOR(iIt);
+    XELZorPair probe = {iKey, iValue};
+    return _hash._const->FindNext(iIt, &probe);
+}
+
 XELZorIterator XELZorHashMultiMap::Insert(void* iKey, void* iValue) {
     if (_content == ReadOnly) return XELZorIterator();
     XELZOR_CHECK(_hash._non_const);
@@ -128,4 +139,15 @@ void* XELZorHashMultiMap::Lookup(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
     XELZorPair probe = {iKey, iValue};
     return _hash._const->_Lookup(&probe);
+}
+
+void XELZorHashMultiMap::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_hash._non_const);
+    if (_content == ReadOnly) return;
+    _hash._non_const->_Reserve(iCount);
+}
+
+std::uint64_t XELZorHashMultiMap::BucketCount() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_BucketCount();
 }

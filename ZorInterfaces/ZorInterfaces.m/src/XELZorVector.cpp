@@ -113,6 +113,11 @@ std::uint64_t XELZorVector::Write(std::uint64_t iFirst, std::uint64_t iCount, vo
     return _vector._non_const->_Write(iFirst, iCount, iValues);
 }
 
+void XELZorVector::Truncate(std::uint64_t iSize) {
+    XELZOR_CHECK(_vector._non_const);
+    _vector._non_const->_Truncate(iSize);
+}
+
 std::uint64_t XELZorVector::Size() const {
     XELZOR_CHECK(_vector._const);
     return _vector._const->_Size();

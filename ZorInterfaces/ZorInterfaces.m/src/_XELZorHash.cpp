@@ -144,6 +144,27 @@ XELZorIterator _XELZorHash::Find(void* iElem) const { return _ConstIterator(_Fin
 
 XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
 
+// The chain goes on in insertion order from the node, and every equal element has the
+// node's recorded hash: the walk needs no hash call. At End nothing follows.
+XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) const {
+    _XELZorCheckSameBody(iIt, this);
+    const Node* const from = static_cast<const Node*>(iIt._node);
+    if (!iElem || from == _Sentinel()) return XELZorIterator();
+    for (Node* node = _ChainNext(from); node; node = _ChainNext(node))
+        if (node->_hash == from->_hash && _compare._EqualFunc(node->_Value(), iElem)) return _ConstIterator(node);
+    return XELZorIterator();
+}
+
+// A count beyond any memory stops doubling there: its heads are refused with std::bad_alloc.
+void _XELZorHash::_Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark guard(_busy);
+    std::uint64_t count = _buckets._Count();
+    if (count > iCount) return;
+    while (count <= iCount && count < (std::uint64_t(1) << 62)) count *= 2;
+    _Grow(count);
+}
+
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
     XELZOR_CHECK(!_busy);

@@ -128,6 +128,19 @@ void _XELZorVector::_ReleaseAll() {
     }
 }
 
+// A change of this vector from inside the releases is fatal, as from the other loops that
+// call the policy.
+void _XELZorVector::_Truncate(std::uint64_t iSize) {
+    XELZOR_CHECK(!_busy);
+    _XELZorChangeMark mark(_busy);
+    while (_Size() > iSize) {
+        void* cursor = _ElementAt(_first, _Size() - 1);
+        void* const last = cursor;
+        _OwnPolicy().Release(&cursor);
+        _last = last;
+    }
+}
+
 void _XELZorVector::_Dispose() {
     if (_first) {
         const std::uint64_t capacity = _Capacity();

@@ -1,4 +1,4 @@
-// A copy of a container whose owned elements cannot be copied.
+// A copy of a container whose owned elements can only be moved.
 // expect: deleted|implicitly-deleted
 #include <utility>
 
@@ -7,6 +7,7 @@
 struct Handle {
     explicit Handle(int iV) : v(iV) {}
     Handle(const Handle&) = delete;
+    Handle(Handle&&) = default;
     int v;
 };
 
