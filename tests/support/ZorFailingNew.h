@@ -21,9 +21,9 @@
 namespace ZorFailingNew {
 
 // Which allocation fails is ZorFaults' Alloc hook (armed per thread).
-inline std::atomic<long> gLive{0};  // blocks not yet freed, all threads together
-inline const bool gHooked = (ZorFaults::NewHooked() = true);
-inline bool gNullFailure = false;  // the failing allocation returns null instead of throwing
+inline std::atomic<long> gLive{0};                            // blocks not yet freed, all threads together
+inline const bool gHooked = (ZorFaults::NewHooked() = true);  // told before main
+inline bool gNullFailure = false;                             // the failing allocation returns null instead of throwing
 
 inline void* Allocate(std::size_t iSize, bool iNoThrow) {
     if (ZorFaults::Fails(ZorHook::Alloc)) {
