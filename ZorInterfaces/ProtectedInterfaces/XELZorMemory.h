@@ -230,9 +230,11 @@ inline XELZorAllocator XELZorStorageAllocator() {
  *   Release gets the block. A block kept in its node is not handed to Free: it goes with the
  *   node, after its Release.
  * - A derived policy (Clone, Store and Release of its own) asks the same way: it builds its
- *   XELZorAllocator base as a copy of this policy. What counts is the innermost policy of the
- *   _inner chain, as for Allocate. A map entry of a key and a value is one element: its
- *   struct's size and alignment.
+ *   XELZorAllocator base as a copy of this policy (and its Clone makes a new policy of its
+ *   kind from its own state, as XELZorPairAllocator's does, not by copy construction, which
+ *   would clone again). What counts is the innermost policy of the _inner chain, as for
+ *   Allocate. A map entry of a key and a value is one element: its struct's size and
+ *   alignment.
  * - @p iAlign up to 16 (the global operator new's alignment) is carved from the node. A larger
  *   alignment, and a vector or any other caller of the entries, gets its block from the
  *   entries themselves: @p iCount * @p iSize bytes from the global operator new, aligned to

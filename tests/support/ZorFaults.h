@@ -17,9 +17,9 @@ enum class ZorHook { Alloc, Store, Release, Compare };
 
 // Each hook counts its calls from the last Reset or arming. An armed hook fails its k-th call
 // (FailAt) or its k-th and every later one (FailFrom). Hooks are per thread: the arming, the
-// counts and the actions are those of the thread that calls, so a harness's other threads
-// (a fuzzer's own) never meet a failure armed for the thread under test. An action set for a hook runs at each
-// of its calls, before the failure is decided. A Release fails by throwing
+// counts and the actions are those of the thread that calls, so a harness's other threads (a
+// fuzzer's own) never meet a failure armed for the thread under test. An action set for a hook
+// runs at each of its calls, before the failure is decided. A Release fails by throwing
 // std::runtime_error (a hostile caller), every other hook by throwing std::bad_alloc.
 // Whoever hooks a function calls Call(hook), or Fails(hook) to fail in a way of its own (an
 // operator new that returns null).

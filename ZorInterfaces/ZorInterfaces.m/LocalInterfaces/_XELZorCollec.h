@@ -102,8 +102,10 @@ protected:
             _allocator.Store(iAdr, iValue);
     }
     void _ReleaseElement(void* iAdr) {
-        if (_allocator._inner || _allocator._Release != XELZorMemNothing) _allocator.Release(iAdr);
+        if (_ReleaseCalls()) _allocator.Release(iAdr);
     }
+    // Whether a release calls into the policy (anything but the library's empty release).
+    bool _ReleaseCalls() const { return _allocator._inner || _allocator._Release != XELZorMemNothing; }
 
     // The five operations a body kind installs (its own, converted to the base's types), and
     // the ones it reads back.

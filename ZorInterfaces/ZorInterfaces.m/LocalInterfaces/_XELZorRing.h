@@ -200,15 +200,15 @@ private:
     void _Init();
 
     // Node storage: the one place element nodes are had and given back. An element node's
-    // allocation holds the node's fields (_nodeSize), its carved block (iBlockBytes: _blockBytes
-    // out of line, 0 in place) and the tail (_tailBytes). The block lies where it needs no
+    // allocation (iBytes: _outOfLineBytes or _inPlaceBytes) holds the node's fields
+    // (_nodeSize), its carved block (_blockBytes, out of line only) and the tail (_tailBytes).
+    // The block lies where it needs no
     // padding to stay 16-byte aligned: after the fields when they are whole 16-byte units (a
     // hash node: slot, hash and block in a row), else first, the node after it (a list node
     // of 24 bytes); iLead is the block's bytes before the node (_blockLead out of line, 0 in
     // place). The sentinel's allocation is the node's fields alone.
-    _XELZorListNode* _NewNode(std::uint64_t iBlockBytes, std::uint64_t iLead) const {
-        return reinterpret_cast<_XELZorListNode*>(
-            static_cast<char*>(::operator new(_nodeSize + iBlockBytes + _tailBytes)) + iLead);
+    static _XELZorListNode* _NewNode(std::uint64_t iBytes, std::uint64_t iLead) {
+        return reinterpret_cast<_XELZorListNode*>(static_cast<char*>(::operator new(iBytes)) + iLead);
     }
     static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iLead) {
         ::operator delete(reinterpret_cast<char*>(iNode) - iLead);
@@ -236,6 +236,9 @@ private:
     }
     template <bool kInline>
     void _EraseOne(_XELZorListNode* iNode);
+    // The policy's release of the element at iAdr of iNode, which _EraseOne has unlinked: a
+    // release that throws links the node back where it was, its element in place.
+    void _ReleaseUnlinked(_XELZorListNode* iNode, void* iAdr);
     template <bool kInline>
     void _EraseEvery();
 
@@ -256,6 +259,9 @@ private:
     std::uint64_t _blockBytes;
     std::uint64_t _blockLead;  // the carved block's bytes before the node (see _NewNode)
     std::uint64_t _tailBytes;
+    // An element node's allocation, in place and out of line (see _NewNode).
+    std::uint64_t _inPlaceBytes;
+    std::uint64_t _outOfLineBytes;
 };
 
 #endif

@@ -5,13 +5,14 @@ typedef _XELZorListNode Node;
 
 _XELZorRing::_XELZorRing(std::uint64_t iNodeSize, std::uint64_t iTailBytes)
     : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _blockLead(0),
-      _tailBytes(iTailBytes) {
+      _tailBytes(iTailBytes), _inPlaceBytes(iNodeSize + iTailBytes), _outOfLineBytes(_inPlaceBytes) {
     _Init();
 }
 
 _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
     : _XELZorBody(iAllocator), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(_BlockInNode(_Policy())),
-      _blockLead(iNodeSize % 16 ? _blockBytes : 0), _tailBytes(iTailBytes) {
+      _blockLead(iNodeSize % 16 ? _blockBytes : 0), _tailBytes(iTailBytes), _inPlaceBytes(iNodeSize + iTailBytes),
+      _outOfLineBytes(_inPlaceBytes + _blockBytes) {
     _Init();
 }
 
@@ -56,16 +57,15 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
-    const std::uint64_t blockBytes = inPlace ? 0 : _blockBytes;  // a block carved with the node
-    const std::uint64_t lead = inPlace ? 0 : _blockLead;
-    Node* const node = _NewNode(blockBytes, lead);
+    const std::uint64_t lead = inPlace ? 0 : _blockLead;  // a carved block's bytes before the node
+    Node* const node = _NewNode(inPlace ? _inPlaceBytes : _outOfLineBytes, lead);
     node->_value = nullptr;
     void* block = nullptr;  // a block from the policy, to be freed should the Store throw
     try {
         if (inPlace) {
             _StoreElement(&node->_value, iValue);
         } else {
-            void* const at = blockBytes ? _NodeBlock(node) : (block = _Policy().Allocate(1));
+            void* const at = _blockBytes ? _NodeBlock(node) : (block = _Policy().Allocate(1));
             _StoreElement(at, iValue);
             node->_value = at;
         }
@@ -89,16 +89,20 @@ inline void _XELZorRing::_EraseOne(Node* iNode) {
     _Unlink(iNode);
     --_Size;
     _CheckedUnlinked(iNode);
+    if (_ReleaseCalls()) _ReleaseUnlinked(iNode, kInline ? static_cast<void*>(&iNode->_value) : iNode->_value);
+    if (!kInline && !_blockBytes) _Policy().Free(&iNode->_value, 0);
+    _FreeNode(iNode, kInline ? 0 : _blockLead);
+}
+
+void _XELZorRing::_ReleaseUnlinked(Node* iNode, void* iAdr) {
     try {
-        _ReleaseElement(kInline ? static_cast<void*>(&iNode->_value) : iNode->_value);
+        _OwnPolicy().Release(iAdr);
     } catch (...) {
         _Link(iNode, iNode->_next);
         ++_Size;
         _CheckedLinked(iNode);
         throw;
     }
-    if (!kInline && !_blockBytes) _Policy().Free(&iNode->_value, 0);
-    _FreeNode(iNode, kInline ? 0 : _blockLead);
 }
 
 template <bool kInline>
