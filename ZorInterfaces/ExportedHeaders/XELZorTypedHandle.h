@@ -55,10 +55,6 @@ bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
  * library call, every iterator stays valid and goes with its elements. A container moved from
  * holds no handle and is empty: its next change makes a new handle, and reading it answers as
  * an empty container. @p Derived gives `static Handle* NewHandle()`.
- *
- * @snippet reference_examples_typed.cpp typed view
- *
- * @snippet reference_examples_typed.cpp typed view
  */
 template <class Derived, class Handle>
 class HandleOf {
