@@ -202,6 +202,69 @@ TEST(CheckedDeathTest, StaleIteratorsAreFatal) {
     }
 }
 
+// The lookups, Get and Write (1.2) take no iterator: the checked library checks them as the
+// bulk reads of a vector, with the checks of the normal library, and they answer alike.
+TEST(CheckedDeathTest, LookupGetAndWriteMisuseIsFatal) {
+    const char* const kVector = "ZorInterfaces/ZorInterfaces.m/src/XELZorVector.cpp";
+    const Misuse cases[] = {
+        {"set batched Lookup into a null array",
+         [] {
+             XELZorHash set;
+             void* keys[2] = {P(1), P(2)};
+             (void)set.Lookup(2, keys, nullptr);
+         },
+         "AssertionFailed:iElems && oFound", kSet},
+        {"set batched Lookup answering over keys not yet read",
+         [] {
+             XELZorHash set;
+             void* keys[3] = {P(1), P(2), P(3)};
+             (void)set.Lookup(2, keys, keys + 1);
+         },
+         "AssertionFailed:_XELZorInPlaceOrApart(iElems, iCount, oFound)", kSet},
+        {"map batched Lookup of a null array",
+         [] {
+             XELZorHashMap map;
+             void* values[1];
+             (void)map.Lookup(1, nullptr, values);
+         },
+         "AssertionFailed:iKeys && oValues", kMap},
+        {"vector Write of a null array",
+         [] {
+             XELZorVector vector(2u);
+             (void)vector.Write(0, 1, nullptr);
+         },
+         "AssertionFailed:iValues", kVector},
+    };
+    for (const Misuse& c : cases) {
+        SCOPED_TRACE(c._name);
+        ZOR_EXPECT_FATAL(c._run(), c._msg, c._file);
+    }
+}
+
+TEST(Checked, LookupsGetAndWriteAnswerAsTheIteratorForms) {
+    XELZorHash set;
+    XELZorHashMap map;
+    for (int i = 1; i <= 40; ++i) {
+        set.Insert(P(i));
+        map.Insert(P(i), P(100 + i));
+    }
+    set.Erase(set.Find(P(7)));
+    void* keys[41];
+    for (int i = 0; i <= 40; ++i) keys[i] = P(i + 1);
+    void* found[41];
+    EXPECT_EQ(set.Lookup(41, keys, found), 39u);
+    for (int i = 0; i <= 40; ++i) EXPECT_EQ(found[i], *set.Find(keys[i]));
+    EXPECT_EQ(map.Lookup(41, keys, keys), 40u);  // in place
+    EXPECT_EQ(keys[0], P(101));
+    EXPECT_EQ(map.Lookup(P(41)), nullptr);
+
+    XELZorVector vector(3u);
+    void* const values[] = {P(1), P(2), P(3), P(4)};
+    EXPECT_EQ(vector.Write(0, 4, values), 3u);
+    EXPECT_EQ(vector.Get(2), *vector[2]);
+    EXPECT_EQ(vector.Get(3), nullptr);
+}
+
 // What the checks must leave alone: positions that are still in their body, and what the
 // empty iterator does.
 TEST(Checked, LiveIteratorsKeepWorking) {

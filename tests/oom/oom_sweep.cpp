@@ -345,6 +345,50 @@ TEST(OomVector, StoreThroughIterator) {
     }
 }
 
+// Write (1.2) allocates only through its policy's stores, one box per value here: a store that
+// fails stops it with the values before written, and leaves what a failing `v[i] = p` leaves
+// (a replaced slot cleared, nothing appended).
+TEST(OomVector, Write) {
+    Sweep("vector Write over the last element and on into the capacity (deep)", [&](long k) {
+        XELZorVector v(5, VecDeepPolicy());
+        FillVector(v, 3);
+        void* const values[] = {In(7), In(8), In(9)};
+        std::uint64_t written = 0;
+        const bool threw = ThrowsAt(k, [&] { written = v.Write(2, 3, values); });
+        std::vector<void*> expect = Seq(1, 2);
+        const long stored = threw ? k - 1 : 3;  // one allocation per store
+        expect.push_back(stored > 0 ? V(7) : nullptr);
+        if (stored > 1) expect.push_back(V(8));
+        if (stored > 2) expect.push_back(V(9));
+        EXPECT_EQ(expect, VectorValues(v, true));
+        EXPECT_EQ(threw ? 0u : 3u, written);
+        return threw;
+    });
+}
+
+// The lookups and Get allocate nothing, and neither does a Write with the storage policy: the
+// sweep has no failure point to try in them.
+TEST(OomVector, LookupsGetAndPointerWriteAllocateNothing) {
+    XELZorHash set;
+    XELZorHashMap map;
+    XELZorVector v(4u);
+    for (std::uintptr_t i = 1; i <= 40; ++i) {
+        set.Insert(V(i));
+        map.Insert(V(i), V(i + 100));
+    }
+    void* keys[41];
+    void* out[41];
+    for (std::uintptr_t i = 0; i <= 40; ++i) keys[i] = V(i + 1);
+    EXPECT_FALSE(ThrowsAt(1, [&] {
+        EXPECT_EQ(set.Lookup(V(3)), V(3));
+        EXPECT_EQ(set.Lookup(41, keys, out), 40u);
+        EXPECT_EQ(map.Lookup(V(3)), V(103));
+        EXPECT_EQ(map.Lookup(41, keys, out), 40u);
+        EXPECT_EQ(v.Write(0, 4, keys), 4u);
+        EXPECT_EQ(v.Get(3), V(4));
+    }));
+}
+
 // --- List ------------------------------------------------------------------------------------
 
 TEST(OomList, Constructors) {

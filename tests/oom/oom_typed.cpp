@@ -98,6 +98,18 @@ TEST(TypedOom, VectorOperations) {
         other.push_back(Long(7));
         v = other;
     });
+    // A view's handle copies into its own storage, element by element (the untyped vector's
+    // assignment): a failure leaks nothing, and leaves the view with some of the elements
+    // (std's basic guarantee, as for std::vector's copy assignment).
+    Sweep<V>(
+        "vector copy assignment to a view", full,
+        [](V& v) {
+            XELZorVector handle(V::Policy());
+            V view(handle);
+            view.push_back(Long(8));
+            view = v;
+        },
+        Guarantee::kBasic);
 }
 
 TEST(TypedOom, ListOperations) {

@@ -317,7 +317,7 @@ private:
     void CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys);
     void CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys);
     void CheckBatchedLookups(const XELZorHashMultiMap&, const std::vector<void*>&) {}
-    void CheckPairLookup(const XELZorHashMap&, void*, void*, void*) {}
+    void CheckPairLookup(const XELZorHashMap& h, void* iK, void* iV, void* iFound);
     void CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound);
 
     // The words at an iterator, through the handle's own members.

@@ -331,9 +331,13 @@ inline void Driver::CheckKeyLookup(const Model& m, const XELZorHashMap& h, void*
         Check(Read(m._valKind, got) == m._items[static_cast<std::size_t>(want)]._v, "map: operator[] by key");
 }
 
-// A multimap's Lookup reads what its Find reads; a map's has no key-and-value form.
+// A multimap's Lookup reads what its Find reads; a map's LookupPair what Find of the key reads.
 inline void Driver::CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound) {
     Check(h.Lookup(iK, iV) == iFound, "multimap: Lookup reads what Find reads");
+}
+
+inline void Driver::CheckPairLookup(const XELZorHashMap& h, void* iK, void*, void*) {
+    Check(h.LookupPair(iK) == *h.Find(iK, nullptr), "map: LookupPair reads what Find of the key reads");
 }
 
 // Each answer of a batched lookup is the single lookup's, also with the answers written over

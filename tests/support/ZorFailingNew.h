@@ -7,6 +7,9 @@
 #define ZOR_FAILING_NEW_H
 
 #include <stdlib.h>
+#if defined(_WIN32)
+#    include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstddef>
@@ -42,7 +45,13 @@ inline void* AllocateAligned(std::size_t iSize, std::size_t iAlign, bool iNoThro
         throw std::bad_alloc();
     }
     void* p = nullptr;
-    if (posix_memalign(&p, iAlign < sizeof(void*) ? sizeof(void*) : iAlign, iSize ? iSize : 1) != 0) {
+    const std::size_t align = iAlign < sizeof(void*) ? sizeof(void*) : iAlign;
+#if defined(_WIN32)
+    p = _aligned_malloc(iSize ? iSize : 1, align);  // Windows has no posix_memalign
+    if (!p) {
+#else
+    if (posix_memalign(&p, align, iSize ? iSize : 1) != 0) {
+#endif
         if (iNoThrow) return nullptr;
         throw std::bad_alloc();
     }
@@ -56,11 +65,23 @@ inline void Release(void* iPtr) {
     std::free(iPtr);
 }
 
+// The release of a block of AllocateAligned (the aligned forms of operator delete).
+inline void ReleaseAligned(void* iPtr) {
+#if defined(_WIN32)
+    if (!iPtr) return;
+    --gLive;
+    _aligned_free(iPtr);
+#else
+    Release(iPtr);
+#endif
+}
+
 }  // namespace ZorFailingNew
 
 using ZorFailingNew::Allocate;
 using ZorFailingNew::AllocateAligned;
 using ZorFailingNew::Release;
+using ZorFailingNew::ReleaseAligned;
 
 void* operator new(std::size_t n) { return Allocate(n, false); }
 void* operator new[](std::size_t n) { return Allocate(n, false); }
@@ -80,11 +101,11 @@ void operator delete(void* p, std::size_t) noexcept { Release(p); }
 void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { ReleaseAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { ReleaseAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { ReleaseAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { ReleaseAligned(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { ReleaseAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { ReleaseAligned(p); }
 
 #endif

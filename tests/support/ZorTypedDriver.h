@@ -123,6 +123,16 @@ struct Kind<long> {
     static int Of(long iValue) { return static_cast<int>((iValue + 7) / 1000003L); }
 };
 template <>
+struct Kind<int> {
+    static int Make(int iValue) { return 7 * iValue + 1; }
+    static int Of(int iValue) { return (iValue - 1) / 7; }
+};
+template <>
+struct Kind<char> {
+    static char Make(int iValue) { return static_cast<char>('A' + iValue); }
+    static int Of(char iValue) { return iValue - 'A'; }
+};
+template <>
 struct Kind<Tracked> {
     static Tracked Make(int iValue) { return Tracked(iValue); }
     static int Of(const Tracked& iT) { return iT._value; }
@@ -1363,6 +1373,9 @@ public:
         _parts.emplace_back(new MultiPart<std::string, long>(_c));
         _parts.emplace_back(new MultiPart<long, std::string>(_c));
         _parts.emplace_back(new MultiPart<Tracked, Tracked>(_c));
+        _parts.emplace_back(new SequencePart<XELZorTyped::Vector<int>>(_c));
+        _parts.emplace_back(new MapPart<int, int>(_c));
+        AddSmallKinds<kListConstructible<XELZorTyped::Vector<int>>>();
     }
     ~Driver() { ZorFaults::Reset(); }
 
@@ -1385,6 +1398,19 @@ public:
     }
 
 private:
+    // Elements of one byte (char), which the layer takes with its std surface.
+    template <bool kTaken>
+    void AddSmallKinds() {
+        if constexpr (kTaken) {
+            typedef std::conditional_t<kTaken, char, void> Char;
+            _parts.emplace_back(new SequencePart<XELZorTyped::Vector<Char>>(_c));
+            _parts.emplace_back(new SequencePart<XELZorTyped::List<Char>>(_c));
+            _parts.emplace_back(new SetPart<Char>(_c));
+            _parts.emplace_back(new MapPart<Char, int>(_c));
+            _parts.emplace_back(new MultiPart<Char, std::string>(_c));
+        }
+    }
+
     long Held() const {
         long n = 0;
         for (const std::unique_ptr<Part>& p : _parts) n += p->TrackedHeld();
