@@ -244,6 +244,8 @@ public:
     friend bool operator!=(const Hash& iA, const Hash& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return El::NodePolicy(); }
     static XELZorHash* NewHandle() { return new XELZorHash(El::NodePolicy(), Ks::Compare()); }
 
     // One XELZorHash::Insert; a Find only when it was refused.

@@ -305,6 +305,8 @@ public:
     friend bool operator!=(const HashMap& iA, const HashMap& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return Traits()._allocator; }
     static XELZorHashMap* NewHandle() { return Layout::template NewHandle<XELZorHashMap>(Ks::Compare()); }
 
     // One XELZorHashMap::Insert; a Find only when it was refused.

@@ -326,6 +326,8 @@ public:
     friend bool operator!=(const HashMultiMap& iA, const HashMultiMap& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return Traits()._allocator; }
     static XELZorHashMultiMap* NewHandle() { return Layout::template NewHandle<XELZorHashMultiMap>(Ks::Compare()); }
 
     // The oldest entry of iKey: one Find with a lookup.

@@ -276,6 +276,8 @@ public:
     friend bool operator!=(const List& iA, const List& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return El::NodePolicy(); }
     static XELZorList* NewHandle() { return new XELZorList(El::NodePolicy()); }
 
     void CheckNotEmpty() const {

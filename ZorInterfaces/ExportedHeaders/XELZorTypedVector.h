@@ -445,6 +445,8 @@ public:
     friend bool operator!=(const Vector& iA, const Vector& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return El::VectorPolicy(); }
     static XELZorVector* NewHandle() { return new XELZorVector(El::VectorPolicy()); }
 
     const XELZorVector& Handle() const { return *this->Peek(); }
