@@ -107,6 +107,9 @@ public:
     std::uint64_t BucketCount() const;
     /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
+    /// A copy of the element policy the body holds (for a map, its pair policy), for code that
+    /// checks what a handle made elsewhere holds. Since 1.2.
+    XELZorAllocator Policy() const;
     /// The number of pairs.
     unsigned int Size() const;
 

@@ -90,6 +90,9 @@ public:
     std::uint64_t BucketCount() const;
     /// \copydoc XELZorHashMap::Shared
     unsigned int Shared() const;
+    /// A copy of the element policy the body holds (for a map, its pair policy), for code that
+    /// checks what a handle made elsewhere holds. Since 1.2.
+    XELZorAllocator Policy() const;
     /// \copydoc XELZorHashMap::Size
     unsigned int Size() const;
 

@@ -82,6 +82,9 @@ public:
     /// is not read. Ends every iterator but End().
     void Clear(XELCollec::MemoryHandling iHandling);
 
+    /// A copy of the element policy the body holds (for a map, its pair policy), for code that
+    /// checks what a handle made elsewhere holds. Since 1.2.
+    XELZorAllocator Policy() const;
     /// The number of elements.
     unsigned int Size() const;
     /// The number of other handles sharing this handle's body.

@@ -55,10 +55,6 @@ bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
  * library call, every iterator stays valid and goes with its elements. A container moved from
  * holds no handle and is empty: its next change makes a new handle, and reading it answers as
  * an empty container. @p Derived gives `static Handle* NewHandle()`.
- *
- * @snippet reference_examples_typed.cpp typed view
- *
- * @snippet reference_examples_typed.cpp typed view
  */
 template <class Derived, class Handle>
 class HandleOf {
@@ -86,8 +82,17 @@ public:
 protected:
     /// A new handle.
     HandleOf() : _h(Derived::NewHandle()), _owns(true) {}
-    /// A view over @p ioHandle, which must outlive it.
-    explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false) {}
+    /// A view over @p ioHandle, which must outlive it and hold elements of the container's kind:
+    /// a policy of the element size and placement the container's own would have, or the
+    /// view is fatal, "AssertionFailed:handleOfTheViewsKind" (it would read the elements
+    /// through the wrong layout).
+    explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false) {
+        const XELZorAllocator held = ioHandle.Policy();
+        const XELZorAllocator own = Derived::ViewedPolicy();
+        const bool handleOfTheViewsKind =
+            held.ElemSize() == own.ElemSize() && (held._Get != nullptr) == (own._Get != nullptr);
+        XELZOR_CHECK(handleOfTheViewsKind);
+    }
     /// A handle copied from @p iOther's (a deep copy, as the untyped handles copy).
     HandleOf(const HandleOf& iOther) : _h(iOther._h ? new Handle(*iOther._h) : Derived::NewHandle()), _owns(true) {}
     /// Takes @p ioOther's handle; @p ioOther is left without one.

@@ -98,9 +98,13 @@ public:
     }
     /// The elements of @p iValues.
     Hash(std::initializer_list<value_type> iValues) { insert(iValues.begin(), iValues.end()); }
+    /// A copy: copies of the other's elements (owned ones by their copy constructor).
     Hash(const Hash&) = default;
+    /// A move: the other's elements, taken without a copy (constant time, no allocation).
     Hash(Hash&&) = default;
+    /// Copy assignment: copies of the other's elements in place of these.
     Hash& operator=(const Hash&) = default;
+    /// Move assignment: the other's elements in place of these, without a copy.
     Hash& operator=(Hash&&) = default;
     /// The elements of @p iValues instead of these.
     Hash& operator=(std::initializer_list<value_type> iValues) {
@@ -124,9 +128,9 @@ public:
     size_type bucket_count() const { return this->Peek() ? static_cast<size_type>(this->Peek()->BucketCount()) : 11; }
     /// Elements per bucket.
     float load_factor() const { return static_cast<float>(size()) / static_cast<float>(bucket_count()); }
-    /// The hash function object.
+    /// The hash function object, a copy of the container's.
     hasher hash_function() const { return hasher(); }
-    /// The equality function object.
+    /// The equality function object, a copy of the container's.
     key_equal key_eq() const { return key_equal(); }
 
     /// Inserts a borrowed pointer, or a copy of an owned element (XELZorHash::Insert): an
@@ -161,7 +165,7 @@ public:
         value_type made(std::forward<Args>(iArgs)...);
         return insert(std::move(made));
     }
-    /// The elements of @p iValues instead of these.
+    /// The elements of @p iValues instead of these, as operator= does.
     void assign(std::initializer_list<value_type> iValues) {
         clear();
         insert(iValues);
@@ -240,6 +244,8 @@ public:
     friend bool operator!=(const Hash& iA, const Hash& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return El::NodePolicy(); }
     static XELZorHash* NewHandle() { return new XELZorHash(El::NodePolicy(), Ks::Compare()); }
 
     // One XELZorHash::Insert; a Find only when it was refused.

@@ -83,9 +83,13 @@ public:
     }
     /// The entries of @p iValues.
     HashMap(std::initializer_list<value_type> iValues) { insert(iValues); }
+    /// A copy: copies of the other's elements (owned ones by their copy constructor).
     HashMap(const HashMap&) = default;
+    /// A move: the other's elements, taken without a copy (constant time, no allocation).
     HashMap(HashMap&&) = default;
+    /// Copy assignment: copies of the other's elements in place of these.
     HashMap& operator=(const HashMap&) = default;
+    /// Move assignment: the other's elements in place of these, without a copy.
     HashMap& operator=(HashMap&&) = default;
     /// The entries of @p iValues instead of these.
     HashMap& operator=(std::initializer_list<value_type> iValues) {
@@ -111,9 +115,9 @@ public:
     size_type bucket_count() const { return this->Peek() ? static_cast<size_type>(this->Peek()->BucketCount()) : 11; }
     /// Elements per bucket.
     float load_factor() const { return static_cast<float>(size()) / static_cast<float>(bucket_count()); }
-    /// The hash function object.
+    /// The hash function object, a copy of the container's.
     hasher hash_function() const { return hasher(); }
-    /// The equality function object.
+    /// The equality function object, a copy of the container's.
     key_equal key_eq() const { return key_equal(); }
 
     /// Inserts {@p iKey, @p iValue} unless the key is stored (XELZorHashMap::Insert): an
@@ -301,6 +305,8 @@ public:
     friend bool operator!=(const HashMap& iA, const HashMap& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return Traits()._allocator; }
     static XELZorHashMap* NewHandle() { return Layout::template NewHandle<XELZorHashMap>(Ks::Compare()); }
 
     // One XELZorHashMap::Insert; a Find only when it was refused.

@@ -154,9 +154,13 @@ public:
     }
     /// The entries of @p iValues.
     HashMultiMap(std::initializer_list<value_type> iValues) { insert(iValues); }
+    /// A copy: copies of the other's elements (owned ones by their copy constructor).
     HashMultiMap(const HashMultiMap&) = default;
+    /// A move: the other's elements, taken without a copy (constant time, no allocation).
     HashMultiMap(HashMultiMap&&) = default;
+    /// Copy assignment: copies of the other's elements in place of these.
     HashMultiMap& operator=(const HashMultiMap&) = default;
+    /// Move assignment: the other's elements in place of these, without a copy.
     HashMultiMap& operator=(HashMultiMap&&) = default;
     /// The entries of @p iValues instead of these.
     HashMultiMap& operator=(std::initializer_list<value_type> iValues) {
@@ -182,9 +186,9 @@ public:
     size_type bucket_count() const { return this->Peek() ? static_cast<size_type>(this->Peek()->BucketCount()) : 11; }
     /// Elements per bucket.
     float load_factor() const { return static_cast<float>(size()) / static_cast<float>(bucket_count()); }
-    /// The hash function object.
+    /// The hash function object, a copy of the container's.
     hasher hash_function() const { return hasher(); }
-    /// The equality function object.
+    /// The equality function object, a copy of the container's.
     key_equal key_eq() const { return key_equal(); }
 
     /// Inserts {@p iKey, @p iValue} (XELZorHashMultiMap::Insert) at the end of the order; an
@@ -322,6 +326,8 @@ public:
     friend bool operator!=(const HashMultiMap& iA, const HashMultiMap& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return Traits()._allocator; }
     static XELZorHashMultiMap* NewHandle() { return Layout::template NewHandle<XELZorHashMultiMap>(Ks::Compare()); }
 
     // The oldest entry of iKey: one Find with a lookup.

@@ -48,10 +48,6 @@ ArrowOf<Reference> ArrowTo(Reference&& iRef) {
  * untyped containers answer a miss with, stands for the end here: it equals an iterator at
  * End() (or another empty one), so `find(k) == end()` tells a miss. Comparing iterators of
  * two different containers is fatal, as it is untyped.
- *
- * @snippet reference_examples_typed.cpp typed iterator
- *
- * @snippet reference_examples_typed.cpp typed iterator
  */
 template <class Reader>
 class Iterator {

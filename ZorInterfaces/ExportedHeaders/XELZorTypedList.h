@@ -48,6 +48,7 @@ public:
     typedef detail::Iterator<detail::ElementReader<E, true>> const_iterator;
     /// The reverse iterators.
     typedef std::reverse_iterator<iterator> reverse_iterator;
+    /// The constant reverse iterator.
     typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
     /// An empty list.
@@ -62,9 +63,13 @@ public:
     }
     /// The elements of @p iValues.
     List(std::initializer_list<value_type> iValues) { assign(iValues); }
+    /// A copy: copies of the other's elements (owned ones by their copy constructor).
     List(const List&) = default;
+    /// A move: the other's elements, taken without a copy (constant time, no allocation).
     List(List&&) = default;
+    /// Copy assignment: copies of the other's elements in place of these.
     List& operator=(const List&) = default;
+    /// Move assignment: the other's elements in place of these, without a copy.
     List& operator=(List&&) = default;
     /// The elements of @p iValues instead of these.
     List& operator=(std::initializer_list<value_type> iValues) {
@@ -210,7 +215,7 @@ public:
         for (; iFirst != iLast; ++iFirst) made.emplace(made.cend(), *iFirst);
         *this = std::move(made);
     }
-    /// The elements of @p iValues instead of these.
+    /// The elements of @p iValues instead of these, as operator= does.
     void assign(std::initializer_list<value_type> iValues) { assign(iValues.begin(), iValues.end()); }
 
     /// The first element; fatal for an empty list, "AssertionFailed:notEmpty".
@@ -254,10 +259,13 @@ public:
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
     const_iterator cend() const { return end(); }
-    /// The reverse iterators.
+    /// The first position of the reverse order.
     reverse_iterator rbegin() { return reverse_iterator(end()); }
+    /// The reverse end.
     reverse_iterator rend() { return reverse_iterator(begin()); }
+    /// The first position of the reverse order, constant.
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    /// The reverse end, constant.
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
     /// Whether @p iA and @p iB hold equal elements in the same order.
@@ -268,6 +276,8 @@ public:
     friend bool operator!=(const List& iA, const List& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return El::NodePolicy(); }
     static XELZorList* NewHandle() { return new XELZorList(El::NodePolicy()); }
 
     void CheckNotEmpty() const {

@@ -35,6 +35,7 @@ template <class K, class V>
 struct Entry {
     /// Each member's alignment: a word of the library's pair block where both fit one.
     static constexpr std::size_t kKeyAlign = detail::kWordEntry<K, V> ? alignof(void*) : alignof(K);
+    /// The value's alignment, as the key's.
     static constexpr std::size_t kValueAlign = detail::kWordEntry<K, V> ? alignof(void*) : alignof(V);
 
     /// The key.
@@ -59,7 +60,9 @@ struct Entry {
     template <class... KArgs, class... VArgs>
     Entry(std::piecewise_construct_t, std::tuple<KArgs...> iKeyArgs, std::tuple<VArgs...> iValueArgs)
         : Entry(iKeyArgs, iValueArgs, std::index_sequence_for<KArgs...>(), std::index_sequence_for<VArgs...>()) {}
+    /// A copy: copies of the key and the value.
     Entry(const Entry&) = default;
+    /// A move: the key and the value moved.
     Entry(Entry&&) = default;
 
     /// The entry as a std::pair.

@@ -174,6 +174,7 @@ public:
     typedef detail::VectorIterator<E, true> const_iterator;
     /// The reverse iterators.
     typedef std::reverse_iterator<iterator> reverse_iterator;
+    /// The constant reverse iterator.
     typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
     /// An empty vector without storage.
@@ -192,9 +193,13 @@ public:
     }
     /// The elements of @p iValues.
     Vector(std::initializer_list<value_type> iValues) { assign(iValues); }
+    /// A copy: copies of the other's elements (owned ones by their copy constructor).
     Vector(const Vector&) = default;
+    /// A move: the other's elements, taken without a copy (constant time, no allocation).
     Vector(Vector&&) = default;
+    /// Copy assignment: copies of the other's elements in place of these.
     Vector& operator=(const Vector&) = default;
+    /// Move assignment: the other's elements in place of these, without a copy.
     Vector& operator=(Vector&&) = default;
     /// The elements of @p iValues instead of these.
     Vector& operator=(std::initializer_list<value_type> iValues) {
@@ -368,7 +373,7 @@ public:
             reserve(static_cast<size_type>(std::distance(iFirst, iLast)));
         for (; iFirst != iLast; ++iFirst) push_back(*iFirst);
     }
-    /// The elements of @p iValues instead of these.
+    /// The elements of @p iValues instead of these, as operator= does.
     void assign(std::initializer_list<value_type> iValues) { assign(iValues.begin(), iValues.end()); }
 
     /// The element at @p iIndex (XELZorVector::operator[]). Fatal for an owned element past
@@ -423,10 +428,13 @@ public:
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
     const_iterator cend() const { return end(); }
-    /// The reverse iterators.
+    /// The first position of the reverse order.
     reverse_iterator rbegin() { return reverse_iterator(end()); }
+    /// The reverse end.
     reverse_iterator rend() { return reverse_iterator(begin()); }
+    /// The first position of the reverse order, constant.
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    /// The reverse end, constant.
     const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
     /// Whether @p iA and @p iB hold equal elements in the same order.
@@ -437,6 +445,8 @@ public:
     friend bool operator!=(const Vector& iA, const Vector& iB) { return !(iA == iB); }
 
 private:
+    // What a viewed handle must hold elements like.
+    static XELZorAllocator ViewedPolicy() { return El::VectorPolicy(); }
     static XELZorVector* NewHandle() { return new XELZorVector(El::VectorPolicy()); }
 
     const XELZorVector& Handle() const { return *this->Peek(); }

@@ -118,6 +118,9 @@ public:
     /// the spare slot stay. Ends the iterators at the released elements. A Release that throws
     /// leaves its element and those before it. Since 1.2.
     void Truncate(std::uint64_t iSize);
+    /// A copy of the element policy the body holds (for a map, its pair policy), for code that
+    /// checks what a handle made elsewhere holds. Since 1.2.
+    XELZorAllocator Policy() const;
     /// The number of elements.
     std::uint64_t Size() const;
     /// The number of slots of the storage (0 without storage).

@@ -729,6 +729,11 @@ std::vector<Misuse> Misuses() {
              XELZorTyped::Vector<int> a{1}, b{1};
              (void)(a.begin() == b.begin());
          }},
+        {"typed view over a handle of another kind", "made a typed view over a handle made with other policies",
+         [] {
+             XELZorVector pointers;
+             XELZorTyped::Vector<std::string> strings(pointers);
+         }},
         {"typed at of a missing key", "`at(k)` of a typed map",
          [] {
              XELZorTyped::HashMap<std::string, int> m;

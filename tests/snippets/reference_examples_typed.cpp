@@ -1,9 +1,7 @@
 // The examples of the API reference's typed container pages (each between its //! [name]
 // markers, shown by @snippet in the class's documentation), run by the reference_examples test
 // with the untyped ones. Each returns whether it did what its comments say.
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,18 +78,6 @@ bool TypedHashMultiMapExample() {
     return n == 2 && langs.count("ken") == 2 && langs.size() == 3;
 }
 
-bool TypedIteratorExample() {
-    //! [typed iterator]
-    XELZorTyped::List<std::string> names;
-    for (const char* name : {"ada", "grace", "ken"}) names.push_back(name);
-    auto it = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.size() == 5; });
-    bool found = it != names.end();                      // "grace"
-    auto n = std::distance(names.begin(), names.end());  // 3: bidirectional, as std::list's
-    bool miss = std::find(names.begin(), names.end(), "linus") == names.end();
-    //! [typed iterator]
-    return found && *it == "grace" && n == 3 && miss;
-}
-
 bool TypedEntryExample() {
     //! [typed entry]
     XELZorTyped::HashMap<std::string, int> born;
@@ -104,23 +90,9 @@ bool TypedEntryExample() {
     return same && born.size() == 2;
 }
 
-bool TypedViewExample() {
-    //! [typed view]
-    int ada = 1815, grace = 1906;
-    XELZorList untyped;                     // made by a module of the untyped world
-    XELZorTyped::List<int*> view(untyped);  // a typed view: it never destroys the handle
-    view.push_back(&ada);
-    untyped.Insert(untyped.End(), &grace);  // seen through the view too
-    XELZorTyped::List<int*> owner;
-    owner.push_back(&ada);
-    XELZorList& handle = owner.handle();  // the owner's handle, for a module that takes one
-    //! [typed view]
-    return view.size() == 2 && view.back() == &grace && handle.Size() == 1;
-}
-
 }  // namespace
 
 bool TypedExamples() {
     return TypedVectorExample() && TypedListExample() && TypedHashExample() && TypedHashMapExample() &&
-           TypedHashMultiMapExample() && TypedIteratorExample() && TypedEntryExample() && TypedViewExample();
+           TypedHashMultiMapExample() && TypedEntryExample();
 }

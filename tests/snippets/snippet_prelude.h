@@ -4,9 +4,11 @@
 #ifndef SNIPPET_PRELUDE_H
 #define SNIPPET_PRELUDE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "XELZor.h"

@@ -12,6 +12,8 @@ foreach(header XELZorTyped.h XELZorTypedVector.h XELZorTypedList.h XELZorTypedHa
   if(rc EQUAL 0)
     message(FATAL_ERROR "${header} compiles in C++14")
   endif()
+  # clang ends with a count ("1 error generated."), which is no error of its own.
+  string(REGEX REPLACE "[0-9]+ errors? generated\\." "" out "${out}")
   string(REGEX MATCHALL "error[^\n]*" errors "${out}")
   list(GET errors 0 first)
   if(NOT first MATCHES "need C\\+\\+17")

@@ -123,4 +123,22 @@ TEST(TypedEmptyDeathTest, FrontAndBackOfAnEmptyContainerAreFatal) {
     ZOR_EXPECT_FATAL(v.back().size(), "AssertionFailed:notEmpty", "XELZorTypedVector.h");
 }
 
+// A view over a handle whose elements are laid out otherwise would read them wrongly.
+TEST(TypedViewDeathTest, AViewOverAHandleOfAnotherKindIsFatal) {
+    XELZorVector pointers;  // the storage policy: pointers read through its Get
+    ZOR_EXPECT_FATAL(XELZorTyped::Vector<std::string> strings(pointers), "AssertionFailed:handleOfTheViewsKind",
+                     "XELZorTypedHandle.h");
+    XELZorList list;
+    ZOR_EXPECT_FATAL(XELZorTyped::List<long> longs(list), "AssertionFailed:handleOfTheViewsKind",
+                     "XELZorTypedHandle.h");
+    XELZorHashMap map;  // pairs of two words
+    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<std::string, int>(map)), "AssertionFailed:handleOfTheViewsKind",
+                     "XELZorTypedHandle.h");
+    XELZorTyped::HashMap<long, long> words(map);  // words in the pair: the same layout
+    words[1] = 2;
+    EXPECT_EQ(map.Lookup(reinterpret_cast<void*>(1)), reinterpret_cast<void*>(2));
+    XELZorTyped::Vector<int*> borrowed(pointers);
+    EXPECT_TRUE(borrowed.empty());
+}
+
 }  // namespace

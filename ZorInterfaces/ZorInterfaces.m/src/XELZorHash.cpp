@@ -134,3 +134,8 @@ std::uint64_t XELZorHash::BucketCount() const {
     XELZOR_CHECK(_hash._const);
     return _hash._const->_BucketCount();
 }
+
+XELZorAllocator XELZorHash::Policy() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_Policy();
+}

@@ -171,3 +171,8 @@ std::uint64_t XELZorHashMap::BucketCount() const {
     XELZOR_CHECK(_hash._const);
     return _hash._const->_BucketCount();
 }
+
+XELZorAllocator XELZorHashMap::Policy() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_Policy();
+}

@@ -151,3 +151,8 @@ std::uint64_t XELZorHashMultiMap::BucketCount() const {
     XELZOR_CHECK(_hash._const);
     return _hash._const->_BucketCount();
 }
+
+XELZorAllocator XELZorHashMultiMap::Policy() const {
+    XELZOR_CHECK(_hash._const);
+    return _hash._const->_Policy();
+}

@@ -99,3 +99,8 @@ unsigned int XELZorList::Shared() const {
     XELZOR_CHECK(_list._const);
     return _XELZorSharedCount(_list._const);
 }
+
+XELZorAllocator XELZorList::Policy() const {
+    XELZOR_CHECK(_list._const);
+    return _list._const->_Policy();
+}

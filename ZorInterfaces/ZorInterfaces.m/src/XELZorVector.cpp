@@ -139,3 +139,8 @@ void XELZorVector::Capacity(std::uint64_t iCount) {
     _vector._non_const = ptr;
     _XELZorReleaseBody(released);
 }
+
+XELZorAllocator XELZorVector::Policy() const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_Policy();
+}
