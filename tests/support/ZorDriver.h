@@ -4,11 +4,14 @@
 // has three handle slots, so copies, assignments and sharing through Assign meet each other.
 //
 // Containers are built with every kind of element policy the library distinguishes: the
-// built-in pointer policy, owning policies in place and out of line, a derived policy class,
-// policies without a store or without storage; maps take one of them per side. The caller's
-// functions can be made to fail: an operation may be run with a countdown armed on the hash
-// and equality functions, on the policies' Store or Release, or on allocations (the policies'
-// own, and with a harness that hooks operator new, the library's). After an operation that
+// built-in pointer policy, owning policies in place and out of line (blocks of 8, 24 and more
+// than 256 bytes, from the driver's allocation or from XELZorMemAlloc freed by XELZorMemFree or
+// another function), a derived policy class, policies without a store or without storage, and
+// for vectors a _Get of the driver's and wide slots read by XELZorMemGet; maps take one of them
+// per side. Hash keys now and then hash alike without being equal. The caller's functions can be
+// made to fail: an operation may be run with one of ZorFaults' hooks armed on the hash and
+// equality functions, on the policies' Store or Release, or on allocations (the policies' own,
+// and with a harness that hooks operator new, the library's). After an operation that
 // threw, the model checks what the contract promises: an Insert leaves the container as it
 // was (or, where growth rolled back through a throwing Release, holding the new element), an
 // Erase leaves the element in place (a pair's other side released and null), a write leaves
@@ -206,8 +209,10 @@ private:
                                  each.begin() + static_cast<std::ptrdiff_t>(i)),
                   iWhat);
         }
-        const std::uint64_t past[] = {size + 1, std::uint64_t(1) << 40, ~std::uint64_t(0)};
-        Check(iVector->Read(past[_in.Below(3)], 16, values.data()) == 0, iWhat);
+        // Past the used end, up to indexes whose byte offsets wrap around 2^64 (slots of 8, 16, 24).
+        const std::uint64_t past[] = {size + 1, std::uint64_t(1) << 40, std::uint64_t(1) << 60, std::uint64_t(1) << 61,
+                                      ~std::uint64_t(0)};
+        Check(iVector->Read(past[_in.Below(5)], 16, values.data()) == 0, iWhat);
     }
 
     // --- Vector ------------------------------------------------------------------------------
