@@ -223,11 +223,18 @@ public:
         if (iCount > h.Capacity()) Relocate(h, iCount);
     }
 
-    /// Appends a borrowed pointer, or a copy of an owned element: one XELZorVector::Write at
-    /// Size(), and a growth first when the storage is full.
+    /// Appends a borrowed pointer, or a copy of an owned element. A borrowed pointer or a
+    /// trivially copyable element, whose copy is its move, takes one XELZorVector::Append (which
+    /// grows full storage itself); another element one XELZorVector::Write at Size(), and a
+    /// growth that moves the elements first when the storage is full.
     void push_back(const value_type& iValue) {
         XELZorVector& h = this->Own();
         void* word = El::SourceWord(iValue);
+        if constexpr (kAppendsInOneCall) {
+            // Append stores the value before the old storage goes: iValue may be an element.
+            h.Append(1, &word);
+            return;
+        }
         if (h.Write(h.Size(), 1, &word) == 1) return;
         value_type copy(iValue);  // iValue may be an element: copied before the elements move
         Grow(h);
@@ -236,6 +243,10 @@ public:
     /// Appends an owned element moved from @p iValue.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     void push_back(value_type&& iValue) {
+        if constexpr (kAppendsInOneCall) {
+            push_back(static_cast<const value_type&>(iValue));
+            return;
+        }
         XELZorVector& h = this->Own();
         {
             detail::Moving::Scope moving;
@@ -433,6 +444,12 @@ public:
     friend bool operator!=(const Vector& iA, const Vector& iB) { return !(iA == iB); }
 
 private:
+    // Whether an append is one XELZorVector::Append: the elements are words or trivially
+    // copyable (and can be copied), so the growth inside it, which copies them, is the move a
+    // growth makes.
+    static constexpr bool kAppendsInOneCall =
+        !El::kOwned || (std::is_trivially_copyable<value_type>::value && std::is_trivially_copy_constructible<value_type>::value);
+
     // What a viewed handle must hold elements like.
     static XELZorAllocator ViewedPolicy() { return El::VectorPolicy(); }
     static XELZorVector* NewHandle() { return new XELZorVector(El::VectorPolicy()); }
@@ -460,9 +477,10 @@ private:
         Relocate(ioHandle, n < 2 ? 4 : 2 * n);
     }
 
-    // One store at the append position (XELZorVector::Write): the slot is made from the word
-    // (a copy of the owned element it points to, or the borrowed pointer).
-    static void Append(XELZorVector& ioHandle, void* iWord) { ioHandle.Write(ioHandle.Size(), 1, &iWord); }
+    // One store at the append position (XELZorVector::Append; called with room, so it does not
+    // grow): the slot is made from the word (a copy of the owned element it points to, or the
+    // borrowed pointer).
+    static void Append(XELZorVector& ioHandle, void* iWord) { ioHandle.Append(1, &iWord); }
     static void AppendMoved(XELZorVector& ioHandle, value_type& ioValue) {
         detail::Moving::Scope moving;
         Append(ioHandle, El::SourceWord(ioValue));

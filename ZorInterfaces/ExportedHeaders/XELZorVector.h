@@ -113,6 +113,22 @@ public:
      * @snippet reference_examples.cpp vector_write
      */
     std::uint64_t Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+    /** Appends: does what `v[Size()] = iValues[k]` does, for k = 0, 1, ... in order, with the
+     * same policy calls, but grows the storage instead of stopping when it is full: the
+     * capacity becomes max(2 * Capacity(), Size() + the values left, 4), rebuilt as
+     * Capacity(n) rebuilds it, so a loop of single appends is amortised constant. A growth
+     * stores the elements anew in the new storage, then the values that fit there, and only
+     * then releases the old storage (its elements, and a value held in its spare slot, which
+     * is not carried over): a value may be read from an element of this vector. Returns how
+     * many values it appended: @p iCount, or fewer when the policy allocates no storage. A
+     * growth ends every iterator of the vector. A Store or Release that throws, or
+     * std::bad_alloc, leaves the values before it appended and nothing leaked. Fatal with a
+     * null @p iValues and a non-zero @p iCount, and when called from inside a policy call of
+     * this vector (@ref fatal_messages). Since 1.2.
+     *
+     *     for (void* p : words) v.Append(1, &p);  // or v.Append(n, words) at once
+     */
+    std::uint64_t Append(std::uint64_t iCount, void* const* iValues);
     /// Releases the elements from index @p iSize on, the last first, through the policy;
     /// Size() is then @p iSize (nothing changes when it is not below Size()). The storage and
     /// the spare slot stay. Ends the iterators at the released elements. A Release that throws

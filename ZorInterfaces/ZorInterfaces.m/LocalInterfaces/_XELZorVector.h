@@ -86,6 +86,9 @@ public:
     // Bulk write of the handle: `v[iFirst + k] = iValues[k]` for k = 0, ... while the index holds
     // an element or is the append position with room; returns how many were written.
     std::uint64_t _Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+    // Fatal, "AssertionFailed:!_busy", while a loop of this body calls the policy: checked by a
+    // change that replaces the body (an append that grows it).
+    void _CheckIdle() const;
     // Releases the elements from index iSize on, the last first; each leaves the count when its
     // release has returned.
     void _Truncate(std::uint64_t iSize);

@@ -128,6 +128,8 @@ void _XELZorVector::_ReleaseAll() {
     }
 }
 
+void _XELZorVector::_CheckIdle() const { XELZOR_CHECK(!_busy); }
+
 // A change of this vector from inside the releases is fatal, as from the other loops that
 // call the policy.
 void _XELZorVector::_Truncate(std::uint64_t iSize) {
