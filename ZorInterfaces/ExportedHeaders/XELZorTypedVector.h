@@ -447,8 +447,8 @@ private:
     // Whether an append is one XELZorVector::Append: the elements are words or trivially
     // copyable (and can be copied), so the growth inside it, which copies them, is the move a
     // growth makes.
-    static constexpr bool kAppendsInOneCall =
-        !El::kOwned || (std::is_trivially_copyable<value_type>::value && std::is_trivially_copy_constructible<value_type>::value);
+    static constexpr bool kAppendsInOneCall = !El::kOwned || (std::is_trivially_copyable<value_type>::value &&
+                                                              std::is_trivially_copy_constructible<value_type>::value);
 
     // What a viewed handle must hold elements like.
     static XELZorAllocator ViewedPolicy() { return El::VectorPolicy(); }

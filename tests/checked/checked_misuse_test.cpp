@@ -234,6 +234,12 @@ TEST(CheckedDeathTest, LookupGetAndWriteMisuseIsFatal) {
              (void)vector.Write(0, 1, nullptr);
          },
          "AssertionFailed:iValues", kVector},
+        {"vector Append of a null array",
+         [] {
+             XELZorVector vector(2u);
+             (void)vector.Append(1, nullptr);
+         },
+         "AssertionFailed:iValues", kVector},
     };
     for (const Misuse& c : cases) {
         SCOPED_TRACE(c._name);
@@ -263,6 +269,8 @@ TEST(Checked, LookupsGetAndWriteAnswerAsTheIteratorForms) {
     EXPECT_EQ(vector.Write(0, 4, values), 3u);
     EXPECT_EQ(vector.Get(2), *vector[2]);
     EXPECT_EQ(vector.Get(3), nullptr);
+    EXPECT_EQ(vector.Append(2, values), 2u);  // grows the full vector
+    EXPECT_EQ(vector.Get(4), *vector[4]);
 }
 
 // What the checks must leave alone: positions that are still in their body, and what the

@@ -274,6 +274,12 @@ TEST_F(HostileVectorDeath, ChangingTheVectorFromInsideItsOwnPolicyIsFatal) {
              static char other[] = "other";
              ioV[0] = other;
          }},
+        {"Append, which grows the full vector",
+         [](XELZorVector& ioV) {
+             static char other[] = "other";
+             void* word = other;
+             ioV.Append(1, &word);
+         }},
     };
     struct Loop {
         const char* name;
@@ -308,6 +314,12 @@ TEST_F(HostileVectorDeath, ChangingTheVectorFromInsideItsOwnPolicyIsFatal) {
          [](XELZorVector& ioV) {
              static char last[] = "last";
              ioV[5] = last;
+         }},
+        {"growing Append", ZorHook::Compare,
+         [](XELZorVector& ioV) {
+             static char more[] = "more";
+             void* word = more;
+             ioV.Append(1, &word);
          }},
     };
     for (const Loop& loop : loops) {

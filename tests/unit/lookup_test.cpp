@@ -14,6 +14,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorVector.h"
 #include "ZorContainerKinds.h"
+#include "ZorDriverPolicies.h"
 #include "ZorTestSupport.h"
 
 namespace {
@@ -22,6 +23,18 @@ const char* const kSetFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp";
 const char* const kMapFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
 const char* const kMultiMapFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMultiMap.cpp";
 const char* const kVectorFile = "ZorInterfaces/ZorInterfaces.m/src/XELZorVector.cpp";
+
+// The driver's counted one-word cells, for the appends that own their elements.
+using zor_driver::CountedAlloc;
+using zor_driver::CountedFree;
+using zor_driver::Deref;
+using zor_driver::In;
+using zor_driver::Live;
+using zor_driver::OwnGet;
+using zor_driver::OwnStore;
+using zor_driver::VecBoxRelease;
+using zor_driver::WordRelease;
+using zor_driver::WordStore;
 
 // A hash and an equality that log their calls. The hash keeps only a few bits of the element,
 // so chains hold several nodes and the equality is called for the nodes before the match.
@@ -284,6 +297,124 @@ TEST(VectorWrite, ReadsEachValueJustBeforeItsStore) {
     }
 }
 
+// Append against the calls it stands for: stores at Size() while there is room; when full, a
+// block of max(2 * capacity, size + the values left, 4) takes the elements, then the values
+// that fit, and only then is the old storage released.
+TEST(VectorAppend, StoresAtSizeAndGrowsFullStorageBeforeReleasingTheOld) {
+    struct Case {
+        std::uint64_t _capacity, _size, _count, _grown;
+    } const cases[] = {
+        {8, 4, 3, 8},   // room: the assignments' stores only
+        {4, 4, 1, 8},   // full: doubles
+        {4, 3, 5, 8},   // one into the room, then the rest into doubled storage
+        {4, 2, 9, 11},  // more than doubling holds: size + count
+        {0, 0, 1, 4},   // no storage yet: 4 slots
+        {4, 4, 0, 4},   // nothing asked
+    };
+    const void* const values[] = {V(21), V(22), V(23), V(24), V(25), V(26), V(27), V(28), V(29)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("capacity " + std::to_string(c._capacity) + ", size " + std::to_string(c._size) + ", count " +
+                     std::to_string(c._count));
+        std::vector<std::string> want;
+        {
+            XELZorVector v(static_cast<unsigned>(c._capacity), CountingInlinePolicy());
+            for (unsigned i = 0; i < c._size; ++i) v[i] = V(i + 1);
+            std::vector<const void*> elements;
+            for (unsigned i = 0; i < c._size; ++i) elements.push_back(V(i + 1));
+            const std::uint64_t room = std::min(c._count, c._capacity - c._size);
+            for (std::uint64_t k = 0; k < room; ++k) want.push_back("store " + ZorWordName(values[k]));
+            if (room < c._count) {
+                for (std::uint64_t k = 0; k < room; ++k) elements.push_back(values[k]);
+                want.push_back("alloc " + std::to_string(c._grown + 1) + "x8");
+                for (const void* e : elements) want.push_back("store " + ZorWordName(e));
+                for (std::uint64_t k = room; k < c._count; ++k) want.push_back("store " + ZorWordName(values[k]));
+                for (std::size_t k = 0; k < elements.size(); ++k) want.push_back("release");
+                if (c._capacity) want.push_back("free " + std::to_string(c._capacity));
+            }
+            PolicyLog::Reset();
+            EXPECT_EQ(v.Append(c._count, const_cast<void* const*>(values)), c._count);
+            EXPECT_EQ(PolicyLog::Calls(), want);
+            EXPECT_EQ(v.Capacity(), c._grown);
+            ASSERT_EQ(v.Size(), c._size + c._count);
+            for (unsigned k = 0; k < c._count; ++k) EXPECT_EQ(v.Get(c._size + k), values[k]);
+            for (unsigned i = 0; i < c._size; ++i) EXPECT_EQ(v.Get(i), V(i + 1));
+        }
+    }
+}
+
+// Appends one by one grow geometrically (amortised constant); a value held in the spare slot
+// of a full vector is released with the old storage, as Capacity(n) releases it; a value read
+// from one of the vector's own elements is stored before that element goes.
+TEST(VectorAppend, GrowsGeometricallyReleasesTheSpareAndReadsAValueBeforeItsElementGoes) {
+    XELZorVector words;
+    std::vector<std::uint64_t> capacities;
+    for (std::uintptr_t i = 1; i <= 1000; ++i) {
+        void* word = V(i);
+        ASSERT_EQ(words.Append(1, &word), 1u);
+        if (capacities.empty() || capacities.back() != words.Capacity()) capacities.push_back(words.Capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<std::uint64_t>{4, 8, 16, 32, 64, 128, 256, 512, 1024}));
+    EXPECT_EQ(words.Get(999), V(1000));
+
+    const long before = Live();
+    {
+        XELZorVector v(
+            2, XELZorAllocator(CountedAlloc, CountedFree, OwnStore, VecBoxRelease, OwnGet, nullptr, sizeof(void*)));
+        v[0] = V(1);
+        v[1] = V(2);
+        v[2] = V(9);  // full: the spare slot
+        void* three = V(3);
+        EXPECT_EQ(v.Append(1, &three), 1u);
+        EXPECT_EQ(Live() - before, 4);  // three cells and the block: the spare's cell went with the old block
+        EXPECT_EQ(v.Get(2), V(3));
+    }
+    EXPECT_EQ(Live(), before);
+
+    // Without a _Get an element is its slot, which WordStore reads the value from.
+    XELZorVector slots(
+        2, XELZorAllocator(XELZorMemAlloc, XELZorMemFree, WordStore, WordRelease, nullptr, nullptr, sizeof(void*)));
+    slots[0] = In(1);
+    slots[1] = In(2);
+    void* const first[] = {slots.Get(0), slots.Get(1)};
+    EXPECT_EQ(slots.Append(2, first), 2u);
+    for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(Deref(slots.Get(i)), V(i % 2 + 1)) << i;
+}
+
+// A Store that throws after a growth leaves the grown vector with the values before it; running
+// out of memory while growing leaves the vector as it was. Nothing leaks either way.
+TEST(VectorAppend, AThrowingStoreOrOutOfMemoryKeepsTheValuesBeforeIt) {
+    const XELZorAllocator owning(CountedAlloc, CountedFree, OwnStore, VecBoxRelease, OwnGet, nullptr, sizeof(void*));
+    struct Case {
+        ZorHook _hook;
+        long _failAt;
+        std::uint64_t _size, _capacity;
+    } const cases[] = {
+        {ZorHook::Store, 4, 3, 5},  // two copies into 5 slots, the first value, then the second fails
+        {ZorHook::Alloc, 1, 2, 2},  // the new block
+        {ZorHook::Alloc, 3, 2, 2},  // the second element's copy into it
+    };
+    void* const values[] = {V(21), V(22), V(23)};
+    const long before = Live();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c._failAt);
+        {
+            XELZorVector v(2, owning);
+            v[0] = V(1);
+            v[1] = V(2);
+            ZorFaults::FailAt(c._hook, c._failAt);
+            EXPECT_THROW(v.Append(3, values), std::bad_alloc);
+            ZorFaults::Reset();
+            EXPECT_EQ(v.Size(), c._size);
+            EXPECT_EQ(v.Capacity(), c._capacity);
+            EXPECT_EQ(v.Get(1), V(2));
+            if (c._size == 3) {
+                EXPECT_EQ(v.Get(2), V(21));
+            }
+        }
+        EXPECT_EQ(Live(), before);
+    }
+}
+
 TEST(LookupDeath, NullArraysOverlapsAndHandlesWithoutBody) {
     XELZorHash set;
     XELZorHashMap map;
@@ -297,6 +428,7 @@ TEST(LookupDeath, NullArraysOverlapsAndHandlesWithoutBody) {
     ZOR_EXPECT_FATAL(map.Lookup(3, keys, keys + 2), "AssertionFailed:_XELZorInPlaceOrApart(iKeys, iCount, oValues)",
                      kMapFile);
     ZOR_EXPECT_FATAL(v.Write(0, 1, nullptr), "AssertionFailed:iValues", kVectorFile);
+    ZOR_EXPECT_FATAL(v.Append(1, nullptr), "AssertionFailed:iValues", kVectorFile);
     EXPECT_EQ(set.Lookup(2, keys, keys + 2), 0u);  // right after the keys: apart
 
     _XELZorReleaseBody(ZorBodyPtrOf(set));
@@ -311,6 +443,7 @@ TEST(LookupDeath, NullArraysOverlapsAndHandlesWithoutBody) {
     ZOR_EXPECT_FATAL(multi.Lookup(V(1), V(2)), "AssertionFailed:_hash._const", kMultiMapFile);
     ZOR_EXPECT_FATAL(v.Get(0), "AssertionFailed:_vector._const", kVectorFile);
     ZOR_EXPECT_FATAL(v.Write(0, 0, nullptr), "AssertionFailed:_vector._non_const", kVectorFile);
+    ZOR_EXPECT_FATAL(v.Append(0, nullptr), "AssertionFailed:_vector._non_const", kVectorFile);
 }
 
 }  // namespace

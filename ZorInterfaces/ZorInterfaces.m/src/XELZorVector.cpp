@@ -134,7 +134,8 @@ std::uint64_t XELZorVector::Append(std::uint64_t iCount, void* const* iValues) {
         constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
         if (left > kMax - size) throw std::bad_alloc();
         const std::uint64_t doubled = capacity > kMax / 2 ? kMax : 2 * capacity;
-        std::unique_ptr<_XELZorVector> grown(NewCopy(body->_Policy(), std::max({size + left, doubled, std::uint64_t(4)}), *body));
+        std::unique_ptr<_XELZorVector> grown(
+            NewCopy(body->_Policy(), std::max({size + left, doubled, std::uint64_t(4)}), *body));
         if (grown->_Capacity() <= capacity) break;  // the policy allocates no storage
         struct Old {
             XELZorBodyPtr<_XELZorVector> _ptr;
