@@ -254,6 +254,8 @@ struct Owned {
     static E& Read(void* iWord) { return *std::launder(static_cast<E*>(iWord)); }
     /// The element at a stored word, constant.
     static const E& Read(const void* iWord) { return *std::launder(static_cast<const E*>(iWord)); }
+    /// The word a vector's Store copies (moves, while Moving is set) an element from: its address.
+    static void* SourceWord(const E& iValue) { return const_cast<E*>(std::addressof(iValue)); }
 
     /// Builds a stored element at @p iWhere from @p iWord: the probe's making, or a copy of the
     /// element at @p iWord (a move while Moving is set).
@@ -376,6 +378,8 @@ struct Borrowed {
     static E Read(void* iWord) { return static_cast<E>(iWord); }
     /// The word of a pointer.
     static void* Word(E iPtr) { return const_cast<void*>(static_cast<const void*>(iPtr)); }
+    /// The word a vector stores for a pointer: the pointer itself.
+    static void* SourceWord(E iPtr) { return Word(iPtr); }
     /// The policy of a list, a set or one side of a map: the library's pointer policy.
     static XELZorAllocator NodePolicy() { return XELZorPointerAllocator(); }
     /// The policy of a vector: the library's storage policy.

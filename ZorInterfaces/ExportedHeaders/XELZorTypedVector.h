@@ -227,19 +227,11 @@ public:
     /// Size(), and a growth first when the storage is full.
     void push_back(const value_type& iValue) {
         XELZorVector& h = this->Own();
-        const std::uint64_t n = h.Size();
-        if constexpr (El::kOwned) {
-            void* word = const_cast<E*>(std::addressof(iValue));
-            if (h.Write(n, 1, &word) == 1) return;
-            E copy(iValue);  // iValue may be an element: copied before the elements move
-            Grow(h);
-            AppendMoved(h, copy);
-        } else {
-            void* word = El::Word(iValue);
-            if (h.Write(n, 1, &word) == 1) return;
-            Grow(h);
-            h.Write(n, 1, &word);
-        }
+        void* word = El::SourceWord(iValue);
+        if (h.Write(h.Size(), 1, &word) == 1) return;
+        value_type copy(iValue);  // iValue may be an element: copied before the elements move
+        Grow(h);
+        AppendMoved(h, copy);
     }
     /// Appends an owned element moved from @p iValue.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
@@ -264,12 +256,8 @@ public:
     /// Appends an element built from @p iArgs; returns it.
     template <class... Args>
     reference emplace_back(Args&&... iArgs) {
-        if constexpr (El::kOwned) {
-            E made(std::forward<Args>(iArgs)...);
-            push_back(std::move(made));
-        } else {
-            push_back(value_type(std::forward<Args>(iArgs)...));
-        }
+        value_type made(std::forward<Args>(iArgs)...);
+        push_back(std::move(made));
         return back();
     }
     /// Removes the last element; fatal for an empty vector, "AssertionFailed:notEmpty".
@@ -462,12 +450,8 @@ private:
 
     // New storage of iCount slots; owned elements are moved into it.
     static void Relocate(XELZorVector& ioHandle, std::uint64_t iCount) {
-        if constexpr (El::kOwned) {
-            detail::Moving::Scope moving;
-            ioHandle.Capacity(iCount);
-        } else {
-            ioHandle.Capacity(iCount);
-        }
+        detail::Moving::Scope moving;
+        ioHandle.Capacity(iCount);
     }
     // Doubles full storage (4 slots at first). A value stored in its spare slot by untyped
     // code goes with the old storage.
@@ -479,9 +463,9 @@ private:
     // One store at the append position (XELZorVector::Write): the slot is made from the word
     // (a copy of the owned element it points to, or the borrowed pointer).
     static void Append(XELZorVector& ioHandle, void* iWord) { ioHandle.Write(ioHandle.Size(), 1, &iWord); }
-    static void AppendMoved(XELZorVector& ioHandle, E& ioValue) {
+    static void AppendMoved(XELZorVector& ioHandle, value_type& ioValue) {
         detail::Moving::Scope moving;
-        Append(ioHandle, std::addressof(ioValue));
+        Append(ioHandle, El::SourceWord(ioValue));
     }
 
     // Moves the last iCount elements to iAt, those from iAt on after them.
@@ -507,7 +491,7 @@ private:
     // The vector has no sharing: the elements are moved to @p ioTo's storage.
     static void MoveContents(XELZorVector& ioTo, XELZorVector& ioFrom) {
         ioTo = XELZorVector(El::VectorPolicy());
-        detail::Moving::Scope moving(El::kOwned);
+        detail::Moving::Scope moving;
         ioTo = ioFrom;
         ioFrom = XELZorVector(El::VectorPolicy());
     }
