@@ -285,12 +285,6 @@ struct MultiInsertValues : ValueWork<C> {
     }
 };
 
-// The values of a key through equal_range: a pair of iterators (std's), or a range.
-template <class R, class = void>
-struct IsIteratorPair : std::false_type {};
-template <class R>
-struct IsIteratorPair<R, std::void_t<decltype(std::declval<R>().second)>> : std::true_type {};
-
 template <class C>
 struct MultiWalkValues : ValueWork<C> {
     explicit MultiWalkValues(const KeySet& iKeys) : ValueWork<C>(iKeys) {
@@ -303,12 +297,8 @@ struct MultiWalkValues : ValueWork<C> {
         std::uint64_t sum = 0;
         for (long k = 0; k <= MultiKey(this->_n - 1, this->_n) && k < static_cast<long>(this->_n); ++k) {
             sum += c.count(k);
-            auto range = c.equal_range(k);
-            if constexpr (IsIteratorPair<decltype(range)>::value) {
-                for (auto it = range.first; it != range.second; ++it) sum += static_cast<std::uint64_t>((*it).second);
-            } else {
-                for (auto it = range.begin(); it != range.end(); ++it) sum += static_cast<std::uint64_t>((*it).second);
-            }
+            auto [first, last] = c.equal_range(k);
+            for (; first != last; ++first) sum += static_cast<std::uint64_t>(first->second);
         }
         return sum;
     }

@@ -18,8 +18,6 @@
 #include <list>
 #include <random>
 #include <string>
-#include <tuple>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -83,24 +81,6 @@ inline std::string WordText(std::size_t iWords) {
 
 namespace words_detail {
 
-// Whether a multimap's equal_range gives a pair of iterators (std's) or a range.
-template <class R, class = void>
-struct IsIteratorPair : std::false_type {};
-template <class R>
-struct IsIteratorPair<R, std::void_t<decltype(std::tuple_size<R>::value)>> : std::true_type {};
-
-// Calls iEach with the value of every entry of iKey.
-template <class MultiMap, class Key, class Each>
-void ForEachOfKey(const MultiMap& iMap, const Key& iKey, Each&& iEach) {
-    auto range = iMap.equal_range(iKey);
-    if constexpr (IsIteratorPair<decltype(range)>::value) {
-        auto [first, last] = range;
-        for (; first != last; ++first) iEach(first->second);
-    } else {
-        for (const auto& entry : range) iEach(entry.second);
-    }
-}
-
 inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 inline bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -144,7 +124,8 @@ std::string CountWords(const std::string& iText, std::size_t iLines = 20) {
     for (int count = highest; count > 0 && lines < iLines; --count) {
         if (byCount.count(count) == 0) continue;
         group.clear();
-        words_detail::ForEachOfKey(byCount, count, [&](const std::string& iWord) { group.push_back(iWord); });
+        auto [first, last] = byCount.equal_range(count);
+        for (; first != last; ++first) group.push_back(first->second);
         std::sort(group.begin(), group.end());
         report += std::to_string(count) + ":";
         for (const std::string& g : group) report += " " + g;

@@ -1248,21 +1248,12 @@ private:
         return out;
     }
 
-    // Calls iEach with every value of iKey, oldest first: through equal_range's pair of
-    // iterators, or its range.
+    // Calls iEach with every value of iKey, oldest first, through equal_range.
     template <class Each>
     static void ForEachOfKey(const C& iC, const KE& iKey, Each&& iEach) {
-        auto range = iC.equal_range(iKey);
-        if constexpr (IsIteratorPair<decltype(range)>::value) {
-            for (auto it = range.first; it != range.second; ++it) iEach((*it).second);
-        } else {
-            for (auto it = range.begin(); it != range.end(); ++it) iEach((*it).second);
-        }
+        auto [first, last] = iC.equal_range(iKey);
+        for (; first != last; ++first) iEach(first->second);
     }
-    template <class R, class = void>
-    struct IsIteratorPair : std::false_type {};
-    template <class R>
-    struct IsIteratorPair<R, std::void_t<decltype(std::declval<R>().second)>> : std::true_type {};
 
     // erase(key), of a made key or of the stored one; a failure may have erased some of the
     // key's oldest entries, none of the others.

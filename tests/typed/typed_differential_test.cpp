@@ -337,9 +337,9 @@ TEST(TypedDifferential, WordFrequencyPortGivesStdsReport) {
 }
 
 // Equality calls of a multimap's per-key operations: count(k) and a walk of equal_range(k)
-// over the k values of one key, among other keys. Each step of today's walk is a new lookup
-// that passes over the entries before it, so the calls grow as k * k; with a lookup that
-// continues from the entry it stands at they are a few per value.
+// over the k values of one key, among other keys. A lookup continues from the entry it stands
+// at, so the calls are a few per value (before, each step was a new lookup that passed over
+// the entries before it: k * (k + 3) calls for the two, 1,003,000 for k = 1,000).
 struct CountedEqual {
     static long& Calls() {
         static long calls = 0;
@@ -351,9 +351,8 @@ struct CountedEqual {
     }
 };
 
-// The most calls allowed for k values: today's k * (k + 3) (k(k+1)/2 + k for count, as many
-// for the walk); 5 * k once a lookup continues from an entry.
-long MultiMapEqualityBound(long iValues) { return iValues * (iValues + 3); }
+// The most equality calls allowed for count(k) and the walk of k values.
+long MultiMapEqualityBound(long iValues) { return 5 * iValues; }
 
 TEST(TypedMultiMapCost, CountAndEqualRangeWalkPerValue) {
     for (long values : {1L, 2L, 10L, 1000L}) {
