@@ -86,6 +86,9 @@ public:
     // Bulk write of the handle: `v[iFirst + k] = iValues[k]` for k = 0, ... while the index holds
     // an element or is the append position with room; returns how many were written.
     std::uint64_t _Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+    // The appends of the handle into the room there is: what _Write at the size does, in one
+    // step for words stored in place; returns how many were appended.
+    std::uint64_t _Append(std::uint64_t iCount, void* const* iValues);
     // Fatal, "AssertionFailed:!_busy", while a loop of this body calls the policy: checked by a
     // change that replaces the body (an append that grows it).
     void _CheckIdle() const;
@@ -195,6 +198,12 @@ private:
         const XELZorAllocator& policy = _Policy();
         return policy._inner || policy._Store != XELZorMemStore || policy._Release != XELZorMemNothing;
     }
+    // Whether writes are word copies: the library's own pointer store and empty release, one
+    // pointer per slot.
+    bool _WritesWords() const { return !_CallsPolicy() && _elemSize == sizeof(void*); }
+    // The word copies of a write from slot iAt (below the capacity end, or null storage's
+    // _last): at most iCount, up to the capacity end; returns how many.
+    std::uint64_t _WriteWords(void** iAt, std::uint64_t iCount, void* const* iValues);
     // _Assign at a position checked: one that holds an element (iHeld), or the append position.
     void* _Put(void* iAt, bool iHeld, void* iValue);
 

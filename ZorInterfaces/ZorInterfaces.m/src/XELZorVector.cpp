@@ -23,6 +23,36 @@ _XELZorVector* NewCopy(const XELZorAllocator& iAllocator, std::uint64_t iCount, 
     return body.release();
 }
 
+// A full body's growth, for Append: a body of the grown capacity takes the elements (as
+// Capacity(n) builds it) and then the values that fit, and only then is the old body released:
+// a value may be read from one of its elements, and a store that throws leaves the new body in
+// place with the values before it. Returns how many values were appended in all.
+// Out of line and cold: the appends with room stay a few instructions.
+__attribute__((noinline, cold)) std::uint64_t AppendGrowing(XELZorBodyPtr<_XELZorVector>& ioVector, std::uint64_t iDone,
+                                                            std::uint64_t iCount, void* const* iValues) {
+    _XELZorVector* body = ioVector._non_const;
+    while (iDone < iCount) {
+        body->_CheckIdle();
+        const std::uint64_t size = body->_Size();
+        const std::uint64_t capacity = body->_Capacity();
+        const std::uint64_t left = iCount - iDone;
+        constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+        if (left > kMax - size) throw std::bad_alloc();
+        const std::uint64_t doubled = capacity > kMax / 2 ? kMax : 2 * capacity;
+        std::unique_ptr<_XELZorVector> grown(
+            NewCopy(body->_Policy(), std::max({size + left, doubled, std::uint64_t(4)}), *body));
+        if (grown->_Capacity() <= capacity) break;  // the policy allocates no storage
+        struct Old {
+            XELZorBodyPtr<_XELZorVector> _ptr;
+            ~Old() { _XELZorReleaseBody(_ptr); }
+        } old;
+        old._ptr._non_const = body;
+        ioVector._non_const = body = grown.release();
+        iDone += body->_Append(left, iValues + iDone);
+    }
+    return iDone;
+}
+
 }  // namespace
 
 XELZorVector::XELZorVector() : XELZorCollec(ReadWrite) { _vector._non_const = new _XELZorVector(); }
@@ -116,36 +146,13 @@ std::uint64_t XELZorVector::Write(std::uint64_t iFirst, std::uint64_t iCount, vo
     return _vector._non_const->_Write(iFirst, iCount, iValues);
 }
 
-// Appends through the body while it has room. When it is full, a body of the grown capacity
-// takes the elements (as Capacity(n) builds it) and then the values that fit, and only then is
-// the old body released: a value may be read from one of its elements, and a store that throws
-// leaves the new body in place with the values before it.
+// The room there is first, in the body; a full body grows out of line.
 std::uint64_t XELZorVector::Append(std::uint64_t iCount, void* const* iValues) {
     XELZOR_CHECK(_vector._non_const);
     if (iCount == 0) return 0;
     XELZOR_CHECK(iValues);
-    _XELZorVector* body = _vector._non_const;
-    std::uint64_t done = body->_Write(body->_Size(), iCount, iValues);
-    while (done < iCount) {
-        body->_CheckIdle();
-        const std::uint64_t size = body->_Size();
-        const std::uint64_t capacity = body->_Capacity();
-        const std::uint64_t left = iCount - done;
-        constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-        if (left > kMax - size) throw std::bad_alloc();
-        const std::uint64_t doubled = capacity > kMax / 2 ? kMax : 2 * capacity;
-        std::unique_ptr<_XELZorVector> grown(
-            NewCopy(body->_Policy(), std::max({size + left, doubled, std::uint64_t(4)}), *body));
-        if (grown->_Capacity() <= capacity) break;  // the policy allocates no storage
-        struct Old {
-            XELZorBodyPtr<_XELZorVector> _ptr;
-            ~Old() { _XELZorReleaseBody(_ptr); }
-        } old;
-        old._ptr._non_const = body;
-        _vector._non_const = body = grown.release();
-        done += body->_Write(size, left, iValues + done);
-    }
-    return done;
+    const std::uint64_t done = _vector._non_const->_Append(iCount, iValues);
+    return done == iCount ? done : AppendGrowing(_vector, done, iCount, iValues);
 }
 
 void XELZorVector::Truncate(std::uint64_t iSize) {

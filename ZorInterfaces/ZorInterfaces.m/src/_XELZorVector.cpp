@@ -240,14 +240,9 @@ std::uint64_t _XELZorVector::_ReadOn(void*& ioNode, std::uint64_t iCount, void**
 // storage policy (a pointer per slot, stored in place, nothing released) the assignments are
 // word copies, made in one loop over the slots that hold elements or can take one.
 std::uint64_t _XELZorVector::_Write(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues) {
-    if (!_CallsPolicy() && _elemSize == sizeof(void*)) {
+    if (_WritesWords()) {
         void** const at = static_cast<void**>(_IndexSlot(iFirst, true));
-        if (!at) return 0;
-        const std::uint64_t room = _ElementCount(at, _end);  // up to the capacity end, the spare slot not included
-        const std::uint64_t count = iCount < room ? iCount : room;
-        for (std::uint64_t k = 0; k < count; ++k) at[k] = iValues[k];
-        if (at + count > static_cast<void**>(_last)) _last = at + count;
-        return count;
+        return at ? _WriteWords(at, iCount, iValues) : 0;
     }
     std::uint64_t count = 0;
     for (; count < iCount; ++count) {
@@ -255,5 +250,22 @@ std::uint64_t _XELZorVector::_Write(std::uint64_t iFirst, std::uint64_t iCount, 
         if (!at || at == _end) break;
         _Assign(at, iValues[count]);
     }
+    return count;
+}
+
+std::uint64_t _XELZorVector::_WriteWords(void** iAt, std::uint64_t iCount, void* const* iValues) {
+    const std::uint64_t room =
+        static_cast<std::uint64_t>(static_cast<void**>(_end) - iAt);  // the spare slot not included
+    const std::uint64_t count = iCount < room ? iCount : room;
+    for (std::uint64_t k = 0; k < count; ++k) iAt[k] = iValues[k];
+    if (iAt + count > static_cast<void**>(_last)) _last = iAt + count;
+    return count;
+}
+
+std::uint64_t _XELZorVector::_Append(std::uint64_t iCount, void* const* iValues) {
+    if (_WritesWords()) return _WriteWords(static_cast<void**>(_last), iCount, iValues);  // no storage: no room
+    // `v[Size()] = p` stores at the append position, read again before each store.
+    std::uint64_t count = 0;
+    for (; count < iCount && _last != _end; ++count) _Assign(_last, iValues[count]);
     return count;
 }
