@@ -100,20 +100,16 @@ protected:
         ioOther._h = nullptr;
         ioOther._owns = false;
     }
-    /// Copy assignment through a copy: std::bad_alloc leaves this container as it was. A view
-    /// gives its handle a copy of @p iOther's contents (the untyped handle's assignment).
+    /// Copy assignment through a copy: an element's copy that throws, or std::bad_alloc while
+    /// copying, leaves this container as it was. A view's handle then takes the copy's contents
+    /// (an untyped assignment into the viewed handle would stop half-way through its elements).
     HandleOf& operator=(const HandleOf& iOther) {
         if (this == &iOther) return *this;
+        Derived copy(static_cast<const Derived&>(iOther));
         if (IsView()) {
-            if (iOther._h) {
-                *_h = *iOther._h;
-            } else {
-                std::unique_ptr<Handle> empty(Derived::NewHandle());
-                *_h = *empty;
-            }
+            Derived::MoveContents(*_h, copy.Own());
             return *this;
         }
-        Derived copy(static_cast<const Derived&>(iOther));
         std::swap(_h, copy._h);
         std::swap(_owns, copy._owns);
         return *this;

@@ -3,6 +3,7 @@
 // read, a silent loss or a crash without a message.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -112,6 +113,44 @@ TEST(TypedView, AssignmentAndSwapChangeTheViewedHandle) {
     swap(vectorOwner, vectorView);
     EXPECT_EQ(untypedVector.Size(), 2u);
     EXPECT_EQ(vectorOwner.size(), 1u);
+}
+
+// An element whose copy throws on its second copy (a copy counter shared by the test).
+struct CopyThrowsOnSecond {
+    static int copies;
+    int value;
+    explicit CopyThrowsOnSecond(int iValue) : value(iValue) {}
+    CopyThrowsOnSecond(const CopyThrowsOnSecond& iOther) : value(iOther.value) {
+        if (++copies == 2) throw std::runtime_error("second copy");
+    }
+    CopyThrowsOnSecond& operator=(const CopyThrowsOnSecond&) = default;
+};
+int CopyThrowsOnSecond::copies = 0;
+
+TEST(TypedView, ACopyAssignmentThatThrowsLeavesTheViewedHandleAsItWas) {
+    CopyThrowsOnSecond::copies = -1000;  // growth while filling copies too: no throw there
+    XELZorTyped::Vector<CopyThrowsOnSecond> source;
+    for (int v : {7, 8, 9}) source.emplace_back(v);
+    XELZorVector untypedVector(XELZorTyped::Vector<CopyThrowsOnSecond>::Policy());
+    XELZorTyped::Vector<CopyThrowsOnSecond> vectorView(untypedVector);
+    vectorView.emplace_back(1);
+    vectorView.emplace_back(2);
+    CopyThrowsOnSecond::copies = 0;
+    EXPECT_THROW(vectorView = source, std::runtime_error);  // was: the view held 7 alone
+    ASSERT_EQ(untypedVector.Size(), 2u);
+    EXPECT_EQ(vectorView[0].value, 1);
+    EXPECT_EQ(vectorView[1].value, 2);
+
+    CopyThrowsOnSecond::copies = -1000;
+    XELZorTyped::List<CopyThrowsOnSecond> listSource;
+    for (int v : {7, 8, 9}) listSource.emplace_back(v);
+    XELZorList untypedList(XELZorTyped::List<CopyThrowsOnSecond>::Policy());
+    XELZorTyped::List<CopyThrowsOnSecond> listView(untypedList);
+    listView.emplace_back(1);
+    CopyThrowsOnSecond::copies = 0;
+    EXPECT_THROW(listView = listSource, std::runtime_error);
+    ASSERT_EQ(untypedList.Size(), 1u);
+    EXPECT_EQ(listView.front().value, 1);
 }
 
 TEST(TypedEmptyDeathTest, FrontAndBackOfAnEmptyContainerAreFatal) {
