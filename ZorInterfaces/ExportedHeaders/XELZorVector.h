@@ -121,10 +121,11 @@ public:
      * then releases the old storage (its elements, and a value held in its spare slot, which
      * is not carried over): a value may be read from an element of this vector. Returns how
      * many values it appended: @p iCount, or fewer when the policy allocates no storage. A
-     * growth ends every iterator of the vector. A Store or Release that throws, or
-     * std::bad_alloc, leaves the values before it appended and nothing leaked. Fatal with a
-     * null @p iValues and a non-zero @p iCount, and when called from inside a policy call of
-     * this vector (@ref fatal_messages). Since 1.2.
+     * growth ends every iterator of the vector. A Store that throws, or std::bad_alloc,
+     * leaves the values before it appended and nothing leaked (the old storage's Releases run
+     * as a destructor's, as in Capacity(n)). Fatal with a null @p iValues and a non-zero
+     * @p iCount, and when an append that grows or calls the policy is made from inside a
+     * policy call of this vector (@ref fatal_messages). Since 1.2.
      *
      *     for (void* p : words) v.Append(1, &p);  // or v.Append(n, words) at once
      */
