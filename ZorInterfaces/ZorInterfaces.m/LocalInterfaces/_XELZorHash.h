@@ -176,6 +176,14 @@ private:
         } while (node);
         return nullptr;
     }
+    // The first node from iNode on (iNode included) along its chain whose element equals
+    // iElem, by iHash and then the equality; null when the chain ends first. The walk of
+    // FindNext and of the batched lookups, which start at a node they already hold.
+    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem) const {
+        while (iNode && !(iNode->_hash == iHash && _compare._EqualFunc(iNode->_Value(), iElem)))
+            iNode = _ChainNext(iNode);
+        return iNode;
+    }
     // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).
     void _Append(_XELZorHashNode* iNode, std::uint32_t iHash);
     // Takes iCount (at least 1) buckets and places every element again, by a fresh hash, in

@@ -150,9 +150,8 @@ XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) con
     _XELZorCheckSameBody(iIt, this);
     const Node* const from = static_cast<const Node*>(iIt._node);
     if (!iElem || from == _Sentinel()) return XELZorIterator();
-    for (Node* node = _ChainNext(from); node; node = _ChainNext(node))
-        if (node->_hash == from->_hash && _compare._EqualFunc(node->_Value(), iElem)) return _ConstIterator(node);
-    return XELZorIterator();
+    Node* const node = _MatchFrom(_ChainNext(from), from->_hash, iElem);
+    return node ? _ConstIterator(node) : XELZorIterator();
 }
 
 // A count beyond any memory stops doubling there: its heads are refused with std::bad_alloc.
@@ -310,7 +309,7 @@ struct LookupGroup {
     void* _probes[_XELZorHash::_LookupGroup];
     std::uint32_t _hashes[_XELZorHash::_LookupGroup];
     const Head* _heads[_XELZorHash::_LookupGroup];
-    const Node* _nodes[_XELZorHash::_LookupGroup];
+    Node* _nodes[_XELZorHash::_LookupGroup];
 };
 
 }  // namespace
@@ -343,7 +342,7 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
     auto fetch = [&](LookupGroup& ioGroup) {
         for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
             const Head head = *ioGroup._heads[k];
-            const Node* node = nullptr;
+            Node* node = nullptr;
             if (ioGroup._probes[k] && (head & _XELZorHashTable::_TagBit(ioGroup._hashes[k]))) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
@@ -357,10 +356,7 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
     // Compares the group's keys, in order, and writes their answers.
     auto compare = [&](const LookupGroup& iGroup) {
         for (std::uint64_t k = 0; k < iGroup._count; ++k) {
-            const Node* node = iGroup._nodes[k];
-            while (node &&
-                   !(node->_hash == iGroup._hashes[k] && _compare._EqualFunc(node->_Value(), iGroup._probes[k])))
-                node = _ChainNext(node);
+            const Node* const node = _MatchFrom(iGroup._nodes[k], iGroup._hashes[k], iGroup._probes[k]);
             void* answer = nullptr;
             if (node) {
                 ++found;
