@@ -8,7 +8,6 @@
 # repeats is seen and fixed rather than passed.
 #
 #   .ci/windows.sh
-# For another build directory, tools/windows_tests.sh <build-dir> does the same.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
