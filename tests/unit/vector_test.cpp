@@ -571,6 +571,10 @@ TEST_F(VectorHandle, AssignmentCopiesIntoTheOwnBody) {
     EXPECT_EQ(8u, a.Capacity());
     EXPECT_EQ(2u, a.Size());
     EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Store), reinterpret_cast<void*>(ZorBodyOf(a)->_Policy()._Store));
+    // A store into the kept body goes through the policy it took, release first.
+    PolicyLog::Calls().clear();
+    a[0] = V(6);
+    EXPECT_EQ((Calls{"release", "store V6"}), PolicyLog::Calls());
 
     XELZorVector big(8u, V(4));
     XELZorVector small(2u);

@@ -160,6 +160,9 @@ private:
     // Whether each slot is one pointer read by the library's own _Get, so that an element is
     // its slot's word; kept with _elemSize.
     bool _pointerSlots;
+    // Whether a store or a release calls the caller's functions (else they are the library's
+    // pointer store and empty release, done in place); kept with _elemSize.
+    bool _callsPolicy;
 
     XELZorIterator _VectorIterator(void* iAt, bool iWritable) const {
         return _MakeIteratorOf(
@@ -192,12 +195,8 @@ private:
 
     bool _PointerSlots() const { return _Policy()._Get == XELZorMemGet && _elemSize == sizeof(void*); }
 
-    // Whether a store or a release of the policy calls the caller's functions (else they are
-    // the library's pointer store and empty release, done in place).
-    bool _CallsPolicy() const {
-        const XELZorAllocator& policy = _Policy();
-        return policy._inner || policy._Store != XELZorMemStore || policy._Release != XELZorMemNothing;
-    }
+    // Whether a store or a release of the policy calls the caller's functions (see _callsPolicy).
+    bool _CallsPolicy() const { return _callsPolicy; }
     // Whether writes are word copies: the library's own pointer store and empty release, one
     // pointer per slot.
     bool _WritesWords() const { return !_CallsPolicy() && _elemSize == sizeof(void*); }

@@ -18,6 +18,12 @@ void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount) {
     return iPolicy.Allocate(static_cast<std::size_t>(iCount + 1));
 }
 
+// Whether a store or a release through iPolicy calls anything but the library's pointer store
+// and empty release.
+bool CallsPolicy(const XELZorAllocator& iPolicy) {
+    return iPolicy._inner || iPolicy._Store != XELZorMemStore || iPolicy._Release != XELZorMemNothing;
+}
+
 // Whether a block obtained through one policy may be freed and stepped through by the other.
 bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
     const XELZorAllocator& a = iA.Innermost();
@@ -29,19 +35,19 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 _XELZorVector::_XELZorVector()
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()) {
+      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()) {
+      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
     : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_Policy().ElemSize()),
-      _pointerSlots(_PointerSlots()) {
+      _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
     _Reserve(0);
 }
 
@@ -105,6 +111,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     _OwnPolicy().Swap(policy);
     _elemSize = _Policy().ElemSize();
     _pointerSlots = _PointerSlots();
+    _callsPolicy = CallsPolicy(_Policy());
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
@@ -156,6 +163,12 @@ void _XELZorVector::_Dispose() {
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
+    // An element replaced through the library's pointer store, with nothing to release and
+    // nothing of the caller's called: one word written, before any other check or mark.
+    if (!_callsPolicy && iAt && at < reinterpret_cast<std::uintptr_t>(_last)) {
+        *static_cast<void**>(iAt) = iValue;
+        return iAt;
+    }
     // A free slot past the append position holds no element: the store is refused.
     if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
     // The bytes from the position to the append position: 0 there, negative for a position past
