@@ -626,6 +626,38 @@ TEST_F(VectorHandle, CapacityKeepsThePolicy) {
     EXPECT_EQ(1u, PolicyLog::Count("store V7"));
 }
 
+// Write of words against the assignments one by one, with values read from the vector's own
+// slots (a policy without _Get hands out slot addresses): a source ahead of the slots written,
+// behind them and running into them, the same slots, apart, a single word, and writes that
+// append.
+TEST_F(VectorHandle, WriteOfWordsFromItsOwnSlotsDoesWhatTheAssignmentsDo) {
+    const XELZorAllocator slots(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing, nullptr, nullptr,
+                                sizeof(void*));
+    struct Case {
+        unsigned _first, _source, _count;
+    } const cases[] = {
+        {0, 2, 4}, {2, 0, 4}, {1, 1, 3}, {0, 4, 2}, {4, 0, 4}, {3, 2, 1}, {1, 0, 6}, {5, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("first " + std::to_string(c._first) + ", source " + std::to_string(c._source) + ", count " +
+                     std::to_string(c._count));
+        auto make = [&] {
+            XELZorVector v(8u, slots);
+            for (unsigned i = 0; i < 6; ++i) v[i] = V(i + 1);
+            return v;
+        };
+        XELZorVector twin = make();
+        void** const twinSlots = static_cast<void**>(*twin.Begin());
+        for (unsigned k = 0; k < c._count; ++k) twin[c._first + k] = twinSlots[c._source + k];
+
+        XELZorVector v = make();
+        void** const own = static_cast<void**>(*v.Begin());
+        EXPECT_EQ(c._count, v.Write(c._first, c._count, own + c._source));
+        ASSERT_EQ(twin.Size(), v.Size());
+        for (unsigned i = 0; i < v.Size(); ++i) EXPECT_EQ(twinSlots[i], own[i]) << "index " << i;
+    }
+}
+
 TEST_F(VectorHandle, OutOfMemoryLeavesTheVectorAsItWas) {
     ZorFaults::Reset();
     ZorFaults::FailFrom(ZorHook::Alloc, 2);

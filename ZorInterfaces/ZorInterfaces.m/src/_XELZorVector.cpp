@@ -270,7 +270,18 @@ std::uint64_t _XELZorVector::_WriteWords(void** iAt, std::uint64_t iCount, void*
     const std::uint64_t room =
         static_cast<std::uint64_t>(static_cast<void**>(_end) - iAt);  // the spare slot not included
     const std::uint64_t count = iCount < room ? iCount : room;
-    for (std::uint64_t k = 0; k < count; ++k) iAt[k] = iValues[k];
+    // Each value is read just before its store: a source that begins below the first slot
+    // written and runs into the slots reads values stored by this write, so it is copied word by
+    // word; any other source is one move, whatever the optimisation level (a single word is
+    // stored directly).
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(iValues);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(iAt);
+    if (count == 1)
+        iAt[0] = iValues[0];
+    else if (from < to && to - from < count * sizeof(void*))
+        for (std::uint64_t k = 0; k < count; ++k) iAt[k] = iValues[k];
+    else if (count != 0)
+        std::memmove(iAt, iValues, static_cast<std::size_t>(count * sizeof(void*)));
     if (iAt + count > static_cast<void**>(_last)) _last = iAt + count;
     return count;
 }
