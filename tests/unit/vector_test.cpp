@@ -100,9 +100,6 @@ TEST_F(VectorBody, CapacityIsExactWithOneSpareSlot) {
     EXPECT_EQ(first, _XELZorVectorAccess::First(body));
     EXPECT_EQ(3u, body._Capacity());
     EXPECT_EQ(0u, body._Size());
-    // A second reservation within the capacity changes nothing.
-    EXPECT_EQ(first, body._Reserve(2));
-    EXPECT_EQ(1u, PolicyLog::Calls().size());
     _XELZorVector plain(3);
     EXPECT_EQ(3u, plain._Capacity());
     EXPECT_EQ(24, static_cast<char*>(_XELZorVectorAccess::End(plain)) -
@@ -176,8 +173,8 @@ TEST_F(VectorBody, StorePastTheAppendPositionIsRefused) {
 }
 
 TEST_F(VectorBody, StepsAreBoundedByFirstAndCapacityEnd) {
-    _XELZorVector body(3);
-    body._Fill(2, V(1));  // within the capacity: fills every free slot
+    _XELZorVector body;
+    body._Fill(3, V(1));
     EXPECT_EQ(3u, body._Size());
     XELZorIterator it = body._At(0);
     ++it;
@@ -227,7 +224,7 @@ TEST_F(VectorBody, ElementSizeComesFromTheInnermostPolicy) {
 }
 
 TEST_F(VectorBody, DiffIsUnsigned) {
-    _XELZorVector body(3);
+    _XELZorVector body;
     body._Fill(3, V(1));
     void* a = _XELZorVectorAccess::First(body);
     void* b = body._ElementAt(a, 2);
@@ -339,8 +336,8 @@ TEST_F(VectorBody, AssignmentTakesThePolicyAndReleasesThroughTheOldOne) {
 TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
     // Storage-policy destination, counting source: the old block goes back through operator
     // delete and the new one, of the same capacity, comes from the counting policy.
-    _XELZorVector dest(5);
-    dest._Fill(0, V(1));
+    _XELZorVector dest;
+    dest._Fill(5, V(1));
     _XELZorVector source(CountingInlinePolicy());
     Build(source, 3, {1, 2});
     PolicyLog::Calls().clear();
@@ -392,7 +389,7 @@ TEST_F(VectorBody, ABlockTooLargeFor64BitsIsAnAllocationFailure) {
 }
 
 TEST(VectorBodyDeathTest, PositionChecks) {
-    _XELZorVector body(2);
+    _XELZorVector body;
     body._Fill(2, V(1));
     ZOR_EXPECT_FATAL(body._Prev(_XELZorVectorAccess::First(body)), "AssertionFailed:iAt && (_first != iAt)",
                      kBodyHeader);
@@ -415,9 +412,9 @@ TEST(VectorBodyDeathTest, PositionChecks) {
 }
 
 TEST(VectorBodyDeathTest, ListOfARangeOverTwoCollections) {
-    _XELZorVector a(2);
+    _XELZorVector a;
     a._Fill(2, V(1));
-    _XELZorVector b(2);
+    _XELZorVector b;
     b._Fill(2, V(1));
     ZOR_EXPECT_FATAL(XELZorList copy(a._At(0), b._End()), "Assertion failed: this->_collec == iIt._collec",
                      kIteratorHeader);
@@ -440,6 +437,30 @@ TEST(VectorBodyDeathTest, ElementSizeZero) {
             XELZorVector v(zero);
             v.Capacity(4);
             (void)v.Capacity();
+        },
+        message, kBodySource);
+}
+
+// Only a body being built is reserved: a larger reservation of a body with storage would drop
+// its block and elements, a smaller one would leave Fill storing past what was asked.
+TEST(VectorBodyDeathTest, ReservingABodyWithStorage) {
+    const char* const message = "AssertionFailed:!_first";
+    ZOR_EXPECT_FATAL(
+        {
+            _XELZorVector body(2);
+            body._Reserve(4);
+        },
+        message, kBodySource);
+    ZOR_EXPECT_FATAL(
+        {
+            _XELZorVector body(2);
+            body._Reserve(0);
+        },
+        message, kBodySource);
+    ZOR_EXPECT_FATAL(
+        {
+            _XELZorVector body(3);
+            body._Fill(2, V(1));
         },
         message, kBodySource);
 }

@@ -15,8 +15,9 @@
 // The data is private: the handle and the hash reach the body through its members, the
 // white-box tests through _XELZorVectorAccess.
 //
-// The capacity is exactly what was reserved; the body never grows by itself. An element is
-// added only by a store at the append position while capacity remains.
+// The capacity is exactly what was reserved; the body never grows by itself (the handle's
+// Append grows a vector by replacing its body). An element is added only by a store at the
+// append position while capacity remains.
 //
 // The loops that call the caller's policy (reads through its _Get, copies, assignment, writes
 // that call its Store or Release, disposal) mark the body busy (_XELZorBusy): a change of the
@@ -44,10 +45,11 @@ public:
     // Fatal while the body is busy (a handle released from inside one of its callbacks).
     virtual ~_XELZorVector() override;
 
-    // Installs the five iterator operations and, on a body without storage, reserves exactly
-    // iCount slots (plus the spare one). Returns _first: null when there is no storage.
+    // Installs the five iterator operations and reserves exactly iCount slots (plus the spare
+    // one); none for 0 or a policy without _Alloc. Returns _first: null when there is no
+    // storage. Fatal on a body that has storage: only a body being built is reserved.
     void* _Reserve(std::uint64_t iCount);
-    // _Reserve(iCount), then stores iValue into every free slot of the capacity.
+    // _Reserve(iCount), then stores iValue into each of the iCount slots (none without storage).
     void _Fill(std::uint64_t iCount, void* iValue);
     // Takes the policy and the elements of iVector.
     _XELZorVector& operator=(const _XELZorVector& iVector);

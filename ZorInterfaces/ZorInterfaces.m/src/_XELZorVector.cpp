@@ -51,13 +51,15 @@ _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
     _Reserve(0);
 }
 
+// Every caller reserves a body that has no storage yet (a body being built); a body with
+// storage changes its capacity by being replaced (Capacity(n), Append's growth).
 void* _XELZorVector::_Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(!_first);
     _SetOperations(static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
                    static_cast<XELZorStepOp>(&_XELZorVector::_Val),
                    static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
                    static_cast<XELZorDiffOp>(&_XELZorVector::_Diff));
-    if (iCount == 0) return _first;
-    if (_first && _Capacity() >= iCount) return _first;
+    if (iCount == 0) return nullptr;
     void* const block = NewBlock(_Policy(), iCount);
     if (!block) return nullptr;
     _first = block;
