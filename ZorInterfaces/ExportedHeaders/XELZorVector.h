@@ -1,10 +1,11 @@
 /** @file
  * XELZorVector: the exported vector of void* elements.
  *
- * A handle over a vector body of its own: one block of exactly the requested capacity. The
- * vector never grows by itself; elements are read and written through the iterators, and a
- * store through the iterator for index Size() appends while capacity remains. Copies and
- * assignments copy the elements; a vector never shares its body.
+ * A handle over a vector body of its own: one block of slots, of the capacity asked for
+ * (constructors, Capacity(n)) until Append finds it full and grows it. Elements are read and
+ * written through the iterators, Read, Get and Write; a store at index Size() appends while
+ * capacity remains and never grows the vector. Copies and assignments copy the elements; a
+ * vector never shares its body.
  */
 #ifndef XELZORVECTOR_H
 #define XELZORVECTOR_H
@@ -17,20 +18,21 @@
 
 class _XELZorVector;
 
-/** A vector of void* elements in one block of exactly the requested capacity.
+/** A vector of void* elements in one block of slots.
  *
  * @snippet reference_examples.cpp vector
  *
- * The vector never grows by itself and never shares its body (it has no Assign). Elements
- * are read with `*v[i]` and written with `v[i] = p`; a store at index Size() appends while
- * capacity remains. When the vector is full, a store at the append position lands in a spare
- * slot that never counts as an element (it is released when overwritten or when the storage
- * goes). A slot past the append position is not an element: a store there is refused.
+ * The capacity is what the constructor or Capacity(n) asked for; only Append grows it, when
+ * the vector is full (geometrically). The vector never shares its body (it has no Assign).
+ * Elements are read with `*v[i]` and written with `v[i] = p`; a store at index Size() appends
+ * while capacity remains. When the vector is full, a store at the append position lands in a
+ * spare slot that never counts as an element (it is released when overwritten or when the
+ * storage goes). A slot past the append position is not an element: a store there is refused.
  *
- * Iterator validity: the storage never moves while elements are stored or appended, so every
- * iterator stays at its slot (an End() taken before an append then stands at the new last
- * element). Capacity(n) and assignment replace or refill the storage: they end every iterator
- * of the vector, as destruction does.
+ * Iterator validity: the storage never moves while elements are stored, written or appended
+ * into the room there is, so every iterator stays at its slot (an End() taken before an append
+ * then stands at the new last element). Capacity(n), an Append that grows and assignment
+ * replace or refill the storage: they end every iterator of the vector, as destruction does.
  *
  * Every member checks the handle as XELZorCollec says.
  */

@@ -238,7 +238,9 @@ inline XELZorAllocator XELZorStorageAllocator() {
  * - @p iAlign up to 16 (the global operator new's alignment) is carved from the node. A larger
  *   alignment, and a vector or any other caller of the entries, gets its block from the
  *   entries themselves: @p iCount * @p iSize bytes from the global operator new, aligned to
- *   max(@p iAlign, 16) (the aligned form above 16), freed with the matching delete.
+ *   max(@p iAlign, 16) (the aligned form above 16), freed with the matching delete. A size
+ *   above PTRDIFF_MAX bytes (a product that does not fit in size_t included) is
+ *   std::bad_alloc before any block is made, at every alignment.
  * - Untyped policies of XELZorMemAlloc and XELZorMemFree keep their behaviour.
  *
  * Fatal: a zero @p iElemSize, or an @p iAlign that is not a power of two up to 4096

@@ -5,9 +5,13 @@
 // position is the node.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "XELZorHash.h"
 #include "XELZorList.h"
@@ -171,6 +175,47 @@ TEST(Carving, VectorStorageFromTheEntriesIsAligned) {
     XELZorVector vector(3, Carving<T>());
     ASSERT_EQ(3u, vector.Capacity());
     EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(*vector.Begin()) % 64);
+}
+
+// Element sizes no block can have, at each alignment: the largest, the smallest whose rounding
+// up to the alignment wraps (the aligned operator new rounds up), the largest that does not
+// wrap, and the smallest above PTRDIFF_MAX. Each allocation is refused with std::bad_alloc
+// before any block is made: a wrapped size would give a short block that the store overruns.
+void StoreWord(void* iBlock, void* iValue) { std::memcpy(iBlock, &iValue, sizeof iValue); }
+
+std::vector<std::uint64_t> UnallocatableSizes(std::uint64_t iAlign) {
+    const std::uint64_t max = std::numeric_limits<std::size_t>::max();
+    const std::uint64_t aboveDifferences = std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) + 1;
+    return {max, max - iAlign + 2, max - iAlign + 1, aboveDifferences};
+}
+
+TEST(Carving, SizesThatCannotBeAllocatedThrowAndChangeNothing) {
+    for (const std::uint64_t align : {16u, 32u, 64u, 4096u}) {
+        for (const std::uint64_t size : UnallocatableSizes(align)) {
+            SCOPED_TRACE("alignment " + std::to_string(align) + ", size " + std::to_string(size));
+            const XELZorAllocator policy = XELZorCarvingAllocator(StoreWord, nullptr, size, align);
+            EXPECT_THROW(policy._Alloc(1, static_cast<std::size_t>(size)), std::bad_alloc);
+
+            void* value = &value;
+            XELZorList list(policy);
+            EXPECT_THROW(list.Insert(list.End(), value), std::bad_alloc);
+            EXPECT_EQ(0u, list.Size());
+
+            XELZorHash set(policy, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+            EXPECT_THROW(set.Insert(value), std::bad_alloc);
+            EXPECT_EQ(0u, set.Size());
+
+            // A vector's block has a slot more than its capacity: capacity 1 asks for two slots
+            // of half the size.
+            const XELZorAllocator halves = XELZorCarvingAllocator(StoreWord, nullptr, size / 2, align);
+            EXPECT_THROW(XELZorVector(1u, halves), std::bad_alloc);
+            XELZorVector vector(halves);
+            EXPECT_THROW(vector.Capacity(1), std::bad_alloc);
+            EXPECT_THROW(vector.Append(1, &value), std::bad_alloc);
+            EXPECT_EQ(0u, vector.Capacity());
+            EXPECT_EQ(0u, vector.Size());
+        }
+    }
 }
 
 TEST(CarvingDeath, SizeAndAlignmentAreChecked) {

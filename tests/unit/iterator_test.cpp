@@ -54,7 +54,7 @@ TEST(IteratorDeathTest, EmptyIteratorChecks) {
 }
 
 TEST(Iterator, ConstantIteratorIgnoresWrites) {
-    _XELZorVector body(2);
+    _XELZorVector body;
     body._Fill(2, V(1));
     XELZorIterator it = body.MakeConstIterator(_XELZorVectorAccess::First(body));
     EXPECT_EQ(nullptr, it._Assign);

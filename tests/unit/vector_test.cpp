@@ -100,9 +100,6 @@ TEST_F(VectorBody, CapacityIsExactWithOneSpareSlot) {
     EXPECT_EQ(first, _XELZorVectorAccess::First(body));
     EXPECT_EQ(3u, body._Capacity());
     EXPECT_EQ(0u, body._Size());
-    // A second reservation within the capacity changes nothing.
-    EXPECT_EQ(first, body._Reserve(2));
-    EXPECT_EQ(1u, PolicyLog::Calls().size());
     _XELZorVector plain(3);
     EXPECT_EQ(3u, plain._Capacity());
     EXPECT_EQ(24, static_cast<char*>(_XELZorVectorAccess::End(plain)) -
@@ -176,8 +173,8 @@ TEST_F(VectorBody, StorePastTheAppendPositionIsRefused) {
 }
 
 TEST_F(VectorBody, StepsAreBoundedByFirstAndCapacityEnd) {
-    _XELZorVector body(3);
-    body._Fill(2, V(1));  // within the capacity: fills every free slot
+    _XELZorVector body;
+    body._Fill(3, V(1));
     EXPECT_EQ(3u, body._Size());
     XELZorIterator it = body._At(0);
     ++it;
@@ -227,7 +224,7 @@ TEST_F(VectorBody, ElementSizeComesFromTheInnermostPolicy) {
 }
 
 TEST_F(VectorBody, DiffIsUnsigned) {
-    _XELZorVector body(3);
+    _XELZorVector body;
     body._Fill(3, V(1));
     void* a = _XELZorVectorAccess::First(body);
     void* b = body._ElementAt(a, 2);
@@ -339,8 +336,8 @@ TEST_F(VectorBody, AssignmentTakesThePolicyAndReleasesThroughTheOldOne) {
 TEST_F(VectorBody, AssignmentAcrossAllocationFunctionsChangesTheBlock) {
     // Storage-policy destination, counting source: the old block goes back through operator
     // delete and the new one, of the same capacity, comes from the counting policy.
-    _XELZorVector dest(5);
-    dest._Fill(0, V(1));
+    _XELZorVector dest;
+    dest._Fill(5, V(1));
     _XELZorVector source(CountingInlinePolicy());
     Build(source, 3, {1, 2});
     PolicyLog::Calls().clear();
@@ -392,7 +389,7 @@ TEST_F(VectorBody, ABlockTooLargeFor64BitsIsAnAllocationFailure) {
 }
 
 TEST(VectorBodyDeathTest, PositionChecks) {
-    _XELZorVector body(2);
+    _XELZorVector body;
     body._Fill(2, V(1));
     ZOR_EXPECT_FATAL(body._Prev(_XELZorVectorAccess::First(body)), "AssertionFailed:iAt && (_first != iAt)",
                      kBodyHeader);
@@ -415,9 +412,9 @@ TEST(VectorBodyDeathTest, PositionChecks) {
 }
 
 TEST(VectorBodyDeathTest, ListOfARangeOverTwoCollections) {
-    _XELZorVector a(2);
+    _XELZorVector a;
     a._Fill(2, V(1));
-    _XELZorVector b(2);
+    _XELZorVector b;
     b._Fill(2, V(1));
     ZOR_EXPECT_FATAL(XELZorList copy(a._At(0), b._End()), "Assertion failed: this->_collec == iIt._collec",
                      kIteratorHeader);
@@ -440,6 +437,30 @@ TEST(VectorBodyDeathTest, ElementSizeZero) {
             XELZorVector v(zero);
             v.Capacity(4);
             (void)v.Capacity();
+        },
+        message, kBodySource);
+}
+
+// Only a body being built is reserved: a larger reservation of a body with storage would drop
+// its block and elements, a smaller one would leave Fill storing past what was asked.
+TEST(VectorBodyDeathTest, ReservingABodyWithStorage) {
+    const char* const message = "AssertionFailed:!_first";
+    ZOR_EXPECT_FATAL(
+        {
+            _XELZorVector body(2);
+            body._Reserve(4);
+        },
+        message, kBodySource);
+    ZOR_EXPECT_FATAL(
+        {
+            _XELZorVector body(2);
+            body._Reserve(0);
+        },
+        message, kBodySource);
+    ZOR_EXPECT_FATAL(
+        {
+            _XELZorVector body(3);
+            body._Fill(2, V(1));
         },
         message, kBodySource);
 }
@@ -571,6 +592,10 @@ TEST_F(VectorHandle, AssignmentCopiesIntoTheOwnBody) {
     EXPECT_EQ(8u, a.Capacity());
     EXPECT_EQ(2u, a.Size());
     EXPECT_EQ(reinterpret_cast<void*>(PolicyLog::Store), reinterpret_cast<void*>(ZorBodyOf(a)->_Policy()._Store));
+    // A store into the kept body goes through the policy it took, release first.
+    PolicyLog::Calls().clear();
+    a[0] = V(6);
+    EXPECT_EQ((Calls{"release", "store V6"}), PolicyLog::Calls());
 
     XELZorVector big(8u, V(4));
     XELZorVector small(2u);
@@ -620,6 +645,38 @@ TEST_F(VectorHandle, CapacityKeepsThePolicy) {
     EXPECT_EQ(3u, bare.Capacity());
     bare[0] = V(7);
     EXPECT_EQ(1u, PolicyLog::Count("store V7"));
+}
+
+// Write of words against the assignments one by one, with values read from the vector's own
+// slots (a policy without _Get hands out slot addresses): a source ahead of the slots written,
+// behind them and running into them, the same slots, apart, a single word, and writes that
+// append.
+TEST_F(VectorHandle, WriteOfWordsFromItsOwnSlotsDoesWhatTheAssignmentsDo) {
+    const XELZorAllocator slots(XELZorMemAlloc, XELZorMemFree, XELZorMemStore, XELZorMemNothing, nullptr, nullptr,
+                                sizeof(void*));
+    struct Case {
+        unsigned _first, _source, _count;
+    } const cases[] = {
+        {0, 2, 4}, {2, 0, 4}, {1, 1, 3}, {0, 4, 2}, {4, 0, 4}, {3, 2, 1}, {1, 0, 6}, {5, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("first " + std::to_string(c._first) + ", source " + std::to_string(c._source) + ", count " +
+                     std::to_string(c._count));
+        auto make = [&] {
+            XELZorVector v(8u, slots);
+            for (unsigned i = 0; i < 6; ++i) v[i] = V(i + 1);
+            return v;
+        };
+        XELZorVector twin = make();
+        void** const twinSlots = static_cast<void**>(*twin.Begin());
+        for (unsigned k = 0; k < c._count; ++k) twin[c._first + k] = twinSlots[c._source + k];
+
+        XELZorVector v = make();
+        void** const own = static_cast<void**>(*v.Begin());
+        EXPECT_EQ(c._count, v.Write(c._first, c._count, own + c._source));
+        ASSERT_EQ(twin.Size(), v.Size());
+        for (unsigned i = 0; i < v.Size(); ++i) EXPECT_EQ(twinSlots[i], own[i]) << "index " << i;
+    }
 }
 
 TEST_F(VectorHandle, OutOfMemoryLeavesTheVectorAsItWas) {

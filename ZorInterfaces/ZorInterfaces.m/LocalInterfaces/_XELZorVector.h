@@ -15,8 +15,9 @@
 // The data is private: the handle and the hash reach the body through its members, the
 // white-box tests through _XELZorVectorAccess.
 //
-// The capacity is exactly what was reserved; the body never grows by itself. An element is
-// added only by a store at the append position while capacity remains.
+// The capacity is exactly what was reserved; the body never grows by itself (the handle's
+// Append grows a vector by replacing its body). An element is added only by a store at the
+// append position while capacity remains.
 //
 // The loops that call the caller's policy (reads through its _Get, copies, assignment, writes
 // that call its Store or Release, disposal) mark the body busy (_XELZorBusy): a change of the
@@ -44,10 +45,11 @@ public:
     // Fatal while the body is busy (a handle released from inside one of its callbacks).
     virtual ~_XELZorVector() override;
 
-    // Installs the five iterator operations and, on a body without storage, reserves exactly
-    // iCount slots (plus the spare one). Returns _first: null when there is no storage.
+    // Installs the five iterator operations and reserves exactly iCount slots (plus the spare
+    // one); none for 0 or a policy without _Alloc. Returns _first: null when there is no
+    // storage. Fatal on a body that has storage: only a body being built is reserved.
     void* _Reserve(std::uint64_t iCount);
-    // _Reserve(iCount), then stores iValue into every free slot of the capacity.
+    // _Reserve(iCount), then stores iValue into each of the iCount slots (none without storage).
     void _Fill(std::uint64_t iCount, void* iValue);
     // Takes the policy and the elements of iVector.
     _XELZorVector& operator=(const _XELZorVector& iVector);
@@ -160,6 +162,9 @@ private:
     // Whether each slot is one pointer read by the library's own _Get, so that an element is
     // its slot's word; kept with _elemSize.
     bool _pointerSlots;
+    // Whether a store or a release calls the caller's functions (else they are the library's
+    // pointer store and empty release, done in place); kept with _elemSize.
+    bool _callsPolicy;
 
     XELZorIterator _VectorIterator(void* iAt, bool iWritable) const {
         return _MakeIteratorOf(
@@ -192,12 +197,8 @@ private:
 
     bool _PointerSlots() const { return _Policy()._Get == XELZorMemGet && _elemSize == sizeof(void*); }
 
-    // Whether a store or a release of the policy calls the caller's functions (else they are
-    // the library's pointer store and empty release, done in place).
-    bool _CallsPolicy() const {
-        const XELZorAllocator& policy = _Policy();
-        return policy._inner || policy._Store != XELZorMemStore || policy._Release != XELZorMemNothing;
-    }
+    // Whether a store or a release of the policy calls the caller's functions (see _callsPolicy).
+    bool _CallsPolicy() const { return _callsPolicy; }
     // Whether writes are word copies: the library's own pointer store and empty release, one
     // pointer per slot.
     bool _WritesWords() const { return !_CallsPolicy() && _elemSize == sizeof(void*); }

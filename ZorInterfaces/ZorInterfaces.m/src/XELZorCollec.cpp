@@ -51,10 +51,15 @@ namespace {
 const std::size_t kNewAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 static_assert(kNewAlign >= 16, "the global operator new gives 16-byte aligned blocks");
 
+// No block is larger than PTRDIFF_MAX bytes, so a larger size is refused before it reaches
+// operator new: the aligned form rounds the size up to a multiple of the alignment, which
+// wraps near SIZE_MAX to a short block.
+const std::size_t kMaxBlock = static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+
 template <std::size_t kAlign>
 void* CarvingAlloc(std::size_t iCount, std::size_t iSize) {
     XELZOR_CHECK((0 < iCount) && (0 < iSize));
-    if (iCount > std::numeric_limits<std::size_t>::max() / iSize) throw std::bad_alloc();
+    if (iCount > kMaxBlock / iSize) throw std::bad_alloc();
     if (kAlign <= kNewAlign) return ::operator new(iCount* iSize);
     return ::operator new(iCount* iSize, std::align_val_t(kAlign));
 }

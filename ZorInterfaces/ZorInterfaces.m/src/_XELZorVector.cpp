@@ -18,6 +18,12 @@ void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount) {
     return iPolicy.Allocate(static_cast<std::size_t>(iCount + 1));
 }
 
+// Whether a store or a release through iPolicy calls anything but the library's pointer store
+// and empty release.
+bool CallsPolicy(const XELZorAllocator& iPolicy) {
+    return iPolicy._inner || iPolicy._Store != XELZorMemStore || iPolicy._Release != XELZorMemNothing;
+}
+
 // Whether a block obtained through one policy may be freed and stepped through by the other.
 bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
     const XELZorAllocator& a = iA.Innermost();
@@ -29,29 +35,31 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 _XELZorVector::_XELZorVector()
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()) {
+      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
     : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()) {
+      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
     : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_Policy().ElemSize()),
-      _pointerSlots(_PointerSlots()) {
+      _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
     _Reserve(0);
 }
 
+// Every caller reserves a body that has no storage yet (a body being built); a body with
+// storage changes its capacity by being replaced (Capacity(n), Append's growth).
 void* _XELZorVector::_Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(!_first);
     _SetOperations(static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
                    static_cast<XELZorStepOp>(&_XELZorVector::_Val),
                    static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
                    static_cast<XELZorDiffOp>(&_XELZorVector::_Diff));
-    if (iCount == 0) return _first;
-    if (_first && _Capacity() >= iCount) return _first;
+    if (iCount == 0) return nullptr;
     void* const block = NewBlock(_Policy(), iCount);
     if (!block) return nullptr;
     _first = block;
@@ -105,6 +113,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     _OwnPolicy().Swap(policy);
     _elemSize = _Policy().ElemSize();
     _pointerSlots = _PointerSlots();
+    _callsPolicy = CallsPolicy(_Policy());
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
@@ -156,6 +165,12 @@ void _XELZorVector::_Dispose() {
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
+    // An element replaced through the library's pointer store, with nothing to release and
+    // nothing of the caller's called: one word written, before any other check or mark.
+    if (!_callsPolicy && iAt && at < reinterpret_cast<std::uintptr_t>(_last)) {
+        *static_cast<void**>(iAt) = iValue;
+        return iAt;
+    }
     // A free slot past the append position holds no element: the store is refused.
     if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
     // The bytes from the position to the append position: 0 there, negative for a position past
@@ -257,7 +272,18 @@ std::uint64_t _XELZorVector::_WriteWords(void** iAt, std::uint64_t iCount, void*
     const std::uint64_t room =
         static_cast<std::uint64_t>(static_cast<void**>(_end) - iAt);  // the spare slot not included
     const std::uint64_t count = iCount < room ? iCount : room;
-    for (std::uint64_t k = 0; k < count; ++k) iAt[k] = iValues[k];
+    // Each value is read just before its store: a source that begins below the first slot
+    // written and runs into the slots reads values stored by this write, so it is copied word by
+    // word; any other source is one move, whatever the optimisation level (a single word is
+    // stored directly).
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(iValues);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(iAt);
+    if (count == 1)
+        iAt[0] = iValues[0];
+    else if (from < to && to - from < count * sizeof(void*))
+        for (std::uint64_t k = 0; k < count; ++k) iAt[k] = iValues[k];
+    else if (count != 0)
+        std::memmove(iAt, iValues, static_cast<std::size_t>(count * sizeof(void*)));
     if (iAt + count > static_cast<void**>(_last)) _last = iAt + count;
     return count;
 }
