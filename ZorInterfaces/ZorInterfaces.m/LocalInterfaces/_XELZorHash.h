@@ -16,10 +16,13 @@
 //    elements oldest first;
 //  - Size() < bucket count: the table doubles when an Insert brings the size up to it
 //    (equal, until the next Insert, after an undone growth whose release threw);
-//  - _busy is set only inside Insert, Erase, Clear, a write through an iterator and the
-//    destructor, none of which may be entered again on the same body from the caller's
-//    functions they call; and while a copy is made from the body (counted, since several
-//    threads may copy one body at once), when no change may begin.
+//  - _busy (see _XELZorBusy) marks Insert, Erase, Clear, a reserve, a write through an
+//    iterator and the destructor, none of which may be entered again on the same body from
+//    the caller's functions they call, and counts the copies being made from the body, when no
+//    change may begin; every change but the destructor advances its change count on the way
+//    out, which the lookups (Find, FindNext, the batched and single lookups) compare after
+//    their callbacks: a change from a lookup's hash or equality is fatal before the lookup
+//    reads on.
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
@@ -128,9 +131,9 @@ public:
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
     // {iKeys[k], null}, or null. Each returns how many were found. The keys go in groups of
     // _LookupGroup, hashed a group ahead (see _LookupBatch). A group's inputs, and the next
-    // group's, are all read before its first answer is written. 32 keys a group: 16 left
-    // half of the misses' latency uncovered (0.29 of one-by-one Find at 1,000,000 keys, 0.20
-    // with 32); 64 gain less again and hash twice as far ahead.
+    // group's, are all read before its first answer is written. 32 keys a group: a group of 16
+    // covers only part of the misses' latency, and one of 64 gains little more while it hashes
+    // twice as far ahead (docs/bench/report.md has the figures).
     static const std::uint64_t _LookupGroup = 32;
     std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
@@ -163,25 +166,43 @@ private:
     // The write through an iterator: the ring's, as one of the body's changes.
     void* _Assign(void* iNode, void* iValue);
 
+    // The body's change count, which a lookup reads before its first callback that is followed
+    // by a read of what a change could free.
+    std::uint32_t _Changes() const { return _busy._changes; }
+    // Fatal when the body changed since a lookup read iSeen from _Changes(): a change from the
+    // caller's hash or equality may have freed the chain heads or the node it would read next.
+    void _CheckUnchanged(std::uint32_t iSeen) const { XELZOR_CHECK(_busy._changes == iSeen); }
+
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
-    // bit is not walked; one that has it holds a node (the summary is exact).
+    // bit is not walked; one that has it holds a node (the summary is exact). The hash was
+    // called before: the chain is read after it, so only the equalities are checked.
     _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
         if (!(head & _XELZorHashTable::_TagBit(iHash))) return nullptr;  // no node of the chain has its bit
+        const std::uint32_t seen = _Changes();
         _XELZorHashNode* node = _XELZorHashTable::_First(head);
         do {
-            if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
+            if (node->_hash == iHash) {
+                const bool equal = _compare._EqualFunc(node->_Value(), iElem);
+                _CheckUnchanged(seen);
+                if (equal) return node;
+            }
             node = _ChainNext(node);
         } while (node);
         return nullptr;
     }
     // The first node from iNode on (iNode included) along its chain whose element equals
     // iElem, by iHash and then the equality; null when the chain ends first. The walk of
-    // FindNext and of the batched lookups, which start at a node they already hold.
-    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem) const {
-        while (iNode && !(iNode->_hash == iHash && _compare._EqualFunc(iNode->_Value(), iElem)))
-            iNode = _ChainNext(iNode);
+    // FindNext and of the batched lookups, which start at a node they already hold, and read
+    // iSeen from _Changes() before their first callback.
+    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem, std::uint32_t iSeen) const {
+        for (; iNode; iNode = _ChainNext(iNode)) {
+            if (iNode->_hash != iHash) continue;
+            const bool equal = _compare._EqualFunc(iNode->_Value(), iElem);
+            _CheckUnchanged(iSeen);
+            if (equal) break;
+        }
         return iNode;
     }
     // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).

@@ -109,7 +109,7 @@ _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
 // stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
-    _busy.store(1, std::memory_order_relaxed);
+    _busy._mark.store(1, std::memory_order_relaxed);  // for good: the body goes
     _buckets._Empty();
     _EraseAll();
 }
@@ -122,8 +122,7 @@ void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
 }
 
 void* _XELZorHash::_Assign(void* iNode, void* iValue) {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
@@ -150,14 +149,13 @@ XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) con
     _XELZorCheckSameBody(iIt, this);
     const Node* const from = static_cast<const Node*>(iIt._node);
     if (!iElem || from == _Sentinel()) return XELZorIterator();
-    Node* const node = _MatchFrom(_ChainNext(from), from->_hash, iElem);
+    Node* const node = _MatchFrom(_ChainNext(from), from->_hash, iElem, _Changes());
     return node ? _ConstIterator(node) : XELZorIterator();
 }
 
 // A count beyond any memory stops doubling there: its heads are refused with std::bad_alloc.
 void _XELZorHash::_Reserve(std::uint64_t iCount) {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     std::uint64_t count = _buckets._Count();
     if (count > iCount) return;
     while (count <= iCount && count < (std::uint64_t(1) << 62)) count *= 2;
@@ -166,8 +164,7 @@ void _XELZorHash::_Reserve(std::uint64_t iCount) {
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
     if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
@@ -232,8 +229,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     _XELZorCheckSameBody(iIt, this);
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
@@ -274,8 +270,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
 // A release that throws stops the clearing with its element and those after it still in the
 // list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     _buckets._Empty();
     try {
         _Clear();
@@ -298,7 +293,8 @@ void _XELZorHash::_Relink() {
 // wait is covered by a group's worth of work. Per group the stages are: hash every key and
 // prefetch its chain head; read the heads and prefetch the first nodes; compare, key by key.
 // The calls into the caller's functions are those of one lookup per key, with the hashes of a
-// group, and of the group after it, before the group's equalities.
+// group, and of the group after it, before the group's equalities. The change count is read
+// once, before the first hash, and compared after each group's hashes and each equality.
 namespace {
 
 // One group of a batch on its way through the stages.
@@ -316,6 +312,7 @@ struct LookupGroup {
 
 template <bool kPairs>
 std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
+    const std::uint32_t seen = _Changes();
     LookupGroup groups[2];
     std::uint64_t next = 0;  // the first key not yet hashed
     // Hashes the group of keys from next on and asks for their chain heads.
@@ -356,7 +353,7 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
     // Compares the group's keys, in order, and writes their answers.
     auto compare = [&](const LookupGroup& iGroup) {
         for (std::uint64_t k = 0; k < iGroup._count; ++k) {
-            const Node* const node = _MatchFrom(iGroup._nodes[k], iGroup._hashes[k], iGroup._probes[k]);
+            const Node* const node = _MatchFrom(iGroup._nodes[k], iGroup._hashes[k], iGroup._probes[k], seen);
             void* answer = nullptr;
             if (node) {
                 ++found;
@@ -365,12 +362,18 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
             oOut[iGroup._base + k] = answer;
         }
     };
+    // A hash that changed the set may have freed the heads that the group's stage took
+    // addresses of, or the nodes fetched for the group before: checked before they are read.
     hash(groups[0]);
+    _CheckUnchanged(seen);
     fetch(groups[0]);
     for (unsigned g = 0; groups[g]._count; g ^= 1) {
         LookupGroup& after = groups[g ^ 1];
         after._count = 0;
-        if (next < iCount) hash(after);  // while the nodes of this group come in
+        if (next < iCount) {
+            hash(after);  // while the nodes of this group come in
+            _CheckUnchanged(seen);
+        }
         compare(groups[g]);
         if (after._count) fetch(after);
     }
