@@ -80,7 +80,10 @@ public:
     Head& _Head(std::uint32_t iHash) const { return _heads[_Index(iHash)]; }
     // The summary bit of a hash: one of the four, from the top bits of its Fibonacci product
     // (the low bits of pointer hashes repeat with the allocation stride).
-    static Head _TagBit(std::uint32_t iHash) { return Head(1) << ((iHash * 0x9E3779B9u) >> 30); }
+    static Head _TagBit(std::uint32_t iHash) { return Head(1) << _TagIndex(iHash); }
+    // Whether a chain head's summary has the bit of iHash (one bit test, no mask built).
+    static bool _Tagged(Head iHead, std::uint32_t iHash) { return (iHead >> _TagIndex(iHash)) & 1; }
+    static unsigned _TagIndex(std::uint32_t iHash) { return (iHash * 0x9E3779B9u) >> 30; }
     static _XELZorHashNode* _First(Head iHead) { return reinterpret_cast<_XELZorHashNode*>(iHead & ~_TagMask); }
     // The number of buckets.
     std::uint64_t _Count() const { return _count; }
@@ -166,8 +169,8 @@ private:
     // The write through an iterator: the ring's, as one of the body's changes.
     void* _Assign(void* iNode, void* iValue);
 
-    // The body's change count, which a lookup reads before its first callback that is followed
-    // by a read of what a change could free.
+    // The body's change count (see _XELZorBusy), which a lookup reads before its first
+    // callback that is followed by a read of what a change could free.
     std::uint32_t _Changes() const { return _busy._changes; }
     // Fatal when the body changed since a lookup read iSeen from _Changes(): a change from the
     // caller's hash or equality may have freed the chain heads or the node it would read next.
@@ -175,33 +178,35 @@ private:
 
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
-    // bit is not walked; one that has it holds a node (the summary is exact). The hash was
-    // called before: the chain is read after it, so only the equalities are checked.
+    // bit is not walked; one that has it holds a node (the summary is exact). The hash
+    // function was called before: the table is read after it, so only the equalities are
+    // checked.
     _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
-        if (!(head & _XELZorHashTable::_TagBit(iHash))) return nullptr;  // no node of the chain has its bit
+        if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
         const std::uint32_t seen = _Changes();
-        _XELZorHashNode* node = _XELZorHashTable::_First(head);
-        do {
-            if (node->_hash == iHash) {
-                const bool equal = _compare._EqualFunc(node->_Value(), iElem);
-                _CheckUnchanged(seen);
-                if (equal) return node;
-            }
-            node = _ChainNext(node);
-        } while (node);
-        return nullptr;
+        _XELZorHashNode* const first = _XELZorHashTable::_First(head);
+        if (first->_hash == iHash) {  // most hits: the first node, in a straight line
+            const bool equal = _compare._EqualFunc(first->_Value(), iElem);
+            _CheckUnchanged(seen);
+            if (equal) return first;
+            iHash = first->_hash;
+        }
+        return _MatchFrom(_ChainNext(first), iHash, iElem, seen);
     }
     // The first node from iNode on (iNode included) along its chain whose element equals
-    // iElem, by iHash and then the equality; null when the chain ends first. The walk of
-    // FindNext and of the batched lookups, which start at a node they already hold, and read
-    // iSeen from _Changes() before their first callback.
+    // iElem, by iHash and then the equality; null when the chain ends first. The walk past a
+    // chain's first node, and FindNext's, which starts at a node it holds; iSeen was read from
+    // _Changes() before the lookup's first callback. After an equality the hash is read
+    // again from its node, which has it (the node is still there: the equality changed
+    // nothing), so that it is not held across the call.
     _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem, std::uint32_t iSeen) const {
         for (; iNode; iNode = _ChainNext(iNode)) {
             if (iNode->_hash != iHash) continue;
             const bool equal = _compare._EqualFunc(iNode->_Value(), iElem);
             _CheckUnchanged(iSeen);
             if (equal) break;
+            iHash = iNode->_hash;
         }
         return iNode;
     }

@@ -297,15 +297,20 @@ void _XELZorHash::_Relink() {
 // once, before the first hash, and compared after each group's hashes and each equality.
 namespace {
 
+// One key of a group: its probe, hash, chain head and the first node of the chain to walk.
+struct LookupKey {
+    void* _probe;
+    const Head* _head;
+    Node* _node;
+    std::uint32_t _hash;
+};
+
 // One group of a batch on its way through the stages.
 struct LookupGroup {
     std::uint64_t _base = 0;                     // the index of its first key
     std::uint64_t _count = 0;                    // 0 once every key is looked up
     void* _pairs[_XELZorHash::_LookupGroup][2];  // the map's probes {key, null}
-    void* _probes[_XELZorHash::_LookupGroup];
-    std::uint32_t _hashes[_XELZorHash::_LookupGroup];
-    const Head* _heads[_XELZorHash::_LookupGroup];
-    Node* _nodes[_XELZorHash::_LookupGroup];
+    LookupKey _keys[_XELZorHash::_LookupGroup];
 };
 
 }  // namespace
@@ -321,62 +326,78 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
         ioGroup._count = iCount - next < _LookupGroup ? iCount - next : _LookupGroup;
         next += ioGroup._count;
         for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            LookupKey& key = ioGroup._keys[k];
             void* const in = iIn[ioGroup._base + k];
             if (kPairs) {
                 ioGroup._pairs[k][0] = in;
                 ioGroup._pairs[k][1] = nullptr;
-                ioGroup._probes[k] = ioGroup._pairs[k];
+                key._probe = ioGroup._pairs[k];
             } else {
-                ioGroup._probes[k] = in;  // null finds nothing, as in Find, and is not hashed
+                key._probe = in;  // null finds nothing, as in Find, and is not hashed
             }
-            const std::uint32_t h = ioGroup._probes[k] ? _compare._HashFunc(ioGroup._probes[k]) : 0;
-            ioGroup._hashes[k] = h;
-            ioGroup._heads[k] = &_buckets._Head(h);
-            __builtin_prefetch(ioGroup._heads[k]);
+            const std::uint32_t h = key._probe ? _compare._HashFunc(key._probe) : 0;
+            key._hash = h;
+            key._head = &_buckets._Head(h);
+            __builtin_prefetch(key._head);
         }
     };
     // Reads the group's chain heads and asks for the first nodes of the chains to walk.
     auto fetch = [&](LookupGroup& ioGroup) {
         for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
-            const Head head = *ioGroup._heads[k];
+            LookupKey& key = ioGroup._keys[k];
+            const Head head = *key._head;
             Node* node = nullptr;
-            if (ioGroup._probes[k] && (head & _XELZorHashTable::_TagBit(ioGroup._hashes[k]))) {
+            if (key._probe && _XELZorHashTable::_Tagged(head, key._hash)) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
                 if (kPairs)  // the value word of a pair carved from the node, should its line be the next
                     __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
-            ioGroup._nodes[k] = node;
+            key._node = node;
         }
     };
-    std::uint64_t found = 0;
-    // Compares the group's keys, in order, and writes their answers.
+    // Compares the group's keys, in order, and writes their answers; returns how many it found.
+    // The walk is _MatchFrom's, written out over the keys, so that only the key, its node and
+    // the answer's place are held across the equality calls.
     auto compare = [&](const LookupGroup& iGroup) {
-        for (std::uint64_t k = 0; k < iGroup._count; ++k) {
-            const Node* const node = _MatchFrom(iGroup._nodes[k], iGroup._hashes[k], iGroup._probes[k], seen);
+        void** out = oOut + iGroup._base;
+        std::uint64_t hits = 0;
+        const LookupKey* const end = iGroup._keys + iGroup._count;
+        for (const LookupKey* key = iGroup._keys; key != end; ++key, ++out) {
             void* answer = nullptr;
-            if (node) {
-                ++found;
+            for (const Node* node = key->_node; node; node = _ChainNext(node)) {
+                if (node->_hash != key->_hash) continue;
+                const bool equal = _compare._EqualFunc(node->_Value(), key->_probe);
+                _CheckUnchanged(seen);
+                if (!equal) continue;
+                ++hits;
                 answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
+                break;
             }
-            oOut[iGroup._base + k] = answer;
+            *out = answer;
         }
+        return hits;
     };
     // A hash that changed the set may have freed the heads that the group's stage took
     // addresses of, or the nodes fetched for the group before: checked before they are read.
-    hash(groups[0]);
+    LookupGroup* group = &groups[0];
+    LookupGroup* after = &groups[1];
+    hash(*group);
     _CheckUnchanged(seen);
-    fetch(groups[0]);
-    for (unsigned g = 0; groups[g]._count; g ^= 1) {
-        LookupGroup& after = groups[g ^ 1];
-        after._count = 0;
+    fetch(*group);
+    std::uint64_t found = 0;
+    do {
+        after->_count = 0;
         if (next < iCount) {
-            hash(after);  // while the nodes of this group come in
+            hash(*after);  // while the nodes of this group come in
             _CheckUnchanged(seen);
         }
-        compare(groups[g]);
-        if (after._count) fetch(after);
-    }
+        found += compare(*group);
+        if (after->_count) fetch(*after);
+        LookupGroup* const done = group;
+        group = after;
+        after = done;
+    } while (group->_count);
     return found;
 }
 
