@@ -38,11 +38,11 @@ struct _XELZorBusy {
 // XELZOR_BODY_CHANGE makes one, just after its check.
 class _XELZorChangeMark {
 public:
-    explicit _XELZorChangeMark(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy._mark.store(1, std::memory_order_relaxed); }
-    ~_XELZorChangeMark() {
-        _busy._mark.store(0, std::memory_order_relaxed);
+    explicit _XELZorChangeMark(_XELZorBusy& ioBusy) : _busy(ioBusy) {
+        _busy._mark.store(1, std::memory_order_relaxed);
         ++_busy._changes;
     }
+    ~_XELZorChangeMark() { _busy._mark.store(0, std::memory_order_relaxed); }
     _XELZorChangeMark(const _XELZorChangeMark&) = delete;
     _XELZorChangeMark& operator=(const _XELZorChangeMark&) = delete;
 
@@ -54,7 +54,7 @@ private:
 // rest of the enclosing block: fatal, "AssertionFailed:!_busy" with the file and line of the
 // site, while the body is busy; then the body is marked until the block ends, when the change
 // is counted. A statement of its own in a block, not the body of an if.
-#define XELZOR_BODY_CHANGE(iBusy) XELZOR_CHECK(!iBusy); const _XELZorChangeMark _xelzorChange(iBusy)
+#define XELZOR_BODY_CHANGE(iBusy) XELZOR_CHECK(!iBusy); _XELZorChangeMark _xelzorChange(iBusy)
 
 // Marks a body as read for the length of one read: counted, so that reads on several threads,
 // and a read from inside a change, leave the mark as they found it.

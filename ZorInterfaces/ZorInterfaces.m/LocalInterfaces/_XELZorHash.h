@@ -180,7 +180,9 @@ private:
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
     // bit is not walked; one that has it holds a node (the summary is exact). The hash
     // function was called before: the table is read after it, so only the equalities are
-    // checked.
+    // checked. kMarked: the caller has marked the body as changing (Insert), so that a change
+    // from the equality is stopped where it begins and the count need not be compared.
+    template <bool kMarked = false>
     _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
         if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
@@ -188,11 +190,11 @@ private:
         _XELZorHashNode* const first = _XELZorHashTable::_First(head);
         if (first->_hash == iHash) {  // most hits: the first node, in a straight line
             const bool equal = _compare._EqualFunc(first->_Value(), iElem);
-            _CheckUnchanged(seen);
+            if (!kMarked) _CheckUnchanged(seen);
             if (equal) return first;
             iHash = first->_hash;
         }
-        return _MatchFrom(_ChainNext(first), iHash, iElem, seen);
+        return _MatchFrom<kMarked>(_ChainNext(first), iHash, iElem, seen);
     }
     // The first node from iNode on (iNode included) along its chain whose element equals
     // iElem, by iHash and then the equality; null when the chain ends first. The walk past a
@@ -200,11 +202,12 @@ private:
     // _Changes() before the lookup's first callback. After an equality the hash is read
     // again from its node, which has it (the node is still there: the equality changed
     // nothing), so that it is not held across the call.
+    template <bool kMarked = false>
     _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem, std::uint32_t iSeen) const {
         for (; iNode; iNode = _ChainNext(iNode)) {
             if (iNode->_hash != iHash) continue;
             const bool equal = _compare._EqualFunc(iNode->_Value(), iElem);
-            _CheckUnchanged(iSeen);
+            if (!kMarked) _CheckUnchanged(iSeen);
             if (equal) break;
             iHash = iNode->_hash;
         }

@@ -166,7 +166,7 @@ _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
     XELZOR_BODY_CHANGE(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
-    if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
+    if (_Match<true>(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
     // The element that brings the size up to the bucket count doubles the table.
     const std::uint64_t count = _buckets._Count();
