@@ -18,7 +18,7 @@
 //    the reads under way that call the caller's functions otherwise (_XELZorReadMark: several
 //    threads may read one body at once, and a read from inside a change's callback stays
 //    allowed); a change begins only while it is 0, so one from those functions is fatal;
-//  - _changes advances when a change ends, however it ends. A lookup, which marks nothing
+//  - _changes advances as each change begins. A lookup, which marks nothing
 //    (the reads that many threads run at once write no shared word), reads it before its
 //    first callback and compares it after each callback that is followed by a read of what a
 //    change could free: a change from the lookup's hash or equality is fatal there, before the
@@ -34,7 +34,7 @@ struct _XELZorBusy {
     std::uint32_t _changes = 0;
 };
 
-// Marks a body as changing for the length of one change, then counts the change. Only
+// Counts a change of a body and marks the body as changing for the change's length. Only
 // XELZOR_BODY_CHANGE makes one, just after its check.
 class _XELZorChangeMark {
 public:
@@ -52,15 +52,20 @@ private:
 
 // Begins a change of the body whose busy word is iBusy (written _busy at every site), for the
 // rest of the enclosing block: fatal, "AssertionFailed:!_busy" with the file and line of the
-// site, while the body is busy; then the body is marked until the block ends, when the change
-// is counted. A statement of its own in a block, not the body of an if.
+// site, while the body is busy; then the change is counted and the body marked until the block
+// ends. A statement of its own in a block, not the body of an if. On one line: the fatal-message
+// list is read from the sources, and a check on the line of a #define is the macro's own.
+// clang-format off
 #define XELZOR_BODY_CHANGE(iBusy) XELZOR_CHECK(!iBusy); _XELZorChangeMark _xelzorChange(iBusy)
+// clang-format on
 
 // Marks a body as read for the length of one read: counted, so that reads on several threads,
 // and a read from inside a change, leave the mark as they found it.
 class _XELZorReadMark {
 public:
-    explicit _XELZorReadMark(_XELZorBusy& ioBusy) : _busy(ioBusy) { _busy._mark.fetch_add(1, std::memory_order_relaxed); }
+    explicit _XELZorReadMark(_XELZorBusy& ioBusy) : _busy(ioBusy) {
+        _busy._mark.fetch_add(1, std::memory_order_relaxed);
+    }
     ~_XELZorReadMark() { _busy._mark.fetch_sub(1, std::memory_order_relaxed); }
     _XELZorReadMark(const _XELZorReadMark&) = delete;
     _XELZorReadMark& operator=(const _XELZorReadMark&) = delete;

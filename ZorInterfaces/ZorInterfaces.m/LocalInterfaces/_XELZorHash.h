@@ -19,8 +19,8 @@
 //  - _busy (see _XELZorBusy) marks Insert, Erase, Clear, a reserve, a write through an
 //    iterator and the destructor, none of which may be entered again on the same body from
 //    the caller's functions they call, and counts the copies being made from the body, when no
-//    change may begin; every change but the destructor advances its change count on the way
-//    out, which the lookups (Find, FindNext, the batched and single lookups) compare after
+//    change may begin; every change but the destructor advances its change count as it
+//    begins, which the lookups (Find, FindNext, the batched and single lookups) compare after
 //    their callbacks: a change from a lookup's hash or equality is fatal before the lookup
 //    reads on.
 #ifndef _XELZORHASH_H
