@@ -87,19 +87,22 @@ unsigned int HookedHash(void* iPtr) {
 const XELZorHashCompare kHookedPointers{HookedHash, XELZorPointerEqual};
 
 // Equalities that run the hash hook, beside hashes that do not: an action then runs only from
-// the equalities. For sets of pointers, and for pairs compared by key.
+// the equalities. For sets of pointers, and for pairs compared by key or by both words.
 bool HookedEqual(void* iStored, void* iProbe) {
     ZorFaults::Call(ZorHook::Compare);
     return iStored == iProbe;
 }
 const XELZorHashCompare kHookedEquality{XELZorPointerHash, HookedEqual};
+// The pairs are compared before the hook runs: an action may erase the stored one.
 bool HookedPairKeyEqual(void* iStored, void* iProbe) {
+    const bool equal = XELZorPairKeyEqual(iStored, iProbe);
     ZorFaults::Call(ZorHook::Compare);
-    return XELZorPairKeyEqual(iStored, iProbe);
+    return equal;
 }
 bool HookedPairEqual(void* iStored, void* iProbe) {
+    const bool equal = XELZorPairEqual(iStored, iProbe);
     ZorFaults::Call(ZorHook::Compare);
-    return XELZorPairEqual(iStored, iProbe);
+    return equal;
 }
 unsigned int HookedPairHash(void* iPair) {
     ZorFaults::Call(ZorHook::Compare);

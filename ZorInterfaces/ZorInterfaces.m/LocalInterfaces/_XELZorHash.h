@@ -136,7 +136,7 @@ public:
     // _LookupGroup, hashed a group ahead (see _LookupBatch). A group's inputs, and the next
     // group's, are all read before its first answer is written. 32 keys a group: a group of 16
     // covers only part of the misses' latency, and one of 64 gains little more while it hashes
-    // twice as far ahead (docs/bench/report.md has the figures).
+    // twice as far ahead (docs/benchmarks.md has the figures).
     static const std::uint64_t _LookupGroup = 32;
     std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
@@ -198,10 +198,10 @@ private:
     }
     // The first node from iNode on (iNode included) along its chain whose element equals
     // iElem, by iHash and then the equality; null when the chain ends first. The walk past a
-    // chain's first node, and FindNext's, which starts at a node it holds; iSeen was read from
-    // _Changes() before the lookup's first callback. After an equality the hash is read
-    // again from its node, which has it (the node is still there: the equality changed
-    // nothing), so that it is not held across the call.
+    // chain's first node, and that of FindNext and the batched lookups, which start at a node
+    // they hold; iSeen was read from _Changes() before the lookup's first callback. After an
+    // equality the hash is read again from its node, which has it (the node is still there:
+    // the equality changed nothing), so that it is not held across the call.
     template <bool kMarked = false>
     _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem, std::uint32_t iSeen) const {
         for (; iNode; iNode = _ChainNext(iNode)) {

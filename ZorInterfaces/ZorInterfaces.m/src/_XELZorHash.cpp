@@ -294,7 +294,8 @@ void _XELZorHash::_Relink() {
 // prefetch its chain head; read the heads and prefetch the first nodes; compare, key by key.
 // The calls into the caller's functions are those of one lookup per key, with the hashes of a
 // group, and of the group after it, before the group's equalities. The change count is read
-// once, before the first hash, and compared after each group's hashes and each equality.
+// once, before the first hash, and compared after each group's hashes and each equality (in
+// _MatchFrom, the walk of every key from its chain's first node).
 namespace {
 
 // One key of a group: its probe, hash, chain head and the first node of the chain to walk.
@@ -357,22 +358,16 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
         }
     };
     // Compares the group's keys, in order, and writes their answers; returns how many it found.
-    // The walk is _MatchFrom's, written out over the keys, so that only the key, its node and
-    // the answer's place are held across the equality calls.
     auto compare = [&](const LookupGroup& iGroup) {
         void** out = oOut + iGroup._base;
         std::uint64_t hits = 0;
         const LookupKey* const end = iGroup._keys + iGroup._count;
         for (const LookupKey* key = iGroup._keys; key != end; ++key, ++out) {
+            const Node* const node = _MatchFrom(key->_node, key->_hash, key->_probe, seen);
             void* answer = nullptr;
-            for (const Node* node = key->_node; node; node = _ChainNext(node)) {
-                if (node->_hash != key->_hash) continue;
-                const bool equal = _compare._EqualFunc(node->_Value(), key->_probe);
-                _CheckUnchanged(seen);
-                if (!equal) continue;
+            if (node) {
                 ++hits;
                 answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
-                break;
             }
             *out = answer;
         }
