@@ -188,10 +188,10 @@ private:
         if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
         const std::uint32_t seen = _Changes();
         _XELZorHashNode* const first = _XELZorHashTable::_First(head);
-        if (first->_hash == iHash) {  // most hits: the first node, in a straight line
+        if (__builtin_expect(first->_hash == iHash, 1)) {  // most hits: the first node, in a straight line
             const bool equal = _compare._EqualFunc(first->_Value(), iElem);
             if (!kMarked) _CheckUnchanged(seen);
-            if (equal) return first;
+            if (__builtin_expect(equal, 1)) return first;
             iHash = first->_hash;
         }
         return _MatchFrom<kMarked>(_ChainNext(first), iHash, iElem, seen);
