@@ -107,12 +107,18 @@ public:
     XELZorIterator End() const;
     /**@}*/
 
-    /// A constant iterator at the stored element equal to @p iElem, or the empty iterator (also
-    /// for null).
+    /** A constant iterator at the stored element equal to @p iElem, or the empty iterator (also
+     * for null). The lookups (Find, both Lookup) write nothing: threads may run them at once on
+     * one set. Fatal (@ref fatal_messages): a hash or equality function that changes this set
+     * (inserts, erases, clears), found as the equality returns, before the lookup reads on; a
+     * single lookup calls the hash before it reads the table, so a hash that inserts is answered
+     * from the grown table.
+     */
     XELZorIterator Find(void* iElem) const;
     /** The stored element equal to @p iElem as `*Find(iElem)` reads it (the element itself in
      * place, its block's address out of line), or null when none is (also for null). The same
-     * calls of the hash and equality functions as Find, and no iterator. Since 1.2.
+     * calls of the hash and equality functions as Find, and no iterator; the same fatal
+     * changes. Since 1.2.
      */
     void* Lookup(void* iElem) const;
     /** Batched lookup: `oFound[k] = Lookup(iElems[k])` for k = 0 to @p iCount - 1; returns how
@@ -125,7 +131,9 @@ public:
      * itself (answers replace the keys); keys may repeat. A hash or equality function that throws leaves @p oFound
      * partly written. Fatal (@ref fatal_messages): a null array with a non-zero @p iCount, an
      * @p oFound that starts inside @p iElems after its first word (it would overwrite keys
-     * not yet read). Since 1.2.
+     * not yet read); a hash or equality function that changes this set, found after the
+     * group's hashes or the equality, before the chains they may have freed are read (a hash
+     * that inserts is fatal here, unlike in the single Lookup). Since 1.2.
      *
      * @snippet reference_examples.cpp set_lookup
      */

@@ -85,7 +85,9 @@ public:
     /// inserted.
     XELZorPair InsertPair(void* iKey, void* iValue);
     /// A constant iterator at the first stored pair equal to {@p iKey, @p iValue} under the
-    /// equality function, or the empty iterator.
+    /// equality function, or the empty iterator. As for every lookup of a map (Find, FindPair,
+    /// `map[key]`, both Lookup, LookupPair): a hash or equality function that changes this map
+    /// is fatal (@ref fatal_messages), as in XELZorHash::Find.
     XELZorIterator Find(void* iKey, void* iValue) const;
     /// As Find; gives the found pair's words, or {null, null}.
     XELZorPair FindPair(void* iKey, void* iValue) const;
@@ -136,7 +138,8 @@ public:
      * of group 0, the hashes of group 2, ...). @p oValues may be
      * @p iKeys itself; keys may repeat. A hash or equality function that throws leaves
      * @p oValues partly written. Fatal (@ref fatal_messages): a null array with a non-zero
-     * @p iCount, an @p oValues that starts inside @p iKeys after its first word. Since 1.2.
+     * @p iCount, an @p oValues that starts inside @p iKeys after its first word; a hash or
+     * equality function that changes this map, as in XELZorHash's batched Lookup. Since 1.2.
      *
      * @snippet reference_examples.cpp map_lookup
      */

@@ -76,8 +76,8 @@ public:
      * probe (one a Find or FindNext with the same probe gave), so that walking all the pairs
      * equal to a probe costs one step each instead of a Find from the start each. Only pairs
      * of @p iIt's recorded hash are compared, stored pair first, and the hash function is not
-     * called. Fatal: the empty iterator, or one of another collection (@ref fatal_messages).
-     * Since 1.2.
+     * called. Fatal: the empty iterator, or one of another collection (@ref fatal_messages);
+     * an equality function that changes this multimap, as in Find. Since 1.2.
      */
     XELZorIterator FindNext(const XELZorIterator& iIt, void* iKey, void* iValue) const;
     /// \copydoc XELZorHashMap::Erase
@@ -97,8 +97,8 @@ public:
     unsigned int Size() const;
 
     /// The address of the first stored pair equal to {@p iKey, @p iValue} (an XELZorPair, as
-    /// `*Find(iKey, iValue)` reads it), or null: the same hash and equality calls as Find, no
-    /// iterator. Since 1.2.
+    /// `*Find(iKey, iValue)` reads it), or null: the same hash and equality calls as Find, and
+    /// the same fatal changes, no iterator. Since 1.2.
     void* Lookup(void* iKey, void* iValue) const;
 
     /// The key word of the pair an iterator stands at; null at End or for the empty iterator.

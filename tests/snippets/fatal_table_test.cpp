@@ -105,7 +105,9 @@ std::vector<Row> ChecksIn(const std::string& iText, const std::string& iFile) {
     const struct {
         const char* macro;
         const char* prefix;
-    } kMacros[] = {{"XELZOR_CHECK(", "AssertionFailed:"}, {"XELZOR_ASSERT(", "Assertion failed: "}};
+    } kMacros[] = {{"XELZOR_CHECK(", "AssertionFailed:"},
+                   {"XELZOR_ASSERT(", "Assertion failed: "},
+                   {"XELZOR_BODY_CHANGE(", "AssertionFailed:!"}};
     std::vector<Row> checks;
     const std::string text = WithoutComments(iText);
     for (const auto& m : kMacros) {
@@ -352,6 +354,15 @@ void StoreAndChangeTheSet(void* iAdr, void* iPtr) {
     if (gChangedSet && iPtr != kC) gChangedSet->Insert(kC);
 }
 
+// An equality that erases the element it is compared with from gChangedSet.
+bool EqualAndEraseIt(void* iStored, void* iProbe) {
+    if (XELZorHash* const set = gChangedSet) {
+        gChangedSet = nullptr;  // the Find below calls this equality again
+        set->Erase(set->Find(iStored));
+    }
+    return iStored == iProbe;
+}
+
 // What the element policy of a vector does when it reads: it changes that same vector.
 XELZorVector* gChangedVector = nullptr;
 void* GetAndChangeTheVector(void* iSlot) {
@@ -572,6 +583,13 @@ std::vector<Misuse> Misuses() {
              XELZorHash set(reentrant, XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
              gChangedSet = &set;
              set.Insert(kA);
+         }},
+        {"an equality that erases from its own set during a lookup", "the set or map it looks in",
+         [] {
+             XELZorHash set(XELZorHashCompare{XELZorPointerHash, EqualAndEraseIt});
+             set.Insert(kA);
+             gChangedSet = &set;
+             (void)set.Lookup(kA);
          }},
         {"a vector policy whose read changes its vector", "changed the same vector",
          [] {

@@ -24,6 +24,7 @@ namespace {
 
 const char* const kBodyFile = "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
+const char* const kBodyHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorHash.h";
 
 // The README's copying policies, with a count of live copies; each store and release is a
 // call of its ZorFaults hook first (a failing store throws std::bad_alloc, as CopyOf itself
@@ -84,6 +85,38 @@ unsigned int HookedHash(void* iPtr) {
     return XELZorPointerHash(iPtr);
 }
 const XELZorHashCompare kHookedPointers{HookedHash, XELZorPointerEqual};
+
+// Equalities that run the hash hook, beside hashes that do not: an action then runs only from
+// the equalities. For sets of pointers, and for pairs compared by key or by both words.
+bool HookedEqual(void* iStored, void* iProbe) {
+    ZorFaults::Call(ZorHook::Compare);
+    return iStored == iProbe;
+}
+const XELZorHashCompare kHookedEquality{XELZorPointerHash, HookedEqual};
+// The pairs are compared before the hook runs: an action may erase the stored one.
+bool HookedPairKeyEqual(void* iStored, void* iProbe) {
+    const bool equal = XELZorPairKeyEqual(iStored, iProbe);
+    ZorFaults::Call(ZorHook::Compare);
+    return equal;
+}
+bool HookedPairEqual(void* iStored, void* iProbe) {
+    const bool equal = XELZorPairEqual(iStored, iProbe);
+    ZorFaults::Call(ZorHook::Compare);
+    return equal;
+}
+unsigned int HookedPairHash(void* iPair) {
+    ZorFaults::Call(ZorHook::Compare);
+    return XELZorPairHash(iPair);
+}
+
+// Runs iChange at the next call of the hash hook only (the change's own calls of the caller's
+// functions then run no action).
+void OnceFromTheNextCompare(std::function<void()> iChange) {
+    ZorFaults::Action(ZorHook::Compare) = [iChange] {
+        ZorFaults::Action(ZorHook::Compare) = nullptr;
+        iChange();
+    };
+}
 
 // Pointer elements whose release runs the hook: for tests where a release must throw.
 void ReleasePointer(void*) { ZorFaults::Call(ZorHook::Release); }
@@ -559,6 +592,114 @@ TEST_F(Hostile, ReadingTheSourceDuringACopyAndCopyingInsideItsInsertStayAllowed)
     source.Insert(b);
     EXPECT_EQ(1u, copied);
     EXPECT_EQ(2u, source.Size());  // the source's guard is back to the Insert's own
+}
+
+// --- A lookup whose hash or equality changes the set it looks in -----------------------------
+
+// A lookup takes no mark (many threads run lookups at once), so such a change happens; the
+// lookup stops it before it reads the freed bucket array or node: a hash that grows the set
+// frees the chain heads a batch has taken the addresses of, an equality that erases the
+// element it is compared with frees the node the walk is on.
+TEST_F(HostileDeath, ChangingTheSetFromALookupsCallbackIsFatal) {
+    const auto grow = [](const std::function<void(void*, void*)>& iInsert) {
+        OnceFromTheNextCompare([iInsert] {
+            for (std::uintptr_t i = 100; i < 140; ++i) iInsert(V(i), V(i));
+        });
+    };
+    void* keys[3] = {V(1), V(2), V(3)};
+    void* out[3];
+    const struct {
+        const char* _name;
+        std::function<void()> _run;
+    } cases[] = {
+        {"a hash that grows the set during a batched Lookup",
+         [&] {
+             XELZorHash set(XELZorPointerAllocator(), kHookedPointers);
+             for (void* k : keys) set.Insert(k);
+             grow([&set](void* iKey, void*) { set.Insert(iKey); });
+             set.Lookup(3, keys, out);
+         }},
+        {"a hash that grows the map during a batched Lookup",
+         [&] {
+             XELZorHashMap map(XELZorHashCompare{HookedPairHash, XELZorPairKeyEqual});
+             for (void* k : keys) map.Insert(k, k);
+             grow([&map](void* iKey, void* iValue) { map.Insert(iKey, iValue); });
+             map.Lookup(3, keys, out);
+         }},
+        {"an equality that erases its element during Find",
+         [&] {
+             XELZorHash set(XELZorPointerAllocator(), kHookedEquality);
+             set.Insert(V(1));
+             OnceFromTheNextCompare([&set] { set.Erase(set.Begin()); });
+             set.Find(V(1));
+         }},
+        {"an equality that erases its element during Lookup",
+         [&] {
+             XELZorHash set(XELZorPointerAllocator(), kHookedEquality);
+             set.Insert(V(1));
+             OnceFromTheNextCompare([&set] { set.Erase(set.Begin()); });
+             set.Lookup(V(1));
+         }},
+        {"an equality that erases its element during a batched Lookup",
+         [&] {
+             XELZorHash set(XELZorPointerAllocator(), kHookedEquality);
+             for (void* k : keys) set.Insert(k);
+             OnceFromTheNextCompare([&set] { set.Erase(set.Begin()); });
+             set.Lookup(3, keys, out);
+         }},
+        {"an equality that erases its element during map[key] and LookupPair",
+         [&] {
+             XELZorHashMap map(XELZorHashCompare{XELZorPairHash, HookedPairKeyEqual});
+             map.Insert(V(1), V(10));
+             map.Insert(V(2), V(20));
+             const XELZorHashMap& c = map;
+             OnceFromTheNextCompare([&map] { map.Erase(map.Begin()); });
+             EXPECT_EQ(V(20), c[V(2)]);  // another element went: the walk read nothing freed
+             OnceFromTheNextCompare([&map] { map.Erase(map.Begin()); });
+             c.LookupPair(V(2));
+         }},
+        {"an equality that erases its element during the multimap's FindNext",
+         [&] {
+             XELZorHashMultiMap multi(XELZorHashCompare{XELZorPairHash, HookedPairEqual});
+             const XELZorIterator first = multi.Insert(V(1), V(10));
+             const XELZorIterator second = multi.Insert(V(1), V(11));
+             OnceFromTheNextCompare([&multi, second] { multi.Erase(second); });
+             multi.FindNext(first, V(1), V(11));
+         }},
+        {"an equality that erases its element during the multimap's Find",
+         [&] {
+             XELZorHashMultiMap multi(XELZorHashCompare{XELZorPairHash, HookedPairEqual});
+             multi.Insert(V(1), V(10));
+             OnceFromTheNextCompare([&multi] { multi.Erase(multi.Begin()); });
+             multi.Find(V(1), V(10));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c._name);
+        ZOR_EXPECT_FATAL(c._run(), "AssertionFailed:_busy._changes == iSeen", kBodyHeader);
+    }
+}
+
+// The single lookups call the hash before they read the table: a hash that grows the set
+// changes nothing they read, and they answer from the grown table.
+TEST_F(Hostile, SingleLookupsAnswerRightAfterAHashThatGrowsTheSet) {
+    XELZorHash set(XELZorPointerAllocator(), kHookedPointers);
+    XELZorHashMap map(XELZorHashCompare{HookedPairHash, XELZorPairKeyEqual});
+    set.Insert(V(1));
+    map.Insert(V(1), V(10));
+    const std::uint64_t buckets = set.BucketCount();
+    OnceFromTheNextCompare([&set] {
+        for (std::uintptr_t i = 100; i < 140; ++i) set.Insert(V(i));
+    });
+    EXPECT_EQ(V(1), set.Lookup(V(1)));
+    EXPECT_LT(buckets, set.BucketCount());
+    OnceFromTheNextCompare([&set] { set.Insert(V(2)); });
+    EXPECT_EQ(V(2), set.Lookup(V(2)));  // the element the hash inserted
+    OnceFromTheNextCompare([&map] {
+        for (std::uintptr_t i = 100; i < 140; ++i) map.Insert(V(i), V(i));
+    });
+    EXPECT_EQ(V(10), map.Lookup(V(1)));
+    EXPECT_EQ(41u, map.Size());
 }
 
 // --- Key, Val and map[it] with an iterator of another container ------------------------------

@@ -20,6 +20,13 @@ const char* const kCollecMessage = "Assertion failed: this->_collec == iIt._coll
 class OddBody : public _XELZorBody {
 public:
     const void* _WalkEnd() const override { return &_nodes[1]; }
+    // The bulk read through the installed operations.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override {
+        std::uint64_t count = 0;
+        for (; count < iCount && ioNode != _WalkEnd(); ioNode = (this->*_NextOperation())(ioNode))
+            oValues[count++] = (this->*_ValOperation())(ioNode);
+        return count;
+    }
     void Install() {
         _SetOperations(static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorStepOp>(&OddBody::Step),
                        static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorAssignOp>(&OddBody::Store),

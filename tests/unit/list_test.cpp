@@ -82,6 +82,13 @@ public:
     XELZorIterator At(std::size_t i) { return MakeConstIterator(&_items[i]); }
     XELZorIterator End() { return At(_items.size() - 1); }
     const void* _WalkEnd() const override { return &_items.back(); }
+    // The bulk read: the array's slots from ioNode up to the end slot.
+    std::uint64_t _ReadOn(void*& ioNode, std::uint64_t iCount, void** oValues) const override {
+        std::uint64_t count = 0;
+        for (void** at = static_cast<void**>(ioNode); count < iCount && at != &_items.back(); ioNode = ++at)
+            oValues[count++] = *at;
+        return count;
+    }
 
 private:
     void* Prev(void* n) const { return static_cast<void**>(n) - 1; }

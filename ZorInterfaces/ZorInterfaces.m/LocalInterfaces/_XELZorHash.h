@@ -16,10 +16,13 @@
 //    elements oldest first;
 //  - Size() < bucket count: the table doubles when an Insert brings the size up to it
 //    (equal, until the next Insert, after an undone growth whose release threw);
-//  - _busy is set only inside Insert, Erase, Clear, a write through an iterator and the
-//    destructor, none of which may be entered again on the same body from the caller's
-//    functions they call; and while a copy is made from the body (counted, since several
-//    threads may copy one body at once), when no change may begin.
+//  - _busy (see _XELZorBusy) marks Insert, Erase, Clear, a reserve, a write through an
+//    iterator and the destructor, none of which may be entered again on the same body from
+//    the caller's functions they call, and counts the copies being made from the body, when no
+//    change may begin; every change but the destructor advances its change count as it
+//    begins, which the lookups (Find, FindNext, the batched and single lookups) compare after
+//    their callbacks: a change from a lookup's hash or equality is fatal before the lookup
+//    reads on.
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
@@ -77,7 +80,10 @@ public:
     Head& _Head(std::uint32_t iHash) const { return _heads[_Index(iHash)]; }
     // The summary bit of a hash: one of the four, from the top bits of its Fibonacci product
     // (the low bits of pointer hashes repeat with the allocation stride).
-    static Head _TagBit(std::uint32_t iHash) { return Head(1) << ((iHash * 0x9E3779B9u) >> 30); }
+    static Head _TagBit(std::uint32_t iHash) { return Head(1) << _TagIndex(iHash); }
+    // Whether a chain head's summary has the bit of iHash (one bit test, no mask built).
+    static bool _Tagged(Head iHead, std::uint32_t iHash) { return (iHead >> _TagIndex(iHash)) & 1; }
+    static unsigned _TagIndex(std::uint32_t iHash) { return (iHash * 0x9E3779B9u) >> 30; }
     static _XELZorHashNode* _First(Head iHead) { return reinterpret_cast<_XELZorHashNode*>(iHead & ~_TagMask); }
     // The number of buckets.
     std::uint64_t _Count() const { return _count; }
@@ -128,9 +134,9 @@ public:
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
     // {iKeys[k], null}, or null. Each returns how many were found. The keys go in groups of
     // _LookupGroup, hashed a group ahead (see _LookupBatch). A group's inputs, and the next
-    // group's, are all read before its first answer is written. 32 keys a group: 16 left
-    // half of the misses' latency uncovered (0.29 of one-by-one Find at 1,000,000 keys, 0.20
-    // with 32); 64 gain less again and hash twice as far ahead.
+    // group's, are all read before its first answer is written. 32 keys a group: a group of 16
+    // covers only part of the misses' latency, and one of 64 gains little more while it hashes
+    // twice as far ahead (docs/benchmarks.md has the figures).
     static const std::uint64_t _LookupGroup = 32;
     std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
@@ -163,25 +169,48 @@ private:
     // The write through an iterator: the ring's, as one of the body's changes.
     void* _Assign(void* iNode, void* iValue);
 
+    // The body's change count (see _XELZorBusy), which a lookup reads before its first
+    // callback that is followed by a read of what a change could free.
+    std::uint32_t _Changes() const { return _busy._changes; }
+    // Fatal when the body changed since a lookup read iSeen from _Changes(): a change from the
+    // caller's hash or equality may have freed the chain heads or the node it would read next.
+    void _CheckUnchanged(std::uint32_t iSeen) const { XELZOR_CHECK(_busy._changes == iSeen); }
+
     // The first node of iHash's chain whose element equals iElem (same recorded hash, then
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
-    // bit is not walked; one that has it holds a node (the summary is exact).
+    // bit is not walked; one that has it holds a node (the summary is exact). The hash
+    // function was called before: the table is read after it, so only the equalities are
+    // checked. kMarked: the caller has marked the body as changing (Insert), so that a change
+    // from the equality is stopped where it begins and the count need not be compared.
+    template <bool kMarked = false>
     _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
-        if (!(head & _XELZorHashTable::_TagBit(iHash))) return nullptr;  // no node of the chain has its bit
-        _XELZorHashNode* node = _XELZorHashTable::_First(head);
-        do {
-            if (node->_hash == iHash && _compare._EqualFunc(node->_Value(), iElem)) return node;
-            node = _ChainNext(node);
-        } while (node);
-        return nullptr;
+        if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
+        const std::uint32_t seen = _Changes();
+        _XELZorHashNode* const first = _XELZorHashTable::_First(head);
+        if (__builtin_expect(first->_hash == iHash, 1)) {  // most hits: the first node, in a straight line
+            const bool equal = _compare._EqualFunc(first->_Value(), iElem);
+            if (!kMarked) _CheckUnchanged(seen);
+            if (__builtin_expect(equal, 1)) return first;
+            iHash = first->_hash;
+        }
+        return _MatchFrom<kMarked>(_ChainNext(first), iHash, iElem, seen);
     }
     // The first node from iNode on (iNode included) along its chain whose element equals
-    // iElem, by iHash and then the equality; null when the chain ends first. The walk of
-    // FindNext and of the batched lookups, which start at a node they already hold.
-    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem) const {
-        while (iNode && !(iNode->_hash == iHash && _compare._EqualFunc(iNode->_Value(), iElem)))
-            iNode = _ChainNext(iNode);
+    // iElem, by iHash and then the equality; null when the chain ends first. The walk past a
+    // chain's first node, and that of FindNext and the batched lookups, which start at a node
+    // they hold; iSeen was read from _Changes() before the lookup's first callback. After an
+    // equality the hash is read again from its node, which has it (the node is still there:
+    // the equality changed nothing), so that it is not held across the call.
+    template <bool kMarked = false>
+    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem, std::uint32_t iSeen) const {
+        for (; iNode; iNode = _ChainNext(iNode)) {
+            if (iNode->_hash != iHash) continue;
+            const bool equal = _compare._EqualFunc(iNode->_Value(), iElem);
+            if (!kMarked) _CheckUnchanged(iSeen);
+            if (equal) break;
+            iHash = iNode->_hash;
+        }
         return iNode;
     }
     // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).

@@ -109,7 +109,7 @@ _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
 // stopped.
 _XELZorHash::~_XELZorHash() {
     XELZOR_CHECK(!_busy);
-    _busy.store(1, std::memory_order_relaxed);
+    _busy._mark.store(1, std::memory_order_relaxed);  // for good: the body goes
     _buckets._Empty();
     _EraseAll();
 }
@@ -122,8 +122,7 @@ void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
 }
 
 void* _XELZorHash::_Assign(void* iNode, void* iValue) {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
@@ -150,14 +149,13 @@ XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) con
     _XELZorCheckSameBody(iIt, this);
     const Node* const from = static_cast<const Node*>(iIt._node);
     if (!iElem || from == _Sentinel()) return XELZorIterator();
-    Node* const node = _MatchFrom(_ChainNext(from), from->_hash, iElem);
+    Node* const node = _MatchFrom(_ChainNext(from), from->_hash, iElem, _Changes());
     return node ? _ConstIterator(node) : XELZorIterator();
 }
 
 // A count beyond any memory stops doubling there: its heads are refused with std::bad_alloc.
 void _XELZorHash::_Reserve(std::uint64_t iCount) {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     std::uint64_t count = _buckets._Count();
     if (count > iCount) return;
     while (count <= iCount && count < (std::uint64_t(1) << 62)) count *= 2;
@@ -166,10 +164,9 @@ void _XELZorHash::_Reserve(std::uint64_t iCount) {
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
     if (!iElem) return nullptr;
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     const std::uint32_t hash = _compare._HashFunc(iElem);
-    if (_Match(hash, iElem)) return nullptr;  // an equal element is stored: refused
+    if (_Match<true>(hash, iElem)) return nullptr;  // an equal element is stored: refused
 
     // The element that brings the size up to the bucket count doubles the table.
     const std::uint64_t count = _buckets._Count();
@@ -232,8 +229,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     _XELZorCheckSameBody(iIt, this);
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     Head& head = _buckets._Head(node->_hash);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
@@ -274,8 +270,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
 // A release that throws stops the clearing with its element and those after it still in the
 // list: they are placed again by their recorded hashes, so each stays findable and unique.
 void _XELZorHash::Clear() {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark guard(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     _buckets._Empty();
     try {
         _Clear();
@@ -298,24 +293,32 @@ void _XELZorHash::_Relink() {
 // wait is covered by a group's worth of work. Per group the stages are: hash every key and
 // prefetch its chain head; read the heads and prefetch the first nodes; compare, key by key.
 // The calls into the caller's functions are those of one lookup per key, with the hashes of a
-// group, and of the group after it, before the group's equalities.
+// group, and of the group after it, before the group's equalities. The change count is read
+// once, before the first hash, and compared after each group's hashes and each equality (in
+// _MatchFrom, the walk of every key from its chain's first node).
 namespace {
+
+// One key of a group: its probe, hash, chain head and the first node of the chain to walk.
+struct LookupKey {
+    void* _probe;
+    const Head* _head;
+    Node* _node;
+    std::uint32_t _hash;
+};
 
 // One group of a batch on its way through the stages.
 struct LookupGroup {
     std::uint64_t _base = 0;                     // the index of its first key
     std::uint64_t _count = 0;                    // 0 once every key is looked up
     void* _pairs[_XELZorHash::_LookupGroup][2];  // the map's probes {key, null}
-    void* _probes[_XELZorHash::_LookupGroup];
-    std::uint32_t _hashes[_XELZorHash::_LookupGroup];
-    const Head* _heads[_XELZorHash::_LookupGroup];
-    Node* _nodes[_XELZorHash::_LookupGroup];
+    LookupKey _keys[_XELZorHash::_LookupGroup];
 };
 
 }  // namespace
 
 template <bool kPairs>
 std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
+    const std::uint32_t seen = _Changes();
     LookupGroup groups[2];
     std::uint64_t next = 0;  // the first key not yet hashed
     // Hashes the group of keys from next on and asks for their chain heads.
@@ -324,56 +327,72 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
         ioGroup._count = iCount - next < _LookupGroup ? iCount - next : _LookupGroup;
         next += ioGroup._count;
         for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
+            LookupKey& key = ioGroup._keys[k];
             void* const in = iIn[ioGroup._base + k];
             if (kPairs) {
                 ioGroup._pairs[k][0] = in;
                 ioGroup._pairs[k][1] = nullptr;
-                ioGroup._probes[k] = ioGroup._pairs[k];
+                key._probe = ioGroup._pairs[k];
             } else {
-                ioGroup._probes[k] = in;  // null finds nothing, as in Find, and is not hashed
+                key._probe = in;  // null finds nothing, as in Find, and is not hashed
             }
-            const std::uint32_t h = ioGroup._probes[k] ? _compare._HashFunc(ioGroup._probes[k]) : 0;
-            ioGroup._hashes[k] = h;
-            ioGroup._heads[k] = &_buckets._Head(h);
-            __builtin_prefetch(ioGroup._heads[k]);
+            const std::uint32_t h = key._probe ? _compare._HashFunc(key._probe) : 0;
+            key._hash = h;
+            key._head = &_buckets._Head(h);
+            __builtin_prefetch(key._head);
         }
     };
     // Reads the group's chain heads and asks for the first nodes of the chains to walk.
     auto fetch = [&](LookupGroup& ioGroup) {
         for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
-            const Head head = *ioGroup._heads[k];
+            LookupKey& key = ioGroup._keys[k];
+            const Head head = *key._head;
             Node* node = nullptr;
-            if (ioGroup._probes[k] && (head & _XELZorHashTable::_TagBit(ioGroup._hashes[k]))) {
+            if (key._probe && _XELZorHashTable::_Tagged(head, key._hash)) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
                 if (kPairs)  // the value word of a pair carved from the node, should its line be the next
                     __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
-            ioGroup._nodes[k] = node;
+            key._node = node;
         }
     };
-    std::uint64_t found = 0;
-    // Compares the group's keys, in order, and writes their answers.
+    // Compares the group's keys, in order, and writes their answers; returns how many it found.
     auto compare = [&](const LookupGroup& iGroup) {
-        for (std::uint64_t k = 0; k < iGroup._count; ++k) {
-            const Node* const node = _MatchFrom(iGroup._nodes[k], iGroup._hashes[k], iGroup._probes[k]);
+        void** out = oOut + iGroup._base;
+        std::uint64_t hits = 0;
+        const LookupKey* const end = iGroup._keys + iGroup._count;
+        for (const LookupKey* key = iGroup._keys; key != end; ++key, ++out) {
+            const Node* const node = _MatchFrom(key->_node, key->_hash, key->_probe, seen);
             void* answer = nullptr;
             if (node) {
-                ++found;
+                ++hits;
                 answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
             }
-            oOut[iGroup._base + k] = answer;
+            *out = answer;
         }
+        return hits;
     };
-    hash(groups[0]);
-    fetch(groups[0]);
-    for (unsigned g = 0; groups[g]._count; g ^= 1) {
-        LookupGroup& after = groups[g ^ 1];
-        after._count = 0;
-        if (next < iCount) hash(after);  // while the nodes of this group come in
-        compare(groups[g]);
-        if (after._count) fetch(after);
-    }
+    // A hash that changed the set may have freed the heads that the group's stage took
+    // addresses of, or the nodes fetched for the group before: checked before they are read.
+    LookupGroup* group = &groups[0];
+    LookupGroup* after = &groups[1];
+    hash(*group);
+    _CheckUnchanged(seen);
+    fetch(*group);
+    std::uint64_t found = 0;
+    do {
+        after->_count = 0;
+        if (next < iCount) {
+            hash(*after);  // while the nodes of this group come in
+            _CheckUnchanged(seen);
+        }
+        found += compare(*group);
+        if (after->_count) fetch(*after);
+        LookupGroup* const done = group;
+        group = after;
+        after = done;
+    } while (group->_count);
     return found;
 }
 

@@ -78,8 +78,7 @@ void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
 }
 
 _XELZorVector::~_XELZorVector() {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark mark(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     _Dispose();
 }
 
@@ -98,8 +97,7 @@ void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
 // anything is released, so running out of memory leaves this body as it was.
 _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (this == &iVector) return *this;
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark mark(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     const std::uint64_t count = iVector._Size();
     const std::uint64_t capacity = _Capacity();
     XELZorAllocator policy(iVector._Policy());
@@ -142,8 +140,7 @@ void _XELZorVector::_CheckIdle() const { XELZOR_CHECK(!_busy); }
 // A change of this vector from inside the releases is fatal, as from the other loops that
 // call the policy.
 void _XELZorVector::_Truncate(std::uint64_t iSize) {
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark mark(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     while (_Size() > iSize) {
         void* cursor = _ElementAt(_first, _Size() - 1);
         void* const last = cursor;
@@ -179,8 +176,7 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     const std::int64_t Offset = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(_last) - at);
     XELZOR_CHECK(iAt && (0 <= Offset));
     if (!_CallsPolicy()) return _Put(iAt, Offset != 0, iValue);
-    XELZOR_CHECK(!_busy);
-    _XELZorChangeMark mark(_busy);
+    XELZOR_BODY_CHANGE(_busy);
     return _Put(iAt, Offset != 0, iValue);
 }
 
