@@ -17,7 +17,6 @@
 
 #include "XELZorTyped.h"
 #include "ZorFailingNew.h"
-#include "ZorTypedSurface.h"
 
 using ZorFailingNew::gLive;
 
@@ -155,9 +154,7 @@ TEST(TypedOom, MultiMapOperations) {
     Sweep<MM>("multimap copy", fill, [](MM& m) { MM copy(m); });
 }
 
-// The std surface, where the containers have it (ZorTypedSurface.h): each member that may
-// allocate, failing at each allocation in turn.
-using namespace zor_typed_driver;
+// The std surface: each member that may allocate, failing at each allocation in turn.
 
 template <class V>
 void SequenceSurface(const char* iKind) {
@@ -166,7 +163,7 @@ void SequenceSurface(const char* iKind) {
     auto fill = [](V& v) {
         for (int i = 0; i < 4; ++i) v.push_back(Long(i));
     };
-    if constexpr (HasInsertAt<V>::value && HasInsertCount<V>::value) {
+    {
         Sweep<V>(
             name("insert in the middle"), fill, [](V& v) { v.insert(std::next(v.cbegin(), 2), Long(9)); },
             Guarantee::kStrong);
@@ -175,7 +172,7 @@ void SequenceSurface(const char* iKind) {
             name("insert of copies"), fill, [](V& v) { v.insert(std::next(v.cbegin()), 3, Long(8)); },
             Guarantee::kBasic);
     }
-    if constexpr (HasInsertRange<V>::value) {
+    {
         Sweep<V>(
             name("insert of a range"), fill,
             [](V& v) {
@@ -184,10 +181,9 @@ void SequenceSurface(const char* iKind) {
             },
             Guarantee::kBasic);
     }
-    if constexpr (HasResize<V>::value)
-        Sweep<V>(
-            name("resize longer"), fill, [](V& v) { v.resize(9, Long(3)); }, Guarantee::kBasic);
-    if constexpr (HasAssign<V>::value) {
+    Sweep<V>(
+        name("resize longer"), fill, [](V& v) { v.resize(9, Long(3)); }, Guarantee::kBasic);
+    {
         Sweep<V>(
             name("assign of copies"), fill, [](V& v) { v.assign(6, Long(2)); }, Guarantee::kBasic);
         Sweep<V>(
@@ -197,15 +193,14 @@ void SequenceSurface(const char* iKind) {
             },
             Guarantee::kBasic);
     }
-    if constexpr (kListConstructible<V>) {
+    {
         Sweep<V>(
             name("construction from a list"), [](V&) {},
             [](V&) {
                 V made{Long(1), Long(2), Long(3)};
             });
     }
-    if constexpr (HasEmplaceAt<V>::value)
-        Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
+    Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
 }
 
 TEST(TypedOom, SequenceSurface) {
@@ -218,8 +213,8 @@ void HashSurface() {
     auto fillSet = [](S& s) {
         for (int i = 0; i < 10; ++i) s.insert(Long(i));
     };
-    if constexpr (HasReserve<S>::value) Sweep<S>("set reserve", fillSet, [](S& s) { s.reserve(200); });
-    if constexpr (HasRangeInsert<S>::value) {
+    Sweep<S>("set reserve", fillSet, [](S& s) { s.reserve(200); });
+    {
         Sweep<S>(
             "set insert of a range", fillSet,
             [](S& s) {
@@ -228,17 +223,16 @@ void HashSurface() {
             },
             Guarantee::kBasic);
     }
-    if constexpr (kListConstructible<S>)
-        Sweep<S>(
-            "set construction from a list", [](S&) {},
-            [](S&) {
-                S made{Long(1), Long(2)};
-            });
+    Sweep<S>(
+        "set construction from a list", [](S&) {},
+        [](S&) {
+            S made{Long(1), Long(2)};
+        });
 
     auto fillMap = [](M& m) {
         for (int i = 0; i < 10; ++i) m.try_emplace(Long(i), Long(i + 100));
     };
-    if constexpr (HasMapEmplace<M>::value && HasEntryInsert<M>::value && kReferenceEntries<M>) {
+    {
         Sweep<M>("map emplace", fillMap, [](M& m) { m.emplace(Long(30), Long(31)); });
         Sweep<M>("map insert of an entry", fillMap,
                  [](M& m) { m.insert(std::pair<std::string, std::string>(Long(32), Long(33))); });
@@ -255,14 +249,13 @@ void HashSurface() {
             static_cast<void>(entry);
         });
     }
-    if constexpr (HasReserve<M>::value) Sweep<M>("map reserve", fillMap, [](M& m) { m.reserve(300); });
+    Sweep<M>("map reserve", fillMap, [](M& m) { m.reserve(300); });
 
     auto fillMulti = [](MM& m) {
         for (int i = 0; i < 10; ++i) m.insert(Long(i % 3), Long(i));
     };
-    if constexpr (HasEntryInsert<MM>::value && kReferenceEntries<MM>)
-        Sweep<MM>("multimap insert of an entry", fillMulti,
-                  [](MM& m) { m.insert(std::pair<std::string, std::string>(Long(1), Long(50))); });
+    Sweep<MM>("multimap insert of an entry", fillMulti,
+              [](MM& m) { m.insert(std::pair<std::string, std::string>(Long(1), Long(50))); });
 }
 
 TEST(TypedOom, HashSurface) {
