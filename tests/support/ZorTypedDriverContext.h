@@ -81,7 +81,10 @@ struct TrackedEqual {
     }
 };
 
-// How the driver makes an element of kind E for a model value, and reads one back.
+// How the driver makes an element of kind E for a model value, and reads one back. A
+// value-built element (E(), which resize and Vector(n) make) reads as kDefault, which Make
+// never gives.
+constexpr int kDefault = -1;
 template <class E>
 struct Kind;
 template <>
@@ -91,7 +94,7 @@ struct Kind<int*> {
         return pool;
     }
     static int* Make(int iValue) { return Pool() + iValue; }
-    static int Of(const int* iPtr) { return static_cast<int>(iPtr - Pool()); }
+    static int Of(const int* iPtr) { return iPtr ? static_cast<int>(iPtr - Pool()) : kDefault; }
 };
 template <>
 struct Kind<std::string> {
@@ -100,6 +103,7 @@ struct Kind<std::string> {
                                : "s" + std::to_string(iValue);
     }
     static int Of(const std::string& iText) {
+        if (iText.empty()) return kDefault;
         const std::size_t digits = iText.find_last_not_of("0123456789") + 1;
         return std::stoi(iText.substr(digits));
     }
@@ -107,17 +111,17 @@ struct Kind<std::string> {
 template <>
 struct Kind<long> {
     static long Make(int iValue) { return 1000003L * iValue - 7; }
-    static int Of(long iValue) { return static_cast<int>((iValue + 7) / 1000003L); }
+    static int Of(long iValue) { return iValue ? static_cast<int>((iValue + 7) / 1000003L) : kDefault; }
 };
 template <>
 struct Kind<int> {
     static int Make(int iValue) { return 7 * iValue + 1; }
-    static int Of(int iValue) { return (iValue - 1) / 7; }
+    static int Of(int iValue) { return iValue ? (iValue - 1) / 7 : kDefault; }
 };
 template <>
 struct Kind<char> {
     static char Make(int iValue) { return static_cast<char>('A' + iValue); }
-    static int Of(char iValue) { return iValue - 'A'; }
+    static int Of(char iValue) { return iValue ? iValue - 'A' : kDefault; }
 };
 template <>
 struct Kind<Tracked> {

@@ -57,8 +57,11 @@ public:
         }
         const int v = c.Value();
         const std::size_t i = m.empty() ? 0 : c.Below(static_cast<unsigned>(m.size()));
-        if (c.Below(5) == 0) {
-            Surface(s, m, slot);
+        if (const unsigned which = c.Below(5); which < 2) {
+            if (which == 0)
+                Surface(s, m, slot);
+            else
+                Members(s, m, slot);
             this->CheckAll();
             return;
         }
@@ -255,6 +258,156 @@ private:
                     }
                     m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), v);
                     c.Check(offset(it) == at && K::Of(*it) == v, "emplace gives the new element");
+                }
+                break;
+        }
+    }
+
+    // The members the steps above leave out: value-built elements (resize(n), Vector(n)), the
+    // constant and reverse accessors, the rvalue and std::unique_ptr overloads, assignment of a
+    // list, the untyped handle, the iterator's arithmetic.
+    void Members(C& s, std::vector<int>& m, unsigned slot) {
+        Context& c = this->_c;
+        const int v = c.Value();
+        const std::size_t n = m.size();
+        const std::size_t at = c.Below(static_cast<unsigned>(n + 1));
+        const std::size_t count = c.Below(6);
+        const auto pos = [&] { return std::next(s.cbegin(), static_cast<std::ptrdiff_t>(at)); };
+        switch (c.Below(8)) {
+            case 0: {  // the constant accessors, and the reverse walks, constant and not
+                const C& k = s;
+                if (n) {
+                    c.Check(K::Of(k.front()) == m.front() && K::Of(k.back()) == m.back(),
+                            "constant front() and back()");
+                    if constexpr (kIsVector) {
+                        const std::size_t i = c.Below(static_cast<unsigned>(n));
+                        c.Check(K::Of(k[i]) == m[i] && K::Of(k.at(i)) == m[i], "constant operator[] and at");
+                    }
+                }
+                std::vector<int> back, constBack;
+                for (auto it = s.rbegin(); it != s.rend(); ++it) back.push_back(K::Of(*it));
+                for (auto it = k.rbegin(); it != k.rend(); ++it) constBack.push_back(K::Of(*it));
+                c.Check(back == std::vector<int>(m.rbegin(), m.rend()) && constBack == back, "rbegin() to rend()");
+                c.Check(s.empty() == (n == 0), "empty()");
+                break;
+            }
+            case 1:  // resize(n): value-built elements appended, or the last ones erased
+                if constexpr (std::is_default_constructible<E>::value) {
+                    const std::size_t want = c.Below(static_cast<unsigned>(n + 6));
+                    if (c.Faulty(Context::kCopies, [&] { s.resize(want); })) {
+                        Failed(s, m);
+                        break;
+                    }
+                    m.resize(want, kDefault);
+                }
+                break;
+            case 2:  // Vector(n) and Vector(n, value), moved into an owned slot
+                if constexpr (kIsVector) {
+                    std::unique_ptr<C> made;
+                    const bool valued = !std::is_default_constructible<E>::value || c.Below(2);
+                    if (c.Faulty(Context::kCopies, [&] {
+                            if constexpr (std::is_default_constructible<E>::value)
+                                made.reset(valued ? new C(count, K::Make(v)) : new C(count));
+                            else
+                                made.reset(new C(count, K::Make(v)));
+                        }))
+                        break;
+                    const std::vector<int> want(count, valued ? v : kDefault);
+                    this->CheckSlot(*made, want, "Vector(n) and Vector(n, value)");
+                    if (slot != Base::kView) {
+                        s = std::move(*made);
+                        m = want;
+                    }
+                }
+                break;
+            case 3: {  // insert of an rvalue at a position
+                typename C::iterator it;
+                if (c.Faulty(Context::kCopies, [&] { it = s.insert(pos(), K::Make(v)); })) {
+                    if constexpr (kIsVector) Failed(s, m);
+                    break;
+                }
+                m.insert(m.begin() + static_cast<std::ptrdiff_t>(at), v);
+                c.Check(K::Of(*it) == v, "insert of an rvalue gives the new element");
+                break;
+            }
+            case 4:  // the std::unique_ptr overloads: the element moved out, the pointer emptied
+                if constexpr (kOwned) {
+                    auto owner = std::make_unique<E>(K::Make(v));
+                    const unsigned form = kIsVector ? 0 : c.Below(3);
+                    const bool threw = c.Faulty(Context::kCopies, [&] {
+                        if constexpr (kIsVector) {
+                            s.push_back(std::move(owner));
+                        } else if (form == 0) {
+                            s.push_back(std::move(owner));
+                        } else if (form == 1) {
+                            s.push_front(std::move(owner));
+                        } else {
+                            const auto it = s.insert(pos(), std::move(owner));
+                            c.Check(K::Of(*it) == v, "insert of a std::unique_ptr gives the new element");
+                        }
+                    });
+                    if (threw) {
+                        c.Check(owner && K::Of(*owner) == v, "a std::unique_ptr not taken keeps its element");
+                        if constexpr (kIsVector) Failed(s, m);
+                        break;
+                    }
+                    c.Check(!owner, "a std::unique_ptr taken is emptied");
+                    m.insert(form == 0   ? m.end()
+                             : form == 1 ? m.begin()
+                                         : m.begin() + static_cast<std::ptrdiff_t>(at),
+                             v);
+                }
+                break;
+            case 5: {  // emplace_back gives the new element; a list's push_front of a copy
+                const E e = K::Make(v);
+                const bool front = !kIsVector && c.Below(2);
+                if (c.Faulty(Context::kCopies, [&] {
+                        if constexpr (!kIsVector) {
+                            if (front) return s.push_front(e);
+                        }
+                        c.Check(K::Of(s.emplace_back(e)) == v, "emplace_back gives the new element");
+                    })) {
+                    if constexpr (kIsVector) Failed(s, m);
+                    break;
+                }
+                m.insert(front ? m.begin() : m.end(), v);
+                break;
+            }
+            case 6: {  // assignment of an initializer list; the untyped handle holds the elements
+                const E e = K::Make(v);
+                if (c.Below(2)) {
+                    c.Check(s.handle().Size() == n, "handle() is the container's handle");
+                    break;
+                }
+                if (c.Faulty(Context::kCopies, [&] { s = {e, e, e}; })) {
+                    Failed(s, m);
+                    break;
+                }
+                m = {v, v, v};
+                break;
+            }
+            default:  // a vector's iterator arithmetic, a list's iterator steps both ways
+                if (n) {
+                    const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(c.Below(static_cast<unsigned>(n)));
+                    auto it = s.begin();
+                    auto walked = s.cbegin();
+                    for (std::ptrdiff_t k = 0; k < i; ++k) walked++;
+                    if constexpr (kIsVector) {
+                        const std::ptrdiff_t left = static_cast<std::ptrdiff_t>(n) - i;
+                        it += i;
+                        auto back = s.end();
+                        back -= left;
+                        c.Check(it == back && K::Of(*(s.end() - left)) == m[static_cast<std::size_t>(i)] &&
+                                    walked - s.cbegin() == i && s.begin() <= it && !(it > s.end() - left),
+                                "iterator arithmetic");
+                    } else {
+                        it = std::next(it, i);
+                    }
+                    auto was = it++;
+                    it--;
+                    c.Check(was == it && K::Of(*it) == m[static_cast<std::size_t>(i)] &&
+                                K::Of(*walked) == m[static_cast<std::size_t>(i)],
+                            "iterator steps");
                 }
                 break;
         }
