@@ -31,6 +31,36 @@ Entries EntriesOf(const C& iC) {
     return out;
 }
 
+// The first entry of each key of iEntries, in order: what a map keeps of them.
+inline Entries FirstOfEachKey(const Entries& iEntries) {
+    Entries out;
+    for (const std::pair<int, int>& e : iEntries)
+        if (std::find_if(out.begin(), out.end(), [&](const std::pair<int, int>& o) { return o.first == e.first; }) ==
+            out.end())
+            out.push_back(e);
+    return out;
+}
+
+// What a hash map or multimap C says of itself: equal keys hash alike and compare equal (for
+// borrowed pointers the function objects are a tag that names identity, not called), Compare()
+// is the compare of Traits(), the load factor is the size over the buckets, handle() is the
+// map's. The function objects may throw (Tracked keys): run inside a fault run.
+template <class C, class Key>
+bool SaysOfItself(C& iC, const Key& iKey, const Key& iOther, std::size_t iSize) {
+    const typename C::hasher hash = iC.hash_function();
+    const typename C::key_equal equal = iC.key_eq();
+    bool agree = true;
+    if constexpr (!std::is_pointer<Key>::value)
+        agree = hash(iKey) == hash(Key(iKey)) && equal(iKey, Key(iKey)) && !equal(iKey, iOther);
+    else
+        static_cast<void>(hash), static_cast<void>(equal), static_cast<void>(iOther);
+    const XELZorHashCompare compare = C::Compare();
+    return agree && compare._HashFunc == C::Traits()._compare._HashFunc &&
+           compare._EqualFunc == C::Traits()._compare._EqualFunc && iC.empty() == (iSize == 0) &&
+           iC.load_factor() == static_cast<float>(iSize) / static_cast<float>(iC.bucket_count()) &&
+           iC.handle().Size() == iSize;
+}
+
 inline long TrackedIn(const Entries (&iModels)[3], long iPerEntry) {
     long n = 0;
     for (const Entries& m : iModels) n += static_cast<long>(m.size());
@@ -60,8 +90,11 @@ public:
         const int v = c.Value();
         auto pos = std::find_if(m.begin(), m.end(), [&](const std::pair<int, int>& e) { return e.first == k; });
         const bool present = pos != m.end();
-        if (c.Below(6) == 0) {
-            Surface(s, m, slot, k, v);
+        if (const unsigned which = c.Below(6); which < 2) {
+            if (which == 0)
+                Surface(s, m, slot, k, v);
+            else
+                Members(s, m, slot, k, v);
             this->CheckAll();
             return;
         }
@@ -202,6 +235,150 @@ private:
 
     Entries Read(const C& iC) override { return EntriesOf(iC); }
 
+    // The members the steps above leave out: construction from a range, the initializer-list
+    // forms, insert of an entry (copied and moved), what the map says of itself, the constant
+    // and view lookups, equal_range, erase at a constant position and of a range, !=.
+    void Members(C& s, Entries& m, unsigned slot, int k, int v) {
+        Context& c = this->_c;
+        typedef typename C::value_type Entry;
+        const int k2 = (k + 1) % kValues;
+        const KE key = KK::Make(k);
+        const KE key2 = KK::Make(k2);
+        const VE value = VK::Make(v);
+        const auto found = [&](int iKey) {
+            return std::find_if(m.begin(), m.end(), [&](const std::pair<int, int>& e) { return e.first == iKey; });
+        };
+        const bool present = found(k) != m.end();
+        switch (c.Below(8)) {
+            case 0: {  // construction from a range: the first entry of a key kept
+                const std::vector<std::pair<KE, VE>> range = {{key, value}, {key2, value}, {key, VK::Make(k2)}};
+                std::unique_ptr<C> made;
+                if (c.Faulty(Context::kAll, [&] { made.reset(new C(range.begin(), range.end())); })) break;
+                const Entries want = k == k2 ? Entries{{k, v}} : Entries{{k, v}, {k2, v}};
+                this->CheckSlot(*made, want, "construction from a range");
+                if (slot != Base::kView) {
+                    s = std::move(*made);
+                    m = want;
+                }
+                break;
+            }
+            case 1: {  // operator= of a list, insert of a list
+                const bool assign = c.Below(2);
+                if (c.Faulty(Context::kAll, [&] {
+                        if (assign)
+                            s = {{key, value}, {key2, value}};
+                        else
+                            s.insert({{key2, value}, {key, value}});
+                    })) {
+                    m = EntriesOf(s);  // std's basic guarantee
+                    break;
+                }
+                if (assign) m.clear();
+                Entries added = assign ? Entries{{k, v}, {k2, v}} : Entries{{k2, v}, {k, v}};
+                m.insert(m.end(), added.begin(), added.end());
+                m = FirstOfEachKey(m);
+                break;
+            }
+            case 2: {  // insert of an entry, copied or moved: refused for a stored key
+                std::pair<typename C::iterator, bool> r;
+                const bool moved = c.Below(2);
+                if (c.Faulty(Context::kAll, [&] {
+                        const Entry entry(key, value);
+                        r = moved ? s.insert(Entry(key, value)) : s.insert(entry);
+                    }))
+                    break;
+                c.Check(r.second == !present, "insert of an entry tells whether the key is new");
+                if (!present) m.emplace_back(k, v);
+                c.Check(KK::Of(r.first->first) == k && VK::Of(r.first->second) == found(k)->second,
+                        "insert of an entry gives the key's entry");
+                break;
+            }
+            case 3: {  // what the map says of itself
+                bool says = false;
+                if (!c.Faulty(Context::kAll, [&] { says = SaysOfItself(s, key, key2, m.size()); }))
+                    c.Check(says, "hash_function(), key_eq(), Compare(), load_factor(), empty(), handle()");
+                break;
+            }
+            case 4: {  // at and find of a constant map, and find, at, count and erase by a view of a
+                       // string key: each gives the key's value (-2: not found, -3: they differ)
+                const C& constant = s;
+                int constValue = -2, viewValue = -2;
+                std::size_t viewCount = 0, erased = 0;
+                const bool erase = c.Below(3) == 0;
+                if (c.Faulty(Context::kAll, [&] {
+                        const auto it = constant.find(key);
+                        if (it != constant.end())
+                            constValue = VK::Of(constant.at(key)) == VK::Of(it->second) ? VK::Of(it->second) : -3;
+                        if constexpr (std::is_same<KE, std::string>::value) {
+                            const std::string_view view(key);
+                            viewCount = s.count(view);
+                            const auto w = s.find(view);
+                            const auto cw = constant.find(view);
+                            if (w != s.end() && cw != constant.end())
+                                viewValue = VK::Of(s.at(view)) == VK::Of(constant.at(view)) &&
+                                                    VK::Of(w->second) == VK::Of(cw->second)
+                                                ? VK::Of(w->second)
+                                                : -3;
+                            else if (w != s.end() || cw != constant.end())
+                                viewValue = -3;
+                            if (erase) erased = s.erase(view);
+                        }
+                    }))
+                    break;
+                const int want = present ? found(k)->second : -2;
+                c.Check(constValue == want, "constant find and at");
+                if constexpr (std::is_same<KE, std::string>::value) {
+                    c.Check(
+                        viewValue == want && viewCount == (present ? 1u : 0u) && erased == (erase && present ? 1u : 0u),
+                        "find, at, count and erase by a view");
+                    if (erase && present) m.erase(found(k));
+                }
+                break;
+            }
+            case 5: {  // equal_range, writable and constant: the entry as a range of one, or none
+                std::ptrdiff_t n = -1, constN = -1;
+                if (c.Faulty(Context::kAll, [&] {
+                        const auto r = s.equal_range(key);
+                        const auto constR = static_cast<const C&>(s).equal_range(key);
+                        n = std::distance(r.first, r.second);
+                        constN = std::distance(constR.first, constR.second);
+                        if (n == 1) c.Check(VK::Of(r.first->second) == found(k)->second, "equal_range gives the entry");
+                    }))
+                    break;
+                c.Check(n == (present ? 1 : 0) && constN == n, "equal_range");
+                break;
+            }
+            case 6: {  // erase at a constant position and of a range of the order: the position after
+                const std::size_t n = m.size();
+                const std::size_t first = c.Below(static_cast<unsigned>(n + 1));
+                const std::size_t last = first == n   ? n
+                                         : c.Below(2) ? first + 1
+                                                      : first + c.Below(static_cast<unsigned>(n - first + 1));
+                const typename C::const_iterator from = std::next(s.cbegin(), static_cast<std::ptrdiff_t>(first));
+                typename C::iterator it;
+                if (last == first + 1 && c.Below(2))
+                    it = s.erase(from);
+                else
+                    it = s.erase(from, std::next(s.cbegin(), static_cast<std::ptrdiff_t>(last)));
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(first), m.begin() + static_cast<std::ptrdiff_t>(last));
+                c.Check((it == s.end()) == (first == m.size()) &&
+                            (first == m.size() || KK::Of(it->first) == m[first].first),
+                        "erase gives the position after");
+                break;
+            }
+            default: {  // != with another slot: the same entries in any order
+                const unsigned to = this->AnySlot();
+                Entries a = m, b = this->_model[to];
+                std::sort(a.begin(), a.end());
+                std::sort(b.begin(), b.end());
+                bool differ = false;
+                if (!c.Faulty(Context::kAll, [&] { differ = s != this->At(to); }))
+                    c.Check(differ == (a != b), "!= of maps is order-free");
+                break;
+            }
+        }
+    }
+
     // The std surface: emplace, insert of an entry and of a range, reserve, order-free ==,
     // copies of entries and writes through bindings, construction from a list, where C has
     // them (an entry type made from std::pair: the layer's std entries).
@@ -311,8 +488,11 @@ public:
         // Fewer keys than elsewhere: keys with several values.
         const int k = c.Value() % 12;
         const int v = c.Value();
-        if (c.Below(6) == 0) {
-            Surface(s, m, k, v);
+        if (const unsigned which = c.Below(6); which < 2) {
+            if (which == 0)
+                Surface(s, m, k, v);
+            else
+                Members(s, m, slot, k, v);
             this->CheckAll();
             return;
         }
@@ -421,6 +601,169 @@ private:
     }
 
     Entries Read(const C& iC) override { return EntriesOf(iC); }
+
+    // The members the steps above leave out: construction from a range and a list, the
+    // initializer-list forms, insert of a range and of an entry (copied and moved), reserve and
+    // what the multimap says of itself, the constant and view lookups, contains, a key's range
+    // walked, erase at a constant position and of a range, !=.
+    void Members(C& s, Entries& m, unsigned slot, int k, int v) {
+        Context& c = this->_c;
+        typedef typename C::value_type Entry;
+        const int k2 = (k + 1) % 12;
+        const KE key = KK::Make(k);
+        const KE key2 = KK::Make(k2);
+        const VE value = VK::Make(v);
+        const VE value2 = VK::Make((v + 1) % kValues);
+        const std::vector<int> values = ValuesOf(m, k);
+        switch (c.Below(9)) {
+            case 0: {  // construction from a range or a list: every entry kept, in order
+                const std::vector<std::pair<KE, VE>> range = {{key, value}, {key2, value}, {key, value2}};
+                const bool list = c.Below(2);
+                std::unique_ptr<C> made;
+                if (c.Faulty(Context::kAll, [&] {
+                        made.reset(list ? new C{{key, value}, {key2, value}, {key, value2}}
+                                        : new C(range.begin(), range.end()));
+                    }))
+                    break;
+                const Entries want = {{k, v}, {k2, v}, {k, (v + 1) % kValues}};
+                this->CheckSlot(*made, want, "construction from a range or a list");
+                if (slot != Base::kView) {
+                    s = std::move(*made);
+                    m = want;
+                }
+                break;
+            }
+            case 1: {  // operator= of a list, insert of a list and of a range
+                const unsigned form = c.Below(3);
+                const std::vector<std::pair<KE, VE>> range = {{key2, value}, {key, value2}};
+                if (c.Faulty(Context::kAll, [&] {
+                        if (form == 0)
+                            s = {{key2, value}, {key, value2}};
+                        else if (form == 1)
+                            s.insert({{key2, value}, {key, value2}});
+                        else
+                            s.insert(range.begin(), range.end());
+                    })) {
+                    m = EntriesOf(s);  // std's basic guarantee
+                    break;
+                }
+                if (form == 0) m.clear();
+                m.emplace_back(k2, v);
+                m.emplace_back(k, (v + 1) % kValues);
+                break;
+            }
+            case 2: {  // insert of an entry, copied or moved: at the end of the order
+                typename C::iterator it;
+                const bool moved = c.Below(2);
+                if (c.Faulty(Context::kAll, [&] {
+                        const Entry entry(key, value);
+                        it = moved ? s.insert(Entry(key, value)) : s.insert(entry);
+                    }))
+                    break;
+                m.emplace_back(k, v);
+                c.Check(KK::Of(it->first) == k && VK::Of(it->second) == v, "insert of an entry gives the new entry");
+                break;
+            }
+            case 3: {  // reserve, and what the multimap says of itself
+                const std::size_t want = m.size() + c.Below(100);
+                bool says = false;
+                if (!c.Faulty(Context::kAll, [&] {
+                        s.reserve(want);
+                        says = s.bucket_count() > 0 && SaysOfItself(s, key, key2, m.size());
+                    }))
+                    c.Check(says,
+                            "reserve, bucket_count(), hash_function(), key_eq(), Compare(), load_factor(), empty(), "
+                            "handle()");
+                break;
+            }
+            case 4: {  // find of a constant multimap, contains; by a view of a string key too
+                const C& constant = s;
+                int oldest = -2;
+                bool has = false;
+                const bool erase = c.Below(3) == 0;
+                bool viewsAgree = true;
+                if (c.Faulty(Context::kAll, [&] {
+                        const auto it = constant.find(key);
+                        if (it != constant.end()) oldest = VK::Of(it->second);
+                        has = s.contains(key);
+                        if constexpr (std::is_same<KE, std::string>::value) {
+                            const std::string_view view(key);
+                            const auto viewed = constant.find(view);
+                            viewsAgree = s.contains(view) == has &&
+                                         (viewed == constant.end() ? oldest == -2 : VK::Of(viewed->second) == oldest);
+                        }
+                    }))
+                    break;
+                c.Check(oldest == (values.empty() ? -2 : values.front()) && has == !values.empty() && viewsAgree,
+                        "constant find, contains, and by a view");
+                if constexpr (std::is_same<KE, std::string>::value) {
+                    if (erase) {
+                        const std::string_view view(key);
+                        EraseKey(s, m, k, true, view);
+                    }
+                }
+                break;
+            }
+            case 5: {  // a key's range walked: begin, end, empty, ->, post-increment, position()
+                std::vector<int> walked;
+                bool empty = false, positioned = true;
+                if (c.Faulty(Context::kAll, [&] {
+                        const typename C::KeyRange range = s.equal_range(key);
+                        empty = range.empty();
+                        for (auto it = range.begin(); it != range.end();) {
+                            positioned = positioned && KK::Of(it.position()->first) == k;
+                            walked.push_back(VK::Of((it++)->second));
+                        }
+                    }))
+                    break;
+                c.Check(walked == values && empty == values.empty() && positioned, "a key's range walked");
+                break;
+            }
+            case 6: {  // erase at the position of a key's range: the key's oldest entry
+                if (values.empty()) break;
+                const auto at =
+                    std::find_if(m.begin(), m.end(), [&](const std::pair<int, int>& e) { return e.first == k; });
+                typename C::const_iterator position;
+                if (c.Faulty(Context::kAll, [&] { position = s.equal_range(key).begin().position(); })) break;
+                s.erase(position);
+                m.erase(at);
+                break;
+            }
+            case 7: {  // erase at a constant position and of a range of the order: the position after
+                const std::size_t n = m.size();
+                const std::size_t first = c.Below(static_cast<unsigned>(n + 1));
+                const std::size_t last = first == n   ? n
+                                         : c.Below(2) ? first + 1
+                                                      : first + c.Below(static_cast<unsigned>(n - first + 1));
+                const typename C::const_iterator from = std::next(s.cbegin(), static_cast<std::ptrdiff_t>(first));
+                typename C::iterator it;
+                if (last == first + 1 && c.Below(2))
+                    it = s.erase(from);
+                else
+                    it = s.erase(from, std::next(s.cbegin(), static_cast<std::ptrdiff_t>(last)));
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(first), m.begin() + static_cast<std::ptrdiff_t>(last));
+                c.Check((it == s.end()) == (first == m.size()) &&
+                            (first == m.size() || KK::Of(it->first) == m[first].first),
+                        "erase gives the position after");
+                break;
+            }
+            default: {  // != with another slot: the same entries, each key's values in order
+                const unsigned to = this->AnySlot();
+                bool differ = false;
+                if (!c.Faulty(Context::kAll, [&] { differ = s != this->At(to); }))
+                    c.Check(differ == !SameByKey(m, this->_model[to]), "!= of multimaps");
+                break;
+            }
+        }
+    }
+
+    // Whether two multimap models hold the same entries, each key's values in the same order.
+    static bool SameByKey(const Entries& iA, const Entries& iB) {
+        if (iA.size() != iB.size()) return false;
+        for (const std::pair<int, int>& e : iA)
+            if (ValuesOf(iA, e.first) != ValuesOf(iB, e.first)) return false;
+        return true;
+    }
 
     // The std surface: lookups by a view of a string key, order-free ==, insert of an entry,
     // copies of entries, where C has them.

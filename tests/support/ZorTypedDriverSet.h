@@ -46,8 +46,11 @@ public:
         const auto pos = std::find(m.begin(), m.end(), v);
         const bool present = pos != m.end();
         const std::size_t i = m.empty() ? 0 : c.Below(static_cast<unsigned>(m.size()));
-        if (c.Below(6) == 0) {
-            Surface(s, m, slot, v);
+        if (const unsigned which = c.Below(6); which < 2) {
+            if (which == 0)
+                Surface(s, m, slot, v);
+            else
+                Members(s, m, slot, v);
             this->CheckAll();
             return;
         }
@@ -137,7 +140,126 @@ private:
         if (std::find(ioModel.begin(), ioModel.end(), iValue) == ioModel.end()) ioModel.push_back(iValue);
     }
 
-    // The std surface: reserve, ranges, lists, order-free comparison, where C has them.
+    // The members the steps above leave out: construction from a range, the initializer-list
+    // forms, the function objects and the load factor, the std::unique_ptr insert, lookups and
+    // erase by a view of a string, equal_range, erase of a range, !=, empty and handle().
+    void Members(C& s, std::vector<int>& m, unsigned slot, int v) {
+        Context& c = this->_c;
+        const E e = K::Make(v);
+        const E other = K::Make((v + 1) % kValues);
+        const bool present = std::find(m.begin(), m.end(), v) != m.end();
+        switch (c.Below(8)) {
+            case 0: {  // construction from a range: the first of equal elements kept
+                const std::vector<E> range = {e, other, e};
+                std::unique_ptr<C> made;
+                if (c.Faulty(Context::kAll, [&] { made.reset(new C(range.begin(), range.end())); })) break;
+                const std::vector<int> want = {v, (v + 1) % kValues};
+                this->CheckSlot(*made, want, "construction from a range");
+                if (slot != Base::kView) {
+                    s = std::move(*made);
+                    m = want;
+                }
+                break;
+            }
+            case 1: {  // operator= of a list, assign of a list, insert of a list
+                const unsigned form = c.Below(3);
+                if (c.Faulty(Context::kAll, [&] {
+                        if (form == 0)
+                            s = {e, other};
+                        else if (form == 1)
+                            s.assign({other, e, other});
+                        else
+                            s.insert({e, other});
+                    })) {
+                    m = Values(s);  // std's basic guarantee
+                    break;
+                }
+                if (form == 0) m = {v, (v + 1) % kValues};
+                if (form == 1) m = {(v + 1) % kValues, v};
+                Add(m, v);
+                Add(m, (v + 1) % kValues);
+                break;
+            }
+            case 2: {  // the function objects: equal elements hash alike and compare equal (for
+                       // borrowed pointers a tag that names identity, not called)
+                bool agree = true;
+                if (c.Faulty(Context::kAll, [&] {
+                        const typename C::hasher hash = s.hash_function();
+                        const typename C::key_equal equal = s.key_eq();
+                        if constexpr (kOwned)
+                            agree = hash(e) == hash(K::Make(v)) && equal(e, K::Make(v)) && !equal(e, other);
+                        else
+                            static_cast<void>(hash), static_cast<void>(equal);
+                    }))
+                    break;
+                c.Check(agree, "hash_function() and key_eq()");
+                c.Check(s.load_factor() == static_cast<float>(s.size()) / static_cast<float>(s.bucket_count()) &&
+                            s.empty() == m.empty() && s.handle().Size() == m.size(),
+                        "load_factor(), empty() and handle()");
+                break;
+            }
+            case 3:  // insert of a std::unique_ptr: emptied when inserted, kept when refused
+                if constexpr (kOwned) {
+                    auto owner = std::make_unique<E>(K::Make(v));
+                    std::pair<typename C::iterator, bool> r;
+                    if (c.Faulty(Context::kAll, [&] { r = s.insert(std::move(owner)); })) {
+                        c.Check(owner && K::Of(*owner) == v, "a std::unique_ptr not taken keeps its element");
+                        break;
+                    }
+                    c.Check(r.second == !present && !owner == !present && K::Of(*r.first) == v,
+                            "insert of a std::unique_ptr");
+                    if (!present) m.push_back(v);
+                }
+                break;
+            case 4:  // find, count and erase by a std::string_view of a string
+                if constexpr (std::is_same<E, std::string>::value) {
+                    const std::string_view view(e);
+                    bool found = false;
+                    std::size_t n = 0, erased = 0;
+                    const bool erase = c.Below(2);
+                    if (c.Faulty(Context::kAll, [&] {
+                            found = s.find(view) != s.end();
+                            n = s.count(view);
+                            if (erase) erased = s.erase(view);
+                        }))
+                        break;
+                    c.Check(found == present && n == (present ? 1u : 0u) && erased == (erase && present ? 1u : 0u),
+                            "find, count and erase by a view");
+                    if (erase && present) m.erase(std::find(m.begin(), m.end(), v));
+                }
+                break;
+            case 5: {  // equal_range: the element as a range of one, or none
+                std::pair<typename C::const_iterator, typename C::const_iterator> r;
+                if (c.Faulty(Context::kAll, [&] { r = s.equal_range(e); })) break;
+                c.Check(std::distance(r.first, r.second) == (present ? 1 : 0) && (!present || K::Of(*r.first) == v),
+                        "equal_range");
+                break;
+            }
+            case 6: {  // erase of a range of the order: the position after it
+                const std::size_t n = m.size();
+                const std::size_t first = c.Below(static_cast<unsigned>(n + 1));
+                const std::size_t last = first + c.Below(static_cast<unsigned>(n - first + 1));
+                auto it = s.erase(std::next(s.cbegin(), static_cast<std::ptrdiff_t>(first)),
+                                  std::next(s.cbegin(), static_cast<std::ptrdiff_t>(last)));
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(first), m.begin() + static_cast<std::ptrdiff_t>(last));
+                c.Check((it == s.cend()) == (first == m.size()) && (first == m.size() || K::Of(*it) == m[first]),
+                        "erase of a range gives the position after");
+                break;
+            }
+            default: {  // != with another slot
+                const unsigned to = this->AnySlot();
+                std::vector<int> a = m, b = this->_model[to];
+                std::sort(a.begin(), a.end());
+                std::sort(b.begin(), b.end());
+                bool differ = false;
+                if (!c.Faulty(Context::kAll, [&] { differ = s != this->At(to); }))
+                    c.Check(differ == (a != b), "!= of sets is order-free");
+                break;
+            }
+        }
+    }
+
+    // The std surface: reserve, ranges, lists, order-free comparison.
     void Surface(C& s, std::vector<int>& m, unsigned slot, int v) {
         Context& c = this->_c;
         const E e = K::Make(v);
