@@ -44,7 +44,8 @@ inline Entries FirstOfEachKey(const Entries& iEntries) {
 // What a hash map or multimap C says of itself: equal keys hash alike and compare equal (for
 // borrowed pointers the function objects are a tag that names identity, not called), Compare()
 // is the compare of Traits(), the load factor is the size over the buckets, handle() is the
-// map's. The function objects may throw (Tracked keys): run inside a fault run.
+// map's, cbegin() to cend() walks iSize entries. The function objects may throw (Tracked
+// keys): run inside a fault run.
 template <class C, class Key>
 bool SaysOfItself(C& iC, const Key& iKey, const Key& iOther, std::size_t iSize) {
     const typename C::hasher hash = iC.hash_function();
@@ -58,7 +59,7 @@ bool SaysOfItself(C& iC, const Key& iKey, const Key& iOther, std::size_t iSize) 
     return agree && compare._HashFunc == C::Traits()._compare._HashFunc &&
            compare._EqualFunc == C::Traits()._compare._EqualFunc && iC.empty() == (iSize == 0) &&
            iC.load_factor() == static_cast<float>(iSize) / static_cast<float>(iC.bucket_count()) &&
-           iC.handle().Size() == iSize;
+           iC.handle().Size() == iSize && static_cast<std::size_t>(std::distance(iC.cbegin(), iC.cend())) == iSize;
 }
 
 inline long TrackedIn(const Entries (&iModels)[3], long iPerEntry) {
@@ -279,12 +280,12 @@ private:
                 m = FirstOfEachKey(m);
                 break;
             }
-            case 2: {  // insert of an entry, copied or moved: refused for a stored key
+            case 2: {  // insert of an entry, copied or moved, and emplace of one: refused for a stored key
                 std::pair<typename C::iterator, bool> r;
-                const bool moved = c.Below(2);
+                const unsigned form = c.Below(3);
                 if (c.Faulty(Context::kAll, [&] {
                         const Entry entry(key, value);
-                        r = moved ? s.insert(Entry(key, value)) : s.insert(entry);
+                        r = form == 0 ? s.insert(Entry(key, value)) : form == 1 ? s.insert(entry) : s.emplace(entry);
                     }))
                     break;
                 c.Check(r.second == !present, "insert of an entry tells whether the key is new");
@@ -652,12 +653,12 @@ private:
                 m.emplace_back(k, (v + 1) % kValues);
                 break;
             }
-            case 2: {  // insert of an entry, copied or moved: at the end of the order
+            case 2: {  // insert of an entry, copied or moved, and emplace of one: at the end of the order
                 typename C::iterator it;
-                const bool moved = c.Below(2);
+                const unsigned form = c.Below(3);
                 if (c.Faulty(Context::kAll, [&] {
                         const Entry entry(key, value);
-                        it = moved ? s.insert(Entry(key, value)) : s.insert(entry);
+                        it = form == 0 ? s.insert(Entry(key, value)) : form == 1 ? s.insert(entry) : s.emplace(entry);
                     }))
                     break;
                 m.emplace_back(k, v);

@@ -288,7 +288,8 @@ private:
                 for (auto it = s.rbegin(); it != s.rend(); ++it) back.push_back(K::Of(*it));
                 for (auto it = k.rbegin(); it != k.rend(); ++it) constBack.push_back(K::Of(*it));
                 c.Check(back == std::vector<int>(m.rbegin(), m.rend()) && constBack == back, "rbegin() to rend()");
-                c.Check(s.empty() == (n == 0), "empty()");
+                c.Check(s.empty() == (n == 0) && static_cast<std::size_t>(std::distance(s.cbegin(), s.cend())) == n,
+                        "empty(), cbegin() to cend()");
                 break;
             }
             case 1:  // resize(n): value-built elements appended, or the last ones erased
