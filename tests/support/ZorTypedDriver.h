@@ -15,6 +15,21 @@
 // erased some of the key's oldest entries). After every step each slot reads as its model, and
 // the Tracked instances alive are those the models hold. Built with ZOR_TYPED_DRIVER_TRACE, the
 // driver prints each step's container and transfer.
+//
+// Each container's file calls every public member of Vector, List, Hash, HashMap and
+// HashMultiMap unconditionally (conditions name element kinds, never a probe of the container),
+// so a member removed or changed fails to compile here, and every member is instantiated in the
+// fuzz harness. Left out, and why:
+// - the fatal paths (at() past the end or of a missing key, front() of an empty container,
+//   operator[] or emplace_back refused by a ReadOnly view, an iterator of another container):
+//   they end the process; the death tests cover them;
+// - resize(n), Vector(n) and emplace_back() for Tracked, which has no default constructor (they
+//   run for every other kind);
+// - the std::unique_ptr overloads for borrowed pointers, which have none (they run for every
+//   owned kind);
+// - calls of hash_function() and key_eq() for borrowed pointers, whose function objects are a
+//   tag that names identity (they are made, not called);
+// - the lookups by a std::string_view for keys other than strings, which take no views.
 #ifndef ZORTYPEDDRIVER_H
 #define ZORTYPEDDRIVER_H
 

@@ -425,10 +425,8 @@ private:
     void VectorStep(C& s, std::vector<int>& m, std::size_t i, int v) {
         Context& c = this->_c;
         switch (c.Below(3)) {
-            case 0:  // emplace_back, of an owned element built in place
-                if constexpr (kOwned) {
-                    if (!c.Faulty(Context::kCopies, [&] { s.emplace_back(K::Make(v)); })) m.push_back(v);
-                }
+            case 0:  // emplace_back, of an element built in place
+                if (!c.Faulty(Context::kCopies, [&] { s.emplace_back(K::Make(v)); })) m.push_back(v);
                 break;
             case 1: {  // reserve: the elements stay
                 const std::size_t want = m.size() + c.Below(20);
@@ -470,19 +468,18 @@ private:
             case 1:  // push_front
                 if (!c.Faulty(Context::kCopies, [&] { s.push_front(K::Make(v)); })) m.insert(m.begin(), v);
                 break;
-            case 2:  // emplace in place
-                if constexpr (kOwned) {
-                    const bool front = c.Below(2) == 0;
-                    if (!c.Faulty(Context::kCopies, [&] {
-                            if (front)
-                                s.emplace_front(K::Make(v));
-                            else
-                                s.emplace(position(), K::Make(v));
-                        })) {
-                        m.insert(m.begin() + static_cast<std::ptrdiff_t>(front ? 0 : at), v);
-                    }
+            case 2: {  // emplace in place
+                const bool front = c.Below(2) == 0;
+                if (!c.Faulty(Context::kCopies, [&] {
+                        if (front)
+                            s.emplace_front(K::Make(v));
+                        else
+                            s.emplace(position(), K::Make(v));
+                    })) {
+                    m.insert(m.begin() + static_cast<std::ptrdiff_t>(front ? 0 : at), v);
                 }
                 break;
+            }
             case 3:  // erase at a position: the position after it
                 if (!m.empty()) {
                     auto next = s.erase(std::next(s.cbegin(), static_cast<std::ptrdiff_t>(i)));

@@ -65,10 +65,8 @@ public:
                             r = s.insert(e);
                         else if (form == 1)
                             r = s.insert(K::Make(v));
-                        else if constexpr (kOwned)
-                            r = s.emplace(K::Make(v));
                         else
-                            r = s.insert(e);
+                            r = s.emplace(K::Make(v));
                     })) {
                     c.Check(r.second == !present && K::Of(*r.first) == v,
                             "insert gives the element and whether it is new");
