@@ -19,8 +19,9 @@ set(zor_typed_misuse_cases
 )
 list(TRANSFORM zor_typed_test_sources PREPEND ${ZOR_TYPED_DIR}/)
 list(TRANSFORM zor_typed_misuse_cases PREPEND ${ZOR_TYPED_DIR}/must_not_compile/)
+set(zor_typed_strict_sources ${ZOR_TYPED_DIR}/typed_strict.cpp ${ZOR_TYPED_DIR}/typed_surface_pin.cpp)
 set(ZOR_TYPED_LISTED ${zor_typed_test_sources} ${ZOR_TYPED_DIR}/typed_alloc_test.cpp
-    ${ZOR_TYPED_DIR}/typed_ranges_test.cpp ${ZOR_TYPED_DIR}/typed_strict.cpp ${zor_typed_misuse_cases})
+    ${ZOR_TYPED_DIR}/typed_ranges_test.cpp ${zor_typed_strict_sources} ${zor_typed_misuse_cases})
 
 add_executable(zor_typed_tests ${zor_typed_test_sources})
 target_include_directories(zor_typed_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
@@ -47,9 +48,9 @@ set_target_properties(zor_typed_ranges_tests PROPERTIES CXX_STANDARD 20 CXX_STAN
 gtest_discover_tests(zor_typed_ranges_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
 
 # Every typed header compiled with the strict flags a consumer might use, as errors, in both
-# standards: a warning fails the build.
+# standards: a warning fails the build. The containers' members are pinned by signature there too.
 foreach(std 17 20)
-  add_library(zor_typed_strict_cxx${std} OBJECT ${ZOR_TYPED_DIR}/typed_strict.cpp)
+  add_library(zor_typed_strict_cxx${std} OBJECT ${zor_typed_strict_sources})
   target_link_libraries(zor_typed_strict_cxx${std} PRIVATE ZorInterfaces)
   set_target_properties(zor_typed_strict_cxx${std} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
                                                              CXX_EXTENSIONS OFF)
