@@ -15,7 +15,7 @@ namespace {
 
 #define ZOR_PIN(C, Member, ...) static_assert(static_cast<__VA_ARGS__>(&C::Member) != nullptr, #C "::" #Member)
 // The comparison operators and the free swap, found by argument-dependent lookup.
-#define ZOR_PIN_FREE(C)                                                                                             \
+#define ZOR_PIN_FREE(C)                                                                                            \
     static_assert(std::is_same<decltype(std::declval<const C&>() == std::declval<const C&>()), bool>::value &&     \
                       std::is_same<decltype(std::declval<const C&>() != std::declval<const C&>()), bool>::value && \
                       std::is_same<decltype(swap(std::declval<C&>(), std::declval<C&>())), void>::value,           \
@@ -198,48 +198,48 @@ ZOR_PIN(H, swap, void (H::*)(H&));
 ZOR_PIN_FREE(H);
 
 // --- HashMap and HashMultiMap: the members they share ---------------------------------------------
-#define ZOR_PIN_MAP(M, Handle)                                                                            \
-    static_assert(std::is_default_constructible<M>::value && std::is_copy_constructible<M>::value &&      \
-                      std::is_move_constructible<M>::value && std::is_copy_assignable<M>::value &&        \
-                      std::is_move_assignable<M>::value,                                                  \
-                  #M "'s default, copy and move");                                                        \
-    ZOR_PIN_MAKES(M, Handle&);                                                                            \
-    ZOR_PIN_MAKES(M, const M::value_type*, const M::value_type*);                                         \
-    ZOR_PIN_MAKES(M, std::initializer_list<M::value_type>);                                               \
-    ZOR_PIN(M, operator=, M& (M::*)(std::initializer_list<M::value_type>));                               \
-    ZOR_PIN(M, Traits, XELZorTraitMap (*)());                                                             \
-    ZOR_PIN(M, Compare, XELZorHashCompare (*)());                                                         \
-    ZOR_PIN(M, size, M::size_type (M::*)() const);                                                        \
-    ZOR_PIN(M, empty, bool (M::*)() const);                                                               \
-    ZOR_PIN(M, reserve, void (M::*)(M::size_type));                                                       \
-    ZOR_PIN(M, bucket_count, M::size_type (M::*)() const);                                                \
-    ZOR_PIN(M, load_factor, float (M::*)() const);                                                        \
-    ZOR_PIN(M, hash_function, M::hasher (M::*)() const);                                                  \
-    ZOR_PIN(M, key_eq, M::key_equal (M::*)() const);                                                      \
-    ZOR_PIN(M, insert, void (M::*)(const M::value_type*, const M::value_type*));                          \
-    ZOR_PIN(M, insert, void (M::*)(std::initializer_list<M::value_type>));                                \
-    ZOR_PIN(M, find, M::iterator (M::*)(const S&));                                                       \
-    ZOR_PIN(M, find, M::const_iterator (M::*)(const S&) const);                                           \
-    ZOR_PIN(M, find, M::iterator (M::*)(const std::string_view&));                                        \
-    ZOR_PIN(M, find, M::const_iterator (M::*)(const std::string_view&) const);                            \
-    ZOR_PIN(M, contains, bool (M::*)(const S&) const);                                                    \
-    ZOR_PIN(M, contains, bool (M::*)(const std::string_view&) const);                                     \
-    ZOR_PIN(M, count, M::size_type (M::*)(const S&) const);                                               \
-    ZOR_PIN(M, count, M::size_type (M::*)(const std::string_view&) const);                                \
-    ZOR_PIN(M, erase, M::iterator (M::*)(M::const_iterator));                                             \
-    ZOR_PIN(M, erase, M::iterator (M::*)(M::iterator));                                                   \
-    ZOR_PIN(M, erase, M::iterator (M::*)(M::const_iterator, M::const_iterator));                          \
-    ZOR_PIN(M, erase, M::size_type (M::*)(const S&));                                                     \
-    ZOR_PIN(M, erase, M::size_type (M::*)(const std::string_view&));                                      \
-    ZOR_PIN(M, clear, void (M::*)());                                                                     \
-    ZOR_PIN(M, begin, M::iterator (M::*)());                                                              \
-    ZOR_PIN(M, end, M::iterator (M::*)());                                                                \
-    ZOR_PIN(M, begin, M::const_iterator (M::*)() const);                                                  \
-    ZOR_PIN(M, end, M::const_iterator (M::*)() const);                                                    \
-    ZOR_PIN(M, cbegin, M::const_iterator (M::*)() const);                                                 \
-    ZOR_PIN(M, cend, M::const_iterator (M::*)() const);                                                   \
-    ZOR_PIN(M, handle, Handle& (M::*)());                                                                 \
-    ZOR_PIN(M, swap, void (M::*)(M&));                                                                    \
+#define ZOR_PIN_MAP(M, Handle)                                                                       \
+    static_assert(std::is_default_constructible<M>::value && std::is_copy_constructible<M>::value && \
+                      std::is_move_constructible<M>::value && std::is_copy_assignable<M>::value &&   \
+                      std::is_move_assignable<M>::value,                                             \
+                  #M "'s default, copy and move");                                                   \
+    ZOR_PIN_MAKES(M, Handle&);                                                                       \
+    ZOR_PIN_MAKES(M, const M::value_type*, const M::value_type*);                                    \
+    ZOR_PIN_MAKES(M, std::initializer_list<M::value_type>);                                          \
+    ZOR_PIN(M, operator=, M& (M::*)(std::initializer_list<M::value_type>));                          \
+    ZOR_PIN(M, Traits, XELZorTraitMap (*)());                                                        \
+    ZOR_PIN(M, Compare, XELZorHashCompare (*)());                                                    \
+    ZOR_PIN(M, size, M::size_type (M::*)() const);                                                   \
+    ZOR_PIN(M, empty, bool (M::*)() const);                                                          \
+    ZOR_PIN(M, reserve, void (M::*)(M::size_type));                                                  \
+    ZOR_PIN(M, bucket_count, M::size_type (M::*)() const);                                           \
+    ZOR_PIN(M, load_factor, float (M::*)() const);                                                   \
+    ZOR_PIN(M, hash_function, M::hasher (M::*)() const);                                             \
+    ZOR_PIN(M, key_eq, M::key_equal (M::*)() const);                                                 \
+    ZOR_PIN(M, insert, void (M::*)(const M::value_type*, const M::value_type*));                     \
+    ZOR_PIN(M, insert, void (M::*)(std::initializer_list<M::value_type>));                           \
+    ZOR_PIN(M, find, M::iterator (M::*)(const S&));                                                  \
+    ZOR_PIN(M, find, M::const_iterator (M::*)(const S&) const);                                      \
+    ZOR_PIN(M, find, M::iterator (M::*)(const std::string_view&));                                   \
+    ZOR_PIN(M, find, M::const_iterator (M::*)(const std::string_view&) const);                       \
+    ZOR_PIN(M, contains, bool (M::*)(const S&) const);                                               \
+    ZOR_PIN(M, contains, bool (M::*)(const std::string_view&) const);                                \
+    ZOR_PIN(M, count, M::size_type (M::*)(const S&) const);                                          \
+    ZOR_PIN(M, count, M::size_type (M::*)(const std::string_view&) const);                           \
+    ZOR_PIN(M, erase, M::iterator (M::*)(M::const_iterator));                                        \
+    ZOR_PIN(M, erase, M::iterator (M::*)(M::iterator));                                              \
+    ZOR_PIN(M, erase, M::iterator (M::*)(M::const_iterator, M::const_iterator));                     \
+    ZOR_PIN(M, erase, M::size_type (M::*)(const S&));                                                \
+    ZOR_PIN(M, erase, M::size_type (M::*)(const std::string_view&));                                 \
+    ZOR_PIN(M, clear, void (M::*)());                                                                \
+    ZOR_PIN(M, begin, M::iterator (M::*)());                                                         \
+    ZOR_PIN(M, end, M::iterator (M::*)());                                                           \
+    ZOR_PIN(M, begin, M::const_iterator (M::*)() const);                                             \
+    ZOR_PIN(M, end, M::const_iterator (M::*)() const);                                               \
+    ZOR_PIN(M, cbegin, M::const_iterator (M::*)() const);                                            \
+    ZOR_PIN(M, cend, M::const_iterator (M::*)() const);                                              \
+    ZOR_PIN(M, handle, Handle& (M::*)());                                                            \
+    ZOR_PIN(M, swap, void (M::*)(M&));                                                               \
     ZOR_PIN_FREE(M)
 
 // --- HashMap -----------------------------------------------------------------------------------
