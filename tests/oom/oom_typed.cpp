@@ -155,7 +155,6 @@ TEST(TypedOom, MultiMapOperations) {
 }
 
 // The std surface: each member that may allocate, failing at each allocation in turn.
-
 template <class V>
 void SequenceSurface(const char* iKind) {
     const std::string kind(iKind);
@@ -163,43 +162,36 @@ void SequenceSurface(const char* iKind) {
     auto fill = [](V& v) {
         for (int i = 0; i < 4; ++i) v.push_back(Long(i));
     };
-    {
-        Sweep<V>(
-            name("insert in the middle"), fill, [](V& v) { v.insert(std::next(v.cbegin(), 2), Long(9)); },
-            Guarantee::kStrong);
-        Sweep<V>(name("insert of its own element"), fill, [](V& v) { v.insert(v.cbegin(), *std::next(v.begin(), 3)); });
-        Sweep<V>(
-            name("insert of copies"), fill, [](V& v) { v.insert(std::next(v.cbegin()), 3, Long(8)); },
-            Guarantee::kBasic);
-    }
-    {
-        Sweep<V>(
-            name("insert of a range"), fill,
-            [](V& v) {
-                const std::vector<std::string> range = {Long(5), Long(6), Long(7)};
-                v.insert(std::next(v.cbegin()), range.begin(), range.end());
-            },
-            Guarantee::kBasic);
-    }
+    Sweep<V>(
+        name("insert in the middle"), fill, [](V& v) { v.insert(std::next(v.cbegin(), 2), Long(9)); },
+        Guarantee::kStrong);
+    Sweep<V>(name("insert of its own element"), fill, [](V& v) { v.insert(v.cbegin(), *std::next(v.begin(), 3)); });
+    Sweep<V>(
+        name("insert of copies"), fill, [](V& v) { v.insert(std::next(v.cbegin()), 3, Long(8)); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("insert of a range"), fill,
+        [](V& v) {
+            const std::vector<std::string> range = {Long(5), Long(6), Long(7)};
+            v.insert(std::next(v.cbegin()), range.begin(), range.end());
+        },
+        Guarantee::kBasic);
     Sweep<V>(
         name("resize longer"), fill, [](V& v) { v.resize(9, Long(3)); }, Guarantee::kBasic);
-    {
-        Sweep<V>(
-            name("assign of copies"), fill, [](V& v) { v.assign(6, Long(2)); }, Guarantee::kBasic);
-        Sweep<V>(
-            name("assign of a list"), fill,
-            [](V& v) {
-                v.assign({Long(1), Long(2)});
-            },
-            Guarantee::kBasic);
-    }
-    {
-        Sweep<V>(
-            name("construction from a list"), [](V&) {},
-            [](V&) {
-                V made{Long(1), Long(2), Long(3)};
-            });
-    }
+    Sweep<V>(
+        name("resize longer, value-built"), fill, [](V& v) { v.resize(40); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("assign of copies"), fill, [](V& v) { v.assign(6, Long(2)); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("assign of a list"), fill,
+        [](V& v) {
+            v.assign({Long(1), Long(2)});
+        },
+        Guarantee::kBasic);
+    Sweep<V>(
+        name("construction from a list"), [](V&) {},
+        [](V&) {
+            V made{Long(1), Long(2), Long(3)};
+        });
     Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
 }
 
@@ -214,15 +206,13 @@ void HashSurface() {
         for (int i = 0; i < 10; ++i) s.insert(Long(i));
     };
     Sweep<S>("set reserve", fillSet, [](S& s) { s.reserve(200); });
-    {
-        Sweep<S>(
-            "set insert of a range", fillSet,
-            [](S& s) {
-                const std::vector<std::string> range = {Long(20), Long(3), Long(21)};
-                s.insert(range.begin(), range.end());
-            },
-            Guarantee::kBasic);
-    }
+    Sweep<S>(
+        "set insert of a range", fillSet,
+        [](S& s) {
+            const std::vector<std::string> range = {Long(20), Long(3), Long(21)};
+            s.insert(range.begin(), range.end());
+        },
+        Guarantee::kBasic);
     Sweep<S>(
         "set construction from a list", [](S&) {},
         [](S&) {
@@ -232,23 +222,20 @@ void HashSurface() {
     auto fillMap = [](M& m) {
         for (int i = 0; i < 10; ++i) m.try_emplace(Long(i), Long(i + 100));
     };
-    {
-        Sweep<M>("map emplace", fillMap, [](M& m) { m.emplace(Long(30), Long(31)); });
-        Sweep<M>("map insert of an entry", fillMap,
-                 [](M& m) { m.insert(std::pair<std::string, std::string>(Long(32), Long(33))); });
-        Sweep<M>(
-            "map insert of a range", fillMap,
-            [](M& m) {
-                const std::vector<std::pair<std::string, std::string>> range = {{Long(40), Long(41)},
-                                                                                {Long(1), Long(2)}};
-                m.insert(range.begin(), range.end());
-            },
-            Guarantee::kBasic);
-        Sweep<M>("map copy of an entry", fillMap, [](M& m) {
-            auto entry = *m.begin();
-            static_cast<void>(entry);
-        });
-    }
+    Sweep<M>("map emplace", fillMap, [](M& m) { m.emplace(Long(30), Long(31)); });
+    Sweep<M>("map insert of an entry", fillMap,
+             [](M& m) { m.insert(std::pair<std::string, std::string>(Long(32), Long(33))); });
+    Sweep<M>(
+        "map insert of a range", fillMap,
+        [](M& m) {
+            const std::vector<std::pair<std::string, std::string>> range = {{Long(40), Long(41)}, {Long(1), Long(2)}};
+            m.insert(range.begin(), range.end());
+        },
+        Guarantee::kBasic);
+    Sweep<M>("map copy of an entry", fillMap, [](M& m) {
+        auto entry = *m.begin();
+        static_cast<void>(entry);
+    });
     Sweep<M>("map reserve", fillMap, [](M& m) { m.reserve(300); });
 
     auto fillMulti = [](MM& m) {

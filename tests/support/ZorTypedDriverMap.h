@@ -381,8 +381,8 @@ private:
     }
 
     // The std surface: emplace, insert of an entry and of a range, reserve, order-free ==,
-    // copies of entries and writes through bindings, construction from a list, where C has
-    // them (an entry type made from std::pair: the layer's std entries).
+    // copies of entries and writes through bindings, construction from a list (an entry type
+    // made from std::pair: the layer's std entries).
     void Surface(C& s, Entries& m, unsigned slot, int k, int v) {
         Context& c = this->_c;
         typedef typename C::value_type Entry;
@@ -767,7 +767,7 @@ private:
     }
 
     // The std surface: lookups by a view of a string key, order-free ==, insert of an entry,
-    // copies of entries, where C has them.
+    // copies of entries.
     void Surface(C& s, Entries& m, int k, int v) {
         Context& c = this->_c;
         const KE key = KK::Make(k);

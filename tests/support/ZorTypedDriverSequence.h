@@ -114,7 +114,7 @@ private:
     void Failed(C& s, std::vector<int>& m) { m = Values(s); }
 
     // The std surface: inserts and erases at positions, ranges, resize, assign, construction
-    // from lists and ranges, comparison, sorting and iterator arithmetic, where C has them.
+    // from lists and ranges, comparison, sorting and iterator arithmetic (a vector's).
     void Surface(C& s, std::vector<int>& m, unsigned slot) {
         Context& c = this->_c;
         const int v = c.Value();
