@@ -195,6 +195,54 @@ void SequenceSurface(const char* iKind) {
     Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
 }
 
+// A std::unique_ptr whose element is not taken keeps it: an insert that fails at any
+// allocation (a full vector's growth among them) leaves the element with the caller, not a
+// moved-from husk.
+template <class C>
+void ExpectUniquePtrKept(const std::string& iName, const std::function<void(C&)>& iFill,
+                         const std::function<void(C&, std::unique_ptr<std::string>&&)>& iPut) {
+    for (long k = 1; k < 1000; ++k) {
+        C c;
+        iFill(c);
+        auto owner = std::make_unique<std::string>(Long(99));
+        bool threw = false;
+        ZorFaults::FailAt(ZorHook::Alloc, k);
+        try {
+            iPut(c, std::move(owner));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        ZorFaults::Disarm(ZorHook::Alloc);
+        if (!threw) {
+            EXPECT_FALSE(owner) << iName << ": taken, and not emptied";
+            return;
+        }
+        ASSERT_TRUE(owner) << iName << ": emptied by a failure at allocation " << k;
+        EXPECT_EQ(*owner, Long(99)) << iName << ": the element lost by a failure at allocation " << k;
+    }
+}
+
+TEST(TypedOom, AUniquePtrNotTakenKeepsItsElement) {
+    typedef XELZorTyped::Vector<std::string> V;
+    typedef XELZorTyped::List<std::string> L;
+    typedef XELZorTyped::Hash<std::string> S;
+    typedef std::unique_ptr<std::string> P;
+    auto fillFull = [](V& v) {
+        for (int i = 0; i < 4; ++i) v.push_back(Long(i));
+        ASSERT_EQ(v.size(), v.capacity());  // the push grows
+    };
+    ExpectUniquePtrKept<V>("vector push_back into full storage", fillFull,
+                           [](V& v, P&& p) { v.push_back(std::move(p)); });
+    ExpectUniquePtrKept<L>(
+        "list push_back", [](L&) {}, [](L& l, P&& p) { l.push_back(std::move(p)); });
+    ExpectUniquePtrKept<L>(
+        "list push_front", [](L&) {}, [](L& l, P&& p) { l.push_front(std::move(p)); });
+    ExpectUniquePtrKept<L>(
+        "list insert", [](L&) {}, [](L& l, P&& p) { l.insert(l.cend(), std::move(p)); });
+    ExpectUniquePtrKept<S>(
+        "set insert", [](S&) {}, [](S& s, P&& p) { s.insert(std::move(p)); });
+}
+
 TEST(TypedOom, SequenceSurface) {
     SequenceSurface<XELZorTyped::Vector<std::string>>("vector");
     SequenceSurface<XELZorTyped::List<std::string>>("list");
