@@ -239,8 +239,13 @@ TEST(TypedOom, AUniquePtrNotTakenKeepsItsElement) {
         "list push_front", [](L&) {}, [](L& l, P&& p) { l.push_front(std::move(p)); });
     ExpectUniquePtrKept<L>(
         "list insert", [](L&) {}, [](L& l, P&& p) { l.insert(l.cend(), std::move(p)); });
-    ExpectUniquePtrKept<S>(
-        "set insert", [](S&) {}, [](S& s, P&& p) { s.insert(std::move(p)); });
+    for (int n = 0; n <= 24; ++n)  // among them, sets that grow on this insert
+        ExpectUniquePtrKept<S>(
+            "set insert after " + std::to_string(n),
+            [n](S& s) {
+                for (int i = 0; i < n; ++i) s.insert(Long(i));
+            },
+            [](S& s, P&& p) { s.insert(std::move(p)); });
 }
 
 TEST(TypedOom, SequenceSurface) {
