@@ -57,7 +57,8 @@ struct ZorCatching<First, Rest...> {
 // whether it threw one of Caught... . iCheck(bool, const char*) is told whether it threw exactly
 // when an armed failure fired; the hooks are disarmed before it is called, so that what it
 // allocates meets no failure. Failures that the operation cannot meet at a fatal place are the
-// caller's to leave out of iHooks.
+// caller's to leave out of iHooks. iOp checks nothing itself: a check's message allocates, and
+// would meet the armed failure.
 template <class... Caught, class Op, class Check>
 bool ZorRunFaulty(ZorChoices& ioChoices, const ZorFaultOdds& iOdds, unsigned iHooks, Op&& iOp, Check&& iCheck) {
     ZorFaults::Reset();

@@ -338,15 +338,17 @@ private:
             }
             case 5: {  // equal_range, writable and constant: the entry as a range of one, or none
                 std::ptrdiff_t n = -1, constN = -1;
+                int value = -2;
                 if (c.Faulty(Context::kAll, [&] {
                         const auto r = s.equal_range(key);
                         const auto constR = static_cast<const C&>(s).equal_range(key);
                         n = std::distance(r.first, r.second);
                         constN = std::distance(constR.first, constR.second);
-                        if (n == 1) c.Check(VK::Of(r.first->second) == found(k)->second, "equal_range gives the entry");
+                        if (n == 1) value = VK::Of(r.first->second);
                     }))
                     break;
-                c.Check(n == (present ? 1 : 0) && constN == n, "equal_range");
+                c.Check(n == (present ? 1 : 0) && constN == n && (!present || value == found(k)->second),
+                        "equal_range");
                 break;
             }
             case 6: {  // erase at a constant position and of a range of the order: the position after

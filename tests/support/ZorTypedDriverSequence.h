@@ -335,6 +335,7 @@ private:
                 if constexpr (kOwned) {
                     auto owner = std::make_unique<E>(K::Make(v));
                     const unsigned form = kIsVector ? 0 : c.Below(3);
+                    int inserted = v;  // what the insert at a position gives
                     const bool threw = c.Faulty(Context::kCopies, [&] {
                         if constexpr (kIsVector) {
                             s.push_back(std::move(owner));
@@ -343,8 +344,7 @@ private:
                         } else if (form == 1) {
                             s.push_front(std::move(owner));
                         } else {
-                            const auto it = s.insert(pos(), std::move(owner));
-                            c.Check(K::Of(*it) == v, "insert of a std::unique_ptr gives the new element");
+                            inserted = K::Of(*s.insert(pos(), std::move(owner)));
                         }
                     });
                     if (threw) {
@@ -352,7 +352,8 @@ private:
                         if constexpr (kIsVector) Failed(s, m);
                         break;
                     }
-                    c.Check(!owner, "a std::unique_ptr taken is emptied");
+                    c.Check(!owner && inserted == v,
+                            "a std::unique_ptr taken is emptied; insert gives the new element");
                     m.insert(form == 0   ? m.end()
                              : form == 1 ? m.begin()
                                          : m.begin() + static_cast<std::ptrdiff_t>(at),
@@ -362,15 +363,17 @@ private:
             case 5: {  // emplace_back gives the new element; a list's push_front of a copy
                 const E e = K::Make(v);
                 const bool front = !kIsVector && c.Below(2);
+                int emplaced = v;
                 if (c.Faulty(Context::kCopies, [&] {
                         if constexpr (!kIsVector) {
                             if (front) return s.push_front(e);
                         }
-                        c.Check(K::Of(s.emplace_back(e)) == v, "emplace_back gives the new element");
+                        emplaced = K::Of(s.emplace_back(e));
                     })) {
                     if constexpr (kIsVector) Failed(s, m);
                     break;
                 }
+                c.Check(emplaced == v, "emplace_back gives the new element");
                 m.insert(front ? m.begin() : m.end(), v);
                 break;
             }

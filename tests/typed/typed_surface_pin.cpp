@@ -13,7 +13,9 @@
 
 namespace {
 
-#define ZOR_PIN(C, Member, ...) static_assert(static_cast<__VA_ARGS__>(&C::Member) != nullptr, #C "::" #Member)
+// The member of that signature: the cast picks it among the overloads, or fails to compile.
+#define ZOR_PIN(C, Member, ...) \
+    static_assert(std::is_same<decltype(static_cast<__VA_ARGS__>(&C::Member)), __VA_ARGS__>::value, #C "::" #Member)
 // The comparison operators and the free swap, found by argument-dependent lookup.
 #define ZOR_PIN_FREE(C)                                                                                            \
     static_assert(std::is_same<decltype(std::declval<const C&>() == std::declval<const C&>()), bool>::value &&     \
