@@ -1,6 +1,7 @@
 // The typed driver's operations on Vector and List against a std::vector<int> of model values:
-// every member of each, called where the container has it; the members they share are driven
-// by one body, those of one container alone by its own step.
+// every member of each. The members they share are driven by one body; those of one container
+// alone (a vector's capacity, indexing and iterator arithmetic, a list's front) by its own step,
+// chosen by the container kind.
 #ifndef ZORTYPEDDRIVERSEQUENCE_H
 #define ZORTYPEDDRIVERSEQUENCE_H
 
