@@ -389,6 +389,12 @@ struct Borrowed {
     static decltype(auto) WithNew(Then&& iThen, E iPtr) {
         return iThen(Word(iPtr));
     }
+    /// Calls @p iThen with the word of a value-built pointer: null (a list's emplace_back() and
+    /// resize(n), as std's).
+    template <class Then>
+    static decltype(auto) WithNew(Then&& iThen) {
+        return iThen(nullptr);
+    }
     /// The same for a set.
     template <class F, class Then>
     static decltype(auto) WithKeyed(Then&& iThen, E iPtr) {

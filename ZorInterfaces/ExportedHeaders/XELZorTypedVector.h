@@ -261,6 +261,10 @@ public:
     /// throws).
     template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     void push_back(std::unique_ptr<U>&& iPtr) {
+        // Full storage grows first: the push would move the element out before a growth that
+        // may fail.
+        XELZorVector& h = this->Own();
+        if (h.Size() == h.Capacity()) Grow(h);
         push_back(std::move(*iPtr));
         iPtr.reset();
     }

@@ -1,9 +1,14 @@
 # The build files list every source, header and unit test on disk by name: a file left out
 # of a list would be silently not compiled, installed or run.
-set(zor_unit_paths ${ZOR_UNIT_SOURCES} ${ZOR_UNIT_PROGRAM_SOURCES})
-list(TRANSFORM zor_unit_paths PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE zor_unit_paths)
-file(WRITE ${PROJECT_BINARY_DIR}/zor_listed_files.cmake
-  "set(LISTED [[${ZOR_SOURCES};${ZOR_PUBLIC_HEADERS};${zor_unit_paths}]])\n")
+# The lists are written when the whole directory is read, so that the fragments included after
+# this one (the typed tests' typed.cmake) have named their files.
+function(zor_write_listed_files)
+  set(zor_unit_paths ${ZOR_UNIT_SOURCES} ${ZOR_UNIT_PROGRAM_SOURCES})
+  list(TRANSFORM zor_unit_paths PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE zor_unit_paths)
+  file(WRITE ${PROJECT_BINARY_DIR}/zor_listed_files.cmake
+    "set(LISTED [[${ZOR_SOURCES};${ZOR_PUBLIC_HEADERS};${zor_unit_paths};${ZOR_TYPED_LISTED}]])\n")
+endfunction()
+cmake_language(DEFER CALL zor_write_listed_files)
 add_test(NAME build_files_list_every_source
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLISTED_FILE=${PROJECT_BINARY_DIR}/zor_listed_files.cmake
           -P ${PROJECT_SOURCE_DIR}/tests/cmake/check_listed.cmake)

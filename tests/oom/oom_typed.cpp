@@ -17,7 +17,6 @@
 
 #include "XELZorTyped.h"
 #include "ZorFailingNew.h"
-#include "ZorTypedSurface.h"
 
 using ZorFailingNew::gLive;
 
@@ -155,10 +154,7 @@ TEST(TypedOom, MultiMapOperations) {
     Sweep<MM>("multimap copy", fill, [](MM& m) { MM copy(m); });
 }
 
-// The std surface, where the containers have it (ZorTypedSurface.h): each member that may
-// allocate, failing at each allocation in turn.
-using namespace zor_typed_driver;
-
+// The std surface: each member that may allocate, failing at each allocation in turn.
 template <class V>
 void SequenceSurface(const char* iKind) {
     const std::string kind(iKind);
@@ -166,46 +162,90 @@ void SequenceSurface(const char* iKind) {
     auto fill = [](V& v) {
         for (int i = 0; i < 4; ++i) v.push_back(Long(i));
     };
-    if constexpr (HasInsertAt<V>::value && HasInsertCount<V>::value) {
-        Sweep<V>(
-            name("insert in the middle"), fill, [](V& v) { v.insert(std::next(v.cbegin(), 2), Long(9)); },
-            Guarantee::kStrong);
-        Sweep<V>(name("insert of its own element"), fill, [](V& v) { v.insert(v.cbegin(), *std::next(v.begin(), 3)); });
-        Sweep<V>(
-            name("insert of copies"), fill, [](V& v) { v.insert(std::next(v.cbegin()), 3, Long(8)); },
-            Guarantee::kBasic);
+    Sweep<V>(
+        name("insert in the middle"), fill, [](V& v) { v.insert(std::next(v.cbegin(), 2), Long(9)); },
+        Guarantee::kStrong);
+    Sweep<V>(name("insert of its own element"), fill, [](V& v) { v.insert(v.cbegin(), *std::next(v.begin(), 3)); });
+    Sweep<V>(
+        name("insert of copies"), fill, [](V& v) { v.insert(std::next(v.cbegin()), 3, Long(8)); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("insert of a range"), fill,
+        [](V& v) {
+            const std::vector<std::string> range = {Long(5), Long(6), Long(7)};
+            v.insert(std::next(v.cbegin()), range.begin(), range.end());
+        },
+        Guarantee::kBasic);
+    Sweep<V>(
+        name("resize longer"), fill, [](V& v) { v.resize(9, Long(3)); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("resize longer, value-built"), fill, [](V& v) { v.resize(40); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("assign of copies"), fill, [](V& v) { v.assign(6, Long(2)); }, Guarantee::kBasic);
+    Sweep<V>(
+        name("assign of a list"), fill,
+        [](V& v) {
+            v.assign({Long(1), Long(2)});
+        },
+        Guarantee::kBasic);
+    Sweep<V>(
+        name("construction from a list"), [](V&) {},
+        [](V&) {
+            V made{Long(1), Long(2), Long(3)};
+        });
+    Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
+}
+
+// A std::unique_ptr whose element is not taken keeps it: an insert that fails at any
+// allocation (a full vector's growth among them) leaves the element with the caller, not a
+// moved-from husk.
+template <class C>
+void ExpectUniquePtrKept(const std::string& iName, const std::function<void(C&)>& iFill,
+                         const std::function<void(C&, std::unique_ptr<std::string>&&)>& iPut) {
+    for (long k = 1; k < 1000; ++k) {
+        C c;
+        iFill(c);
+        auto owner = std::make_unique<std::string>(Long(99));
+        bool threw = false;
+        ZorFaults::FailAt(ZorHook::Alloc, k);
+        try {
+            iPut(c, std::move(owner));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        ZorFaults::Disarm(ZorHook::Alloc);
+        if (!threw) {
+            EXPECT_FALSE(owner) << iName << ": taken, and not emptied";
+            return;
+        }
+        ASSERT_TRUE(owner) << iName << ": emptied by a failure at allocation " << k;
+        EXPECT_EQ(*owner, Long(99)) << iName << ": the element lost by a failure at allocation " << k;
     }
-    if constexpr (HasInsertRange<V>::value) {
-        Sweep<V>(
-            name("insert of a range"), fill,
-            [](V& v) {
-                const std::vector<std::string> range = {Long(5), Long(6), Long(7)};
-                v.insert(std::next(v.cbegin()), range.begin(), range.end());
+}
+
+TEST(TypedOom, AUniquePtrNotTakenKeepsItsElement) {
+    typedef XELZorTyped::Vector<std::string> V;
+    typedef XELZorTyped::List<std::string> L;
+    typedef XELZorTyped::Hash<std::string> S;
+    typedef std::unique_ptr<std::string> P;
+    auto fillFull = [](V& v) {
+        for (int i = 0; i < 4; ++i) v.push_back(Long(i));
+        ASSERT_EQ(v.size(), v.capacity());  // the push grows
+    };
+    ExpectUniquePtrKept<V>("vector push_back into full storage", fillFull,
+                           [](V& v, P&& p) { v.push_back(std::move(p)); });
+    ExpectUniquePtrKept<L>(
+        "list push_back", [](L&) {}, [](L& l, P&& p) { l.push_back(std::move(p)); });
+    ExpectUniquePtrKept<L>(
+        "list push_front", [](L&) {}, [](L& l, P&& p) { l.push_front(std::move(p)); });
+    ExpectUniquePtrKept<L>(
+        "list insert", [](L&) {}, [](L& l, P&& p) { l.insert(l.cend(), std::move(p)); });
+    for (int n = 0; n <= 24; ++n)  // among them, sets that grow on this insert
+        ExpectUniquePtrKept<S>(
+            "set insert after " + std::to_string(n),
+            [n](S& s) {
+                for (int i = 0; i < n; ++i) s.insert(Long(i));
             },
-            Guarantee::kBasic);
-    }
-    if constexpr (HasResize<V>::value)
-        Sweep<V>(
-            name("resize longer"), fill, [](V& v) { v.resize(9, Long(3)); }, Guarantee::kBasic);
-    if constexpr (HasAssign<V>::value) {
-        Sweep<V>(
-            name("assign of copies"), fill, [](V& v) { v.assign(6, Long(2)); }, Guarantee::kBasic);
-        Sweep<V>(
-            name("assign of a list"), fill,
-            [](V& v) {
-                v.assign({Long(1), Long(2)});
-            },
-            Guarantee::kBasic);
-    }
-    if constexpr (kListConstructible<V>) {
-        Sweep<V>(
-            name("construction from a list"), [](V&) {},
-            [](V&) {
-                V made{Long(1), Long(2), Long(3)};
-            });
-    }
-    if constexpr (HasEmplaceAt<V>::value)
-        Sweep<V>(name("emplace at the front"), fill, [](V& v) { v.emplace(v.cbegin(), Long(4)); });
+            [](S& s, P&& p) { s.insert(std::move(p)); });
 }
 
 TEST(TypedOom, SequenceSurface) {
@@ -218,51 +258,44 @@ void HashSurface() {
     auto fillSet = [](S& s) {
         for (int i = 0; i < 10; ++i) s.insert(Long(i));
     };
-    if constexpr (HasReserve<S>::value) Sweep<S>("set reserve", fillSet, [](S& s) { s.reserve(200); });
-    if constexpr (HasRangeInsert<S>::value) {
-        Sweep<S>(
-            "set insert of a range", fillSet,
-            [](S& s) {
-                const std::vector<std::string> range = {Long(20), Long(3), Long(21)};
-                s.insert(range.begin(), range.end());
-            },
-            Guarantee::kBasic);
-    }
-    if constexpr (kListConstructible<S>)
-        Sweep<S>(
-            "set construction from a list", [](S&) {},
-            [](S&) {
-                S made{Long(1), Long(2)};
-            });
+    Sweep<S>("set reserve", fillSet, [](S& s) { s.reserve(200); });
+    Sweep<S>(
+        "set insert of a range", fillSet,
+        [](S& s) {
+            const std::vector<std::string> range = {Long(20), Long(3), Long(21)};
+            s.insert(range.begin(), range.end());
+        },
+        Guarantee::kBasic);
+    Sweep<S>(
+        "set construction from a list", [](S&) {},
+        [](S&) {
+            S made{Long(1), Long(2)};
+        });
 
     auto fillMap = [](M& m) {
         for (int i = 0; i < 10; ++i) m.try_emplace(Long(i), Long(i + 100));
     };
-    if constexpr (HasMapEmplace<M>::value && HasEntryInsert<M>::value && kReferenceEntries<M>) {
-        Sweep<M>("map emplace", fillMap, [](M& m) { m.emplace(Long(30), Long(31)); });
-        Sweep<M>("map insert of an entry", fillMap,
-                 [](M& m) { m.insert(std::pair<std::string, std::string>(Long(32), Long(33))); });
-        Sweep<M>(
-            "map insert of a range", fillMap,
-            [](M& m) {
-                const std::vector<std::pair<std::string, std::string>> range = {{Long(40), Long(41)},
-                                                                                {Long(1), Long(2)}};
-                m.insert(range.begin(), range.end());
-            },
-            Guarantee::kBasic);
-        Sweep<M>("map copy of an entry", fillMap, [](M& m) {
-            auto entry = *m.begin();
-            static_cast<void>(entry);
-        });
-    }
-    if constexpr (HasReserve<M>::value) Sweep<M>("map reserve", fillMap, [](M& m) { m.reserve(300); });
+    Sweep<M>("map emplace", fillMap, [](M& m) { m.emplace(Long(30), Long(31)); });
+    Sweep<M>("map insert of an entry", fillMap,
+             [](M& m) { m.insert(std::pair<std::string, std::string>(Long(32), Long(33))); });
+    Sweep<M>(
+        "map insert of a range", fillMap,
+        [](M& m) {
+            const std::vector<std::pair<std::string, std::string>> range = {{Long(40), Long(41)}, {Long(1), Long(2)}};
+            m.insert(range.begin(), range.end());
+        },
+        Guarantee::kBasic);
+    Sweep<M>("map copy of an entry", fillMap, [](M& m) {
+        auto entry = *m.begin();
+        static_cast<void>(entry);
+    });
+    Sweep<M>("map reserve", fillMap, [](M& m) { m.reserve(300); });
 
     auto fillMulti = [](MM& m) {
         for (int i = 0; i < 10; ++i) m.insert(Long(i % 3), Long(i));
     };
-    if constexpr (HasEntryInsert<MM>::value && kReferenceEntries<MM>)
-        Sweep<MM>("multimap insert of an entry", fillMulti,
-                  [](MM& m) { m.insert(std::pair<std::string, std::string>(Long(1), Long(50))); });
+    Sweep<MM>("multimap insert of an entry", fillMulti,
+              [](MM& m) { m.insert(std::pair<std::string, std::string>(Long(1), Long(50))); });
 }
 
 TEST(TypedOom, HashSurface) {

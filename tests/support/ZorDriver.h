@@ -41,6 +41,7 @@
 #include "ZorChoices.h"
 #include "ZorDriverModel.h"
 #include "ZorDriverPolicies.h"
+#include "ZorFaultRun.h"
 #include "ZorFaults.h"
 
 namespace zor_driver {
@@ -99,39 +100,17 @@ private:
     }
     std::uint64_t NewId() { return ++_ids; }
 
-    // Runs iOp, now and then with one or two failures armed from iKinds (a mask of Bit(hook));
-    // returns whether it threw (std::bad_alloc, or std::runtime_error from a Release).
-    // Failures that the operation cannot meet at a fatal place are the caller's to leave out.
+    // Runs iOp, now and then with one failure armed from iKinds (a mask of Bit(hook)), and now
+    // and then a Release failing too while a change a hash or equality function broke is
+    // undone; returns whether it threw (std::bad_alloc, or std::runtime_error from a Release).
+    // (A Release that throws while a failed Store is undone can only leak what it was to
+    // release: not armed.) Failures that the operation cannot meet at a fatal place are the
+    // caller's to leave out.
     template <class Op>
     bool Faulty(unsigned iKinds, Op iOp) {
-        ZorFaults::Reset();
-        long armed[kHookCount] = {0, 0, 0, 0};  // the n-th call of kHooks[i] fails; 0: none
-        if (iKinds && _in.Below(3) == 0) {
-            const unsigned kind = _in.Below(kHookCount);
-            if (iKinds & Bit(kHooks[kind])) armed[kind] = 1 + _in.Below(40);
-            // A hash or equality function that throws inside a change, and a Release that
-            // throws while the change is undone. (A Release that throws while a failed Store
-            // is undone can only leak what it was to release: not armed.)
-            if (kHooks[kind] == ZorHook::Compare && (iKinds & Bit(ZorHook::Release)) && _in.Below(3) == 0)
-                armed[2] = 1 + _in.Below(4);
-        }
-        for (unsigned i = 0; i < kHookCount; ++i)
-            if (armed[i]) ZorFaults::FailAt(kHooks[i], armed[i]);
-        const long injected = ZorFaults::Injected();
-        bool threw = false;
-        try {
-            iOp();
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        } catch (const std::runtime_error&) {
-            threw = true;
-        }
-#ifdef ZOR_DRIVER_TRACE
-        if (threw) std::printf("  threw (armed %ld %ld %ld %ld)\n", armed[0], armed[1], armed[2], armed[3]);
-#endif
-        Check(threw == (ZorFaults::Injected() != injected), "an operation throws exactly when a failure was due");
-        ZorFaults::Reset();
-        return threw;
+        static constexpr ZorFaultOdds kOdds = {3, 40, 3, 4};
+        return ZorRunFaulty<std::bad_alloc, std::runtime_error>(
+            _in, kOdds, iKinds, iOp, [this](bool iCond, const char* iWhat) { Check(iCond, iWhat); });
     }
     static const unsigned kAll =
         Bit(ZorHook::Alloc) | Bit(ZorHook::Store) | Bit(ZorHook::Release) | Bit(ZorHook::Compare);

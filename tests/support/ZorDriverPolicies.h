@@ -10,6 +10,7 @@
 
 #include "XELZorHash.h"
 #include "XELZorVector.h"
+#include "ZorFaultRun.h"
 #include "ZorFaults.h"
 #include "ZorValues.h"
 
@@ -17,10 +18,8 @@ namespace zor_driver {
 
 // --- Failures on demand: ZorFaults' hooks ---------------------------------------------------
 
-// The hooks the driver arms, in the order its choices name them, and their bits in a mask.
-constexpr ZorHook kHooks[] = {ZorHook::Compare, ZorHook::Store, ZorHook::Release, ZorHook::Alloc};
-constexpr unsigned kHookCount = 4;
-constexpr unsigned Bit(ZorHook iHook) { return 1u << static_cast<unsigned>(iHook); }
+// A hook's bit in the masks of the hooks an operation may meet failing (ZorFaultRun.h).
+constexpr unsigned Bit(ZorHook iHook) { return ZorHookBit(iHook); }
 
 inline void FaultPoint(ZorHook iHook) { ZorFaults::Call(iHook); }
 // The driver's own allocations: under a hooked operator new (ZorFailingNew.h) they meet the

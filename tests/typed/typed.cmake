@@ -3,7 +3,27 @@
 # stale-iterator check against the checked library and the allocation-failure sweep.
 set(ZOR_TYPED_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(zor_typed_tests ${ZOR_TYPED_DIR}/typed_test.cpp ${ZOR_TYPED_DIR}/typed_faults_test.cpp ${ZOR_TYPED_DIR}/typed_std_test.cpp ${ZOR_TYPED_DIR}/typed_differential_test.cpp)
+# Every source of these tests by name (the build-file check finds any file on disk left out).
+set(zor_typed_test_sources typed_test.cpp typed_faults_test.cpp typed_std_test.cpp typed_differential_test.cpp)
+set(zor_typed_misuse_cases
+  const_entry_changed.cpp
+  copy_of_move_only_std_container.cpp
+  copy_of_uncopyable.cpp
+  map_function_of_pairs.cpp
+  map_key_changed.cpp
+  policy_of_another_kind.cpp
+  set_element_changed.cpp
+  sort_of_a_list.cpp
+  stateful_hash.cpp
+  wrong_element_type.cpp
+)
+list(TRANSFORM zor_typed_test_sources PREPEND ${ZOR_TYPED_DIR}/)
+list(TRANSFORM zor_typed_misuse_cases PREPEND ${ZOR_TYPED_DIR}/must_not_compile/)
+set(zor_typed_strict_sources ${ZOR_TYPED_DIR}/typed_strict.cpp ${ZOR_TYPED_DIR}/typed_surface_pin.cpp)
+set(ZOR_TYPED_LISTED ${zor_typed_test_sources} ${ZOR_TYPED_DIR}/typed_alloc_test.cpp
+    ${ZOR_TYPED_DIR}/typed_ranges_test.cpp ${zor_typed_strict_sources} ${zor_typed_misuse_cases})
+
+add_executable(zor_typed_tests ${zor_typed_test_sources})
 target_include_directories(zor_typed_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(zor_typed_tests PRIVATE ZorInterfaces GTest::gtest GTest::gtest_main)
 gtest_discover_tests(zor_typed_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
@@ -28,9 +48,9 @@ set_target_properties(zor_typed_ranges_tests PROPERTIES CXX_STANDARD 20 CXX_STAN
 gtest_discover_tests(zor_typed_ranges_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
 
 # Every typed header compiled with the strict flags a consumer might use, as errors, in both
-# standards: a warning fails the build.
+# standards: a warning fails the build. The containers' members are pinned by signature there too.
 foreach(std 17 20)
-  add_library(zor_typed_strict_cxx${std} OBJECT ${ZOR_TYPED_DIR}/typed_strict.cpp)
+  add_library(zor_typed_strict_cxx${std} OBJECT ${zor_typed_strict_sources})
   target_link_libraries(zor_typed_strict_cxx${std} PRIVATE ZorInterfaces)
   set_target_properties(zor_typed_strict_cxx${std} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
                                                              CXX_EXTENSIONS OFF)
@@ -41,7 +61,6 @@ endforeach()
 # Misuse that must not compile: each case compiles without ZOR_MISUSE (it must) and with it
 # (it must fail, with the expected message).
 string(REPLACE ";" "|" zor_typed_includes "${ZOR_PUBLIC_INCLUDE_DIRS};${PROJECT_SOURCE_DIR}/HOSTSYS")
-file(GLOB zor_typed_misuse_cases CONFIGURE_DEPENDS ${ZOR_TYPED_DIR}/must_not_compile/*.cpp)
 foreach(case ${zor_typed_misuse_cases})
   get_filename_component(name ${case} NAME_WE)
   add_test(NAME typed_must_not_compile_${name}

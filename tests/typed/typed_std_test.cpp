@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,45 @@ TEST(TypedStdVector, SortsAndChangesInTheMiddle) {
     same.push_back(same[0]);
     same.insert(same.begin(), same.back());
     EXPECT_EQ(Items(same), (std::vector<std::string>{"x", "x", "y", "z", "w", "x"}));
+}
+
+// A growing resize(n) appends value-built elements (empty strings, null pointers, zeros) after
+// the kept ones, also past the capacity; a shrinking one keeps the first n. The reverse walks,
+// writable and constant, read the elements back to front, and write owned ones in place.
+template <class C>
+void ExpectResizeAndReverseWalks(typename C::value_type iA, typename C::value_type iB) {
+    typedef typename C::value_type E;
+    C c;
+    EXPECT_TRUE(c.rbegin() == c.rend());
+    c = {iA, iB};
+    c.resize(40);
+    std::vector<E> want(40, E());
+    want[0] = iA;
+    want[1] = iB;
+    EXPECT_EQ(Items(c), want);
+    c.resize(1);
+    c.resize(3);
+    EXPECT_EQ(Items(c), (std::vector<E>{iA, E(), E()}));
+    const C& constant = c;
+    EXPECT_EQ(std::vector<E>(c.rbegin(), c.rend()), (std::vector<E>{E(), E(), iA}));
+    EXPECT_EQ(std::vector<E>(constant.rbegin(), constant.rend()), (std::vector<E>{E(), E(), iA}));
+    if constexpr (std::is_same<typename C::reference, E&>::value) {
+        *c.rbegin() = iB;
+        *std::next(c.rbegin()) = iA;
+        EXPECT_EQ(Items(c), (std::vector<E>{iA, iA, iB}));
+    }
+}
+
+TEST(TypedStdSequence, GrowingResizeAndReverseWalks) {
+    int x = 1, y = 2;
+    ExpectResizeAndReverseWalks<XELZorTyped::Vector<std::string>>("a long enough string to allocate", "b");
+    ExpectResizeAndReverseWalks<XELZorTyped::List<std::string>>("a long enough string to allocate", "b");
+    ExpectResizeAndReverseWalks<XELZorTyped::Vector<int>>(7, 8);
+    ExpectResizeAndReverseWalks<XELZorTyped::List<int>>(7, 8);
+    ExpectResizeAndReverseWalks<XELZorTyped::Vector<int*>>(&x, &y);
+    ExpectResizeAndReverseWalks<XELZorTyped::List<int*>>(&x, &y);  // null pointers appended
+    const XELZorTyped::Vector<std::string> built(3);
+    EXPECT_EQ(Items(built), std::vector<std::string>(3));
 }
 
 TEST(TypedStdVector, BorrowedPointersMoveInTheMiddleToo) {
@@ -179,6 +220,26 @@ TEST(TypedStdMultiMap, HeterogeneousLookupAndRangesThatBind) {
     EXPECT_EQ(words.count(1), 2u);
     EXPECT_EQ(words.erase(1), 2u);
     EXPECT_EQ(words.size(), 1u);
+}
+
+// The function objects are the container's: equal keys hash alike (a view of a string as the
+// string itself), key_eq compares by content. A key's range gives the positions of its entries,
+// oldest first, for erase.
+TEST(TypedStdHash, FunctionObjectsAndPositionsOfAKeysEntries) {
+    XELZorTyped::Hash<std::string> set;
+    const std::string word = "a long enough string to allocate";
+    EXPECT_EQ(set.hash_function()(word), set.hash_function()(std::string(word)));
+    EXPECT_EQ(set.hash_function()(word), set.hash_function()(std::string_view(word)));
+    EXPECT_TRUE(set.key_eq()(word, std::string(word)));
+    EXPECT_FALSE(set.key_eq()(word, "another"));
+    XELZorTyped::HashMultiMap<std::string, int> mm{{"k", 1}, {"j", 2}, {"k", 3}};
+    const auto range = mm.equal_range("k");
+    EXPECT_EQ(range.begin().position()->second, 1);
+    EXPECT_EQ(std::next(range.begin()).position()->second, 3);
+    mm.erase(range.begin().position());
+    EXPECT_EQ(mm.find("k")->second, 3);
+    EXPECT_EQ(mm.size(), 2u);
+    EXPECT_TRUE(mm.equal_range("absent").empty());
 }
 
 TEST(TypedStdHash, ReserveGrowsTheTableOnceAhead) {
