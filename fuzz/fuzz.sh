@@ -25,8 +25,10 @@ case $mode in
     workers=${3:-4}
     build build-fuzz
     mkdir -p "$corpus"
-    # Inputs past a few KB choose more steps than the checks make worth. A failing input is
-    # written as crash-* in the current directory, and the run goes on.
+    # The harness grows inputs up to -max_len from the first job on (its own length policy, in
+    # zor_fuzz.cpp); past a few KB, a step's checks over ever larger containers cost more than the
+    # steps find. A failing input is written as crash-* in the current directory, and the run
+    # goes on.
     build-fuzz/bin/zor_fuzz -fork="$workers" -ignore_crashes=1 -max_total_time="$seconds" -max_len=4096 \
       -print_final_stats=1 "$corpus"
     ;;
