@@ -5,11 +5,12 @@
 // driver's thread alone.
 //
 // Length policy: every byte is one more choice, so a long input is a long operation sequence
-// (large containers, growth, deep sharing). libFuzzer's own length control starts each run, and
-// each -fork job, at a few bytes and lets the limit creep up, so a run of minutes never leaves
-// short inputs. The harness turns that control off (-len_control=0, unless the command line sets
-// it), and its mutator now and then grows an input by a stretch of its own bytes or of fresh
-// ones, up to doubling it; the rest of the time it mutates as libFuzzer does.
+// (large containers, growth, deep sharing). libFuzzer's own length control would start each run,
+// and each -fork job, at a few bytes and let the limit creep up, so a run of minutes would never
+// leave short inputs. A harness with a custom mutator has that control off by default
+// (-len_control=0; the command line can still set it), and the mutator here now and then grows an
+// input by a stretch of its own bytes or of fresh ones, up to doubling it; the rest of the time it
+// mutates as libFuzzer does.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "ZorFailingNew.h"
 #include "ZorOpDriver.h"
@@ -37,20 +37,6 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* ioData, std::size_t iSize,
 // The fuzzer's own runtime allocates through the sanitizer's operator new and frees through
 // the one here (or the other way round): the pairing check cannot tell them apart.
 extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
-
-// Puts -len_control=0 right after the program's name, so that a -len_control of the command
-// line, parsed later, still wins. libFuzzer reads the flags after this call, and a -fork run
-// hands them on to its jobs.
-extern "C" int LLVMFuzzerInitialize(int* ioArgc, char*** ioArgv) {
-    static std::vector<char*> args;
-    static char lenControl[] = "-len_control=0";
-    args.assign(*ioArgv, *ioArgv + *ioArgc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), lenControl);
-    args.push_back(nullptr);
-    *ioArgc = static_cast<int>(args.size() - 1);
-    *ioArgv = args.data();
-    return 0;
-}
 
 // One growth in four mutations: appends 1 to max(size, 16) bytes (within iMaxSize), either a
 // copy of a stretch of the input (operations that found something, run again on grown
