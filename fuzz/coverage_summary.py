@@ -238,7 +238,8 @@ def typed(data):
     for path in sorted(glob.glob(TYPED + "*.h")):
         members += [(os.path.basename(path), scope, name, line) for scope, name, line in public_members(path)]
     absent = [m for m in members if (m[1], m[2]) not in reported]
-    print(f"typed public members without an instantiation: {len(absent)} of {len(members)} declarations")
+    print(f"typed public members without an instantiation: {len(absent)} of {len(members)} declarations "
+          "(by class and name: one instantiated overload covers its name)")
     for header, scope, name, line in absent:
         print(f"  not instantiated {header}:{line}: {scope}::{name}")
     return dict(tot, members=len(members), absent=len(absent))
