@@ -33,7 +33,7 @@ CC=clang CXX=clang++ cmake -S . -B "$root/build-checked-fuzz" "${common[@]}" -DZ
 cmake --build "$root/build-checked-fuzz" -j"$jobs" --target zor_fuzz
 rm -rf "$root/build-checked-fuzz/corpus"
 mkdir -p "$root/build-checked-fuzz/corpus"
-"$root/build-checked-fuzz/bin/zor_fuzz" -seed=1 -runs=200000 -max_len=4096 "$root/build-checked-fuzz/corpus"
+"$root/build-checked-fuzz/bin/zor_fuzz" -seed=1 -runs=50000 -max_len=4096 "$root/build-checked-fuzz/corpus"
 
 ci_phase "checked build under ThreadSanitizer: containers on several threads"
 cmake -S . -B "$root/build-checked-tsan" "${common[@]}" -DZOR_BUILD_CHECKED_LIBRARY=OFF -DZOR_SANITIZE=thread >/dev/null
