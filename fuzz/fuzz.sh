@@ -67,6 +67,7 @@ case $mode in
     workers=${2:-4}
     corpus=$root/build-fuzz/figures-corpus
     rm -rf "$corpus"
+    mkdir -p "$root/build-fuzz"
     run "$corpus" "$seconds" "$workers" 2>&1 | tee "$root/build-fuzz/figures-run.log" | grep -a '^#' | tail -1
     coverage "$corpus"
     python3 fuzz/figures.py --doc docs/reliability.md --seconds "$seconds" --workers "$workers" \
