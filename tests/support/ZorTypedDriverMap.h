@@ -62,6 +62,28 @@ bool SaysOfItself(C& iC, const Key& iKey, const Key& iOther, std::size_t iSize) 
            iC.handle().Size() == iSize && static_cast<std::size_t>(std::distance(iC.cbegin(), iC.cend())) == iSize;
 }
 
+// Erases at a constant position of iC, or a range from one, chosen along the order, from iC
+// and its model: the position erase gives is that of the model's next entry.
+template <class C>
+void EraseInOrder(Context& ioC, C& iC, Entries& ioModel) {
+    const std::size_t n = ioModel.size();
+    const std::size_t first = ioC.Below(static_cast<unsigned>(n + 1));
+    const std::size_t last = first == n     ? n
+                             : ioC.Below(2) ? first + 1
+                                            : first + ioC.Below(static_cast<unsigned>(n - first + 1));
+    const typename C::const_iterator from = std::next(iC.cbegin(), static_cast<std::ptrdiff_t>(first));
+    typename C::iterator it;
+    if (last == first + 1 && ioC.Below(2))
+        it = iC.erase(from);
+    else
+        it = iC.erase(from, std::next(iC.cbegin(), static_cast<std::ptrdiff_t>(last)));
+    ioModel.erase(ioModel.begin() + static_cast<std::ptrdiff_t>(first),
+                  ioModel.begin() + static_cast<std::ptrdiff_t>(last));
+    ioC.Check((it == iC.end()) == (first == ioModel.size()) &&
+                  (first == ioModel.size() || Kind<typename C::key_type>::Of(it->first) == ioModel[first].first),
+              "erase gives the position after");
+}
+
 inline long TrackedIn(const Entries (&iModels)[3], long iPerEntry) {
     long n = 0;
     for (const Entries& m : iModels) n += static_cast<long>(m.size());
@@ -352,21 +374,7 @@ private:
                 break;
             }
             case 6: {  // erase at a constant position and of a range of the order: the position after
-                const std::size_t n = m.size();
-                const std::size_t first = c.Below(static_cast<unsigned>(n + 1));
-                const std::size_t last = first == n   ? n
-                                         : c.Below(2) ? first + 1
-                                                      : first + c.Below(static_cast<unsigned>(n - first + 1));
-                const typename C::const_iterator from = std::next(s.cbegin(), static_cast<std::ptrdiff_t>(first));
-                typename C::iterator it;
-                if (last == first + 1 && c.Below(2))
-                    it = s.erase(from);
-                else
-                    it = s.erase(from, std::next(s.cbegin(), static_cast<std::ptrdiff_t>(last)));
-                m.erase(m.begin() + static_cast<std::ptrdiff_t>(first), m.begin() + static_cast<std::ptrdiff_t>(last));
-                c.Check((it == s.end()) == (first == m.size()) &&
-                            (first == m.size() || KK::Of(it->first) == m[first].first),
-                        "erase gives the position after");
+                EraseInOrder(c, s, m);
                 break;
             }
             default: {  // != with another slot: the same entries in any order
@@ -733,21 +741,7 @@ private:
                 break;
             }
             case 7: {  // erase at a constant position and of a range of the order: the position after
-                const std::size_t n = m.size();
-                const std::size_t first = c.Below(static_cast<unsigned>(n + 1));
-                const std::size_t last = first == n   ? n
-                                         : c.Below(2) ? first + 1
-                                                      : first + c.Below(static_cast<unsigned>(n - first + 1));
-                const typename C::const_iterator from = std::next(s.cbegin(), static_cast<std::ptrdiff_t>(first));
-                typename C::iterator it;
-                if (last == first + 1 && c.Below(2))
-                    it = s.erase(from);
-                else
-                    it = s.erase(from, std::next(s.cbegin(), static_cast<std::ptrdiff_t>(last)));
-                m.erase(m.begin() + static_cast<std::ptrdiff_t>(first), m.begin() + static_cast<std::ptrdiff_t>(last));
-                c.Check((it == s.end()) == (first == m.size()) &&
-                            (first == m.size() || KK::Of(it->first) == m[first].first),
-                        "erase gives the position after");
+                EraseInOrder(c, s, m);
                 break;
             }
             default: {  // != with another slot: the same entries, each key's values in order
