@@ -403,8 +403,11 @@ private:
                         auto back = s.end();
                         back -= left;
                         c.Check(it == back && K::Of(*(s.end() - left)) == m[static_cast<std::size_t>(i)] &&
-                                    walked - s.cbegin() == i && s.begin() <= it && !(it > s.end() - left),
+                                    walked - s.cbegin() == i && s.begin() <= it && !(it > s.end() - left) &&
+                                    s.end() >= it,
                                 "iterator arithmetic");
+                        if constexpr (std::is_reference<decltype(*it)>::value)
+                            c.Check(it.operator->() == std::addressof(*it), "iterator member access");
                     } else {
                         it = std::next(it, i);
                     }
