@@ -162,11 +162,19 @@ void _XELZorVector::_Dispose() {
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
-    // An element replaced through the library's pointer store, with nothing to release and
-    // nothing of the caller's called: one word written, before any other check or mark.
-    if (!_callsPolicy && iAt && at < reinterpret_cast<std::uintptr_t>(_last)) {
-        *static_cast<void**>(iAt) = iValue;
-        return iAt;
+    // Through the library's pointer store, with nothing to release and nothing of the caller's
+    // called, before any other check or mark: an element replaced is one word written, and an
+    // append with room one word written and the size grown.
+    if (!_callsPolicy && iAt) {
+        if (at < reinterpret_cast<std::uintptr_t>(_last)) {
+            *static_cast<void**>(iAt) = iValue;
+            return iAt;
+        }
+        if (iAt == _last && _last != _end) {
+            *static_cast<void**>(iAt) = iValue;
+            _last = _ElementAt(_last, 1);
+            return iAt;
+        }
     }
     // A free slot past the append position holds no element: the store is refused.
     if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
