@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Benchmark report: runs the time ratios, the memory program and callgrind, and
 writes docs/bench/report.md (time ratios to std, GLib, abseil and boost with their spread,
-instructions and last-level misses per operation, bytes and allocations per element),
+instructions and last-level misses per operation, bytes and allocations per element, lookups
+per second on 1 and 8 threads in one shared set),
 docs/bench/results.json and a chart of the time ratios (ratios.png with matplotlib,
 else ratios.svg). No absolute time is published: this machine is shared, and a time from
 one run does not reproduce; a ratio of rounds run side by side in one process does.
@@ -53,6 +54,18 @@ LABELS = {"zor": "zor", "std": "std", "glib": "GLib", "absl": "abseil", "absl_no
           "boost": "boost", "boost_node": "boost node", "typed": "typed"}
 PEERS = IMPLS[1:]
 ROUNDS = 7
+# Lookups on several threads: round pairs of bench/zor_bench_threads (1 and THREADS threads).
+THREAD_ROUNDS = 11
+THREADS = 8
+# Figures measured by hand on the 1.2.0 library, before lookups compared the change count after
+# each callback; quoted as they were, since that library is not what this report runs.
+THREADS_BEFORE = [
+    "Before lookups compared the change count (the 1.2.0 library, measured by hand with the same "
+    "program and options: three runs, median of the runs' medians, the ratio's range over all pairs): "
+    "`Lookup` 3.04e7 lookups/s on 1 thread, 2.25e8 on 8, 8 over 1 7.39 (6.41-8.50); batched `Lookup` "
+    "8.19e7 and 6.31e8, 7.69 (5.02-7.84). With the change count, the same hand runs gave 2.81e7, 2.10e8, "
+    "7.50 (6.15-7.99) and 8.09e7, 6.24e8, 7.64 (5.97-7.94).",
+]
 
 
 def log(message):
@@ -102,6 +115,57 @@ def run_lookup_ratios(build_dir, rounds, sizes):
             for i in ids:
                 ratios["%s|%s|%d" % (reference, i, n)] = out["ratios"][i]
     return ratios
+
+
+def run_threads(build_dir, rounds, threads):
+    """The rows of bench/zor_bench_threads: {"keys", "lookups", "threads", "rounds", "rows": [{"lookup",
+    "one", "many", "median", "min", "max"}]}, or None when the build has no such program."""
+    program = os.path.join(build_dir, "bin", "zor_bench_threads")
+    if not os.path.exists(program):
+        return None
+    cmd = [program, "--threads", str(threads), "--rounds", str(rounds)]
+    log("+ " + " ".join(cmd))
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=bench_instr.environment()).stdout
+    lines = out.splitlines()
+    # "1000000 keys, 4000000 lookups per thread, 1 and 8 threads, 11 round pairs", a heading, then
+    # one row per lookup: name, 1-thread rate, T-thread rate, median, lowest and highest ratio.
+    head = lines[0].replace(",", "").split()
+    result = {"keys": int(head[0]), "lookups": int(head[2]), "threads": threads, "rounds": rounds, "rows": []}
+    for line in lines[2:]:
+        words = line.split()
+        if len(words) < 6:
+            continue
+        one, many, median, low, high = (float(w) for w in words[-5:])
+        result["rows"].append({"lookup": " ".join(words[:-5]), "one": one, "many": many, "median": median,
+                               "min": low, "max": high})
+    return result
+
+
+def rate(v):
+    """A rate in three digits, 2.81e7 rather than 2.81e+07."""
+    return ("%.3g" % v).replace("e+0", "e").replace("e+", "e")
+
+
+def threads_table(results):
+    """The section of lookups on several threads, from the figures of run_threads."""
+    th = results.get("threads")
+    if not th or not th.get("rows"):
+        return []
+    t = th["threads"]
+    lines = ["## Lookups on several threads", "",
+             "Lookups per second in one shared set of {:,} pointer keys, by 1 thread and by {} at once "
+             "(`bench/zor_bench_threads --rounds {}`, Release build: each thread looks up {:,} stored keys in an "
+             "order of its own; {} round pairs, 1 and {} threads alternating; the rates are the medians of the "
+             "rounds, the ratio is the {}-thread rate over the 1-thread rate of the same pair, median and "
+             "lowest-highest pair). The rates swing with this shared machine's load; the ratio of a pair much "
+             "less.".format(th["keys"], t, th["rounds"], th["lookups"], th["rounds"], t, t), "",
+             "| lookup | 1 thread, lookups/s | %d threads, lookups/s | %d over 1 |" % (t, t), "|---|--:|--:|--:|"]
+    for r in th["rows"]:
+        name = r["lookup"].replace("Lookup", "`Lookup`")
+        lines.append("| %s | %s | %s | %s |" % (name, rate(r["one"]), rate(r["many"]), spread(r)))
+    return lines + ["", "A lookup writes nothing to the body (it reads the change count, on a line no lookup writes), "
+                    "so the readers share the set's lines without contention; what is left of %d is the machine's "
+                    "other load and the memory system." % t, ""] + THREADS_BEFORE + [""]
 
 
 def lookup_table(results):
@@ -224,6 +288,7 @@ def write_markdown(results, path):
         lines += ["The checked column counts ours run against `%s` (`LD_LIBRARY_PATH=%s`): instructions per "
                   "operation." % (results["checked"].get("library", "?"), results["checked"].get("lib_dir", "?")), ""]
     lines += lookup_table(results)
+    lines += threads_table(results)
     peers = [i for i in present(results, g, ratio_sizes, "ratio") if i != "zor"]
     lines += ["## Time ratios", "", "Ours over the peer's time, median of the rounds (lowest-highest round).", "",
               "| workload | n | " + " | ".join("zor/%s" % LABELS[i] for i in peers) + " |",
@@ -429,6 +494,8 @@ def main():
                     % ", ".join(map(str, LOOKUP_SIZES)))
     ap.add_argument("--large-n", type=int, default=LARGE_N,
                     help="the further size of the lookup rows' ratios (default %d; 0: none)" % LARGE_N)
+    ap.add_argument("--thread-rounds", type=int, default=THREAD_ROUNDS,
+                    help="round pairs of the lookups on several threads (default %d)" % THREAD_ROUNDS)
     ap.add_argument("--memory-n", type=int, action="append",
                     help="memory size (repeatable; default 100000 and 1000000; the tables use the largest)")
     ap.add_argument("--instr-n", type=int, action="append",
@@ -457,6 +524,7 @@ def main():
                    "rounds": args.rounds,
                    "ratio": run_ratios(args.build_dir, args.rounds, args.n or SIZES, args.large_n),
                    "lookup_ratio": run_lookup_ratios(args.build_dir, args.rounds, args.lookup_n or LOOKUP_SIZES),
+                   "threads": run_threads(args.build_dir, args.thread_rounds, THREADS),
                    "library": bench_instr.loaded_library(args.build_dir)}
         if checked_dir:
             library = bench_instr.loaded_library(args.build_dir, checked_dir)
