@@ -250,6 +250,12 @@ protected:
 
     C& At(unsigned iSlot) { return iSlot == kView ? *_view : _owned[iSlot]; }
     unsigned AnySlot() { return _c.Below(3); }
+    // The Tracked instances the models stand for, iPerElement for each element of every slot.
+    long Held(long iPerElement) const {
+        long n = 0;
+        for (const M& m : _model) n += static_cast<long>(m.size());
+        return n * iPerElement;
+    }
 
     // Copies, moves and swaps: one of them, with failures of the copies armed now and then.
     void Transfer() {

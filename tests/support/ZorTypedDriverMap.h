@@ -84,12 +84,6 @@ void EraseInOrder(Context& ioC, C& iC, Entries& ioModel) {
               "erase gives the position after");
 }
 
-inline long TrackedIn(const Entries (&iModels)[3], long iPerEntry) {
-    long n = 0;
-    for (const Entries& m : iModels) n += static_cast<long>(m.size());
-    return n * iPerEntry;
-}
-
 template <class KE, class VE>
 class MapPart : public Slots<typename Hashed<KE>::template Map<VE>, Entries> {
     typedef typename Hashed<KE>::template Map<VE> C;
@@ -102,7 +96,7 @@ class MapPart : public Slots<typename Hashed<KE>::template Map<VE>, Entries> {
 public:
     explicit MapPart(Context& ioContext) : Base(ioContext) {}
     const char* Name() const override { return "map"; }
-    long TrackedHeld() const override { return TrackedIn(this->_model, TrackedIn<KE>() + TrackedIn<VE>()); }
+    long TrackedHeld() const override { return this->Held(TrackedIn<KE>() + TrackedIn<VE>()); }
 
     void Step() override {
         Context& c = this->_c;
@@ -485,7 +479,7 @@ class MultiPart : public Slots<typename Hashed<KE>::template Multi<VE>, Entries>
 public:
     explicit MultiPart(Context& ioContext) : Base(ioContext) {}
     const char* Name() const override { return "multimap"; }
-    long TrackedHeld() const override { return TrackedIn(this->_model, TrackedIn<KE>() + TrackedIn<VE>()); }
+    long TrackedHeld() const override { return this->Held(TrackedIn<KE>() + TrackedIn<VE>()); }
 
     void Step() override {
         Context& c = this->_c;

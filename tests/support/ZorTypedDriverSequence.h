@@ -41,11 +41,7 @@ class SequencePart : public Slots<C, std::vector<int>> {
 public:
     explicit SequencePart(Context& ioContext) : Base(ioContext) {}
     const char* Name() const override { return kIsVector ? "vector" : "list"; }
-    long TrackedHeld() const override {
-        long n = 0;
-        for (const std::vector<int>& m : this->_model) n += static_cast<long>(m.size());
-        return n * TrackedIn<E>();
-    }
+    long TrackedHeld() const override { return this->Held(TrackedIn<E>()); }
 
     void Step() override {
         Context& c = this->_c;

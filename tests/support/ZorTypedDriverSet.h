@@ -31,11 +31,7 @@ class SetPart : public Slots<typename Hashed<E>::Set, std::vector<int>> {
 public:
     explicit SetPart(Context& ioContext) : Base(ioContext) {}
     const char* Name() const override { return "set"; }
-    long TrackedHeld() const override {
-        long n = 0;
-        for (const std::vector<int>& m : this->_model) n += static_cast<long>(m.size());
-        return n * TrackedIn<E>();
-    }
+    long TrackedHeld() const override { return this->Held(TrackedIn<E>()); }
 
     void Step() override {
         Context& c = this->_c;

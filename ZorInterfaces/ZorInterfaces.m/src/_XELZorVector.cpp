@@ -165,7 +165,7 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     // Through the library's pointer store, with nothing to release and nothing of the caller's
     // called, before any other check or mark: an element replaced is one word written, and an
     // append with room one word written and the size grown.
-    if (!_callsPolicy && iAt) {
+    if (!_CallsPolicy() && iAt) {
         if (at < reinterpret_cast<std::uintptr_t>(_last)) {
             *static_cast<void**>(iAt) = iValue;
             return iAt;
