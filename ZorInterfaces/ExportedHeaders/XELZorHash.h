@@ -24,13 +24,21 @@ struct XELZorHashCompare {
     bool (*_EqualFunc)(void*, void*);
 };
 
+namespace XELZorBuiltin {
 /// The set's default hash: the pointer's value shifted right by three bits, low 32 bits kept.
-inline unsigned int XELZorPointerHash(void* iPtr) {
+inline unsigned int PointerHash(void* iPtr) {
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(iPtr) >> 3);
 }
-
 /// The set's default equality: the same address.
-inline bool XELZorPointerEqual(void* iPtr1, void* iPtr2) { return iPtr1 == iPtr2; }
+inline bool PointerEqual(void* iPtr1, void* iPtr2) { return iPtr1 == iPtr2; }
+}  // namespace XELZorBuiltin
+
+/// The set's default hash (XELZorBuiltin::PointerHash). An export since 1.3 (inline before), so
+/// that a set recognises the default compare, made in any module, by its address and hashes and
+/// compares in place.
+ZORINTERFACES_API unsigned int XELZorPointerHash(void* iPtr);
+/// The set's default equality (XELZorBuiltin::PointerEqual); an export since 1.3.
+ZORINTERFACES_API bool XELZorPointerEqual(void* iPtr1, void* iPtr2);
 
 /// What a set is built from; the leading member is not read.
 struct XELZorTrait {

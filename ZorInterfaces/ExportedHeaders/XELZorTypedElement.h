@@ -475,7 +475,7 @@ struct Functions {
     template <class Q>
     static unsigned int HashOf(const Q& iKey) {
         if constexpr (std::is_same<Hash, Identity>::value)
-            return XELZorPointerHash(const_cast<void*>(static_cast<const void*>(std::addressof(iKey))));
+            return XELZorBuiltin::PointerHash(const_cast<void*>(static_cast<const void*>(std::addressof(iKey))));
         else
             return Fold(Hash()(iKey));
     }

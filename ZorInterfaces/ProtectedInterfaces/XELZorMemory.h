@@ -167,10 +167,20 @@ public:
     std::uint64_t _ElemSize;
 };
 
+/** The library's built-in policy functions. Each is an export, so that its address is the
+ * same in every module (every DLL) that takes it: a container recognises the built-in pointer
+ * and storage policies, wherever they were made, by these addresses, and stores, reads and
+ * releases in place instead of calling them. Their bodies are the inline functions of
+ * XELZorBuiltin, which code that calls them directly may use instead. Exports since 1.3 (inline
+ * before; a caller built with older headers keeps its own copies, which work as before and are
+ * called).
+ */
+namespace XELZorBuiltin {
+
 /// A block of @p iCount * @p iSize bytes from the global operator new. A product that does not
 /// fit in size_t is an allocation failure (std::bad_alloc), never a short block. Fatal: a zero
 /// count or size; a null block (@ref fatal_messages).
-inline void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize) {
+inline void* MemAlloc(std::size_t iCount, std::size_t iSize) {
     XELZOR_CHECK((0 < iCount) && (0 < iSize));
     if (iCount > std::numeric_limits<std::size_t>::max() / iSize) throw std::bad_alloc();
     const std::size_t bytes = iCount * iSize;
@@ -181,7 +191,7 @@ inline void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize) {
 
 /// Frees the block held at @p iAdr and clears the holder; the count is not used. Fatal: a
 /// null @p iAdr (@ref fatal_messages).
-inline void XELZorMemFree(void** iAdr, std::size_t /*iCount*/) {
+inline void MemFree(void** iAdr, std::size_t /*iCount*/) {
     XELZOR_CHECK(iAdr);
     ::operator delete(*iAdr);
     *iAdr = nullptr;
@@ -189,20 +199,34 @@ inline void XELZorMemFree(void** iAdr, std::size_t /*iCount*/) {
 
 /// Writes the pointer @p iPtr into the pointer-sized slot at @p iAdr. Fatal: a null @p iAdr
 /// (@ref fatal_messages).
-inline void XELZorMemStore(void* iAdr, void* iPtr) {
+inline void MemStore(void* iAdr, void* iPtr) {
     XELZOR_CHECK(iAdr);
     *static_cast<void**>(iAdr) = iPtr;
 }
 
-/// The release entry that releases nothing.
-inline void XELZorMemNothing(void* /*iAdr*/) {}
+/// Releases nothing.
+inline void MemNothing(void* /*iAdr*/) {}
 
 /// The pointer held in the slot at @p iAdr; null for a null address.
-inline void* XELZorMemGet(void* iAdr) { return iAdr ? *static_cast<void**>(iAdr) : nullptr; }
+inline void* MemGet(void* iAdr) { return iAdr ? *static_cast<void**>(iAdr) : nullptr; }
 
-/// The address an element value stands for. Pointer elements are their own address, so the
-/// value is returned unchanged (null stays null). No container calls this entry.
-inline void* XELZorMemAddress(void* iVal) { return iVal; }
+/// The value unchanged: pointer elements are their own address.
+inline void* MemAddress(void* iVal) { return iVal; }
+
+}  // namespace XELZorBuiltin
+
+/// A block of @p iCount * @p iSize bytes from the global operator new (XELZorBuiltin::MemAlloc).
+ZORINTERFACES_API void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize);
+/// Frees the block held at @p iAdr and clears the holder (XELZorBuiltin::MemFree).
+ZORINTERFACES_API void XELZorMemFree(void** iAdr, std::size_t iCount);
+/// Writes the pointer @p iPtr into the pointer-sized slot at @p iAdr (XELZorBuiltin::MemStore).
+ZORINTERFACES_API void XELZorMemStore(void* iAdr, void* iPtr);
+/// The release entry that releases nothing.
+ZORINTERFACES_API void XELZorMemNothing(void* iAdr);
+/// The pointer held in the slot at @p iAdr; null for a null address (XELZorBuiltin::MemGet).
+ZORINTERFACES_API void* XELZorMemGet(void* iAdr);
+/// The address an element value stands for: the value unchanged. No container calls this entry.
+ZORINTERFACES_API void* XELZorMemAddress(void* iVal);
 
 /// The pointer policy: elements are the caller's pointers, held in place; nothing is
 /// allocated or released (no _Alloc, no _Free). The default of the list and hash containers.

@@ -115,16 +115,18 @@ private:
     }
 };
 
+namespace XELZorBuiltin {
+
 /// The map's default hash: the key word of @p pair shifted right by three bits, low 32 bits
 /// kept. Fatal: a null @p pair (@ref fatal_messages).
-inline unsigned int XELZorPairHash(void* pair) {
+inline unsigned int PairHash(void* pair) {
     XELZOR_CHECK(pair);
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(*static_cast<void**>(pair)) >> 3);
 }
 
 /// The map's default equality: equal key words (as pointers). Fatal: a null pair
 /// (@ref fatal_messages).
-inline bool XELZorPairKeyEqual(void* pair1, void* pair2) {
+inline bool PairKeyEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
     return static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
@@ -133,10 +135,20 @@ inline bool XELZorPairKeyEqual(void* pair1, void* pair2) {
 /// Fatal: a null pair (@ref fatal_messages). The value words are compared first:
 /// the multimap compares a probe only with stored pairs of the same key hash, which nearly
 /// always share the key, so the value words are the ones that tell them apart.
-inline bool XELZorPairEqual(void* pair1, void* pair2) {
+inline bool PairEqual(void* pair1, void* pair2) {
     XELZOR_CHECK(pair1 && pair2);
     return static_cast<void**>(pair1)[1] == static_cast<void**>(pair2)[1] &&
            static_cast<void**>(pair1)[0] == static_cast<void**>(pair2)[0];
 }
+
+}  // namespace XELZorBuiltin
+
+/// The map's default hash (XELZorBuiltin::PairHash); an export since 1.3, recognised by its
+/// address in every module.
+ZORINTERFACES_API unsigned int XELZorPairHash(void* pair);
+/// The map's default equality (XELZorBuiltin::PairKeyEqual); an export since 1.3.
+ZORINTERFACES_API bool XELZorPairKeyEqual(void* pair1, void* pair2);
+/// The multimap's default equality (XELZorBuiltin::PairEqual); an export since 1.3.
+ZORINTERFACES_API bool XELZorPairEqual(void* pair1, void* pair2);
 
 #endif

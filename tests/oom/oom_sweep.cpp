@@ -854,7 +854,7 @@ TEST(OomDeathTest, NullFromTheAllocationFunction) {
         {
             gNullFailure = true;
             Arm(1);
-            XELZorMemAlloc(2, 8);
+            XELZorBuiltin::MemAlloc(2, 8);  // the inline body, built here with -fcheck-new
         },
         "AssertionFailed:ptr", "ZorInterfaces/ProtectedInterfaces/XELZorMemory.h");
 }

@@ -22,12 +22,6 @@ namespace {
 
 const char* const kPolicySource = "ZorInterfaces/ZorInterfaces.m/src/XELZorCollec.cpp";
 
-#if defined(ZORINTERFACES_STATIC)
-const bool kStatic = true;
-#else
-const bool kStatic = false;
-#endif
-
 // An element that needs its alignment: stored by copy construction, read through a member
 // access (which the undefined-behaviour sanitizer checks for alignment).
 template <std::size_t kAlign>
@@ -80,13 +74,13 @@ XELZorAllocator Carving() {
     return XELZorCarvingAllocator(StoreCopy<T>, ReleaseCopy<T>, sizeof(T), alignof(T));
 }
 
-// Every way a policy's blocks may be placed: the library's own functions are carved only where
-// the caller's copy of them is the library's (the static library); a policy of the carving
-// entries is carved from both, up to an alignment of 16, and gets blocks of its own above.
+// Every way a policy's blocks may be placed: the library's own functions (exports, the same
+// address in every module) are carved from both builds; so is a policy of the carving entries,
+// up to an alignment of 16, and it gets blocks of its own above.
 template <class T>
 void ForEachCase(void (*iRun)(const Case&)) {
     const Case cases[] = {
-        {"library functions", LibraryFunctions<T>(), 16, kStatic},
+        {"library functions", LibraryFunctions<T>(), 16, true},
         {"carving entries", Carving<T>(), alignof(T), alignof(T) <= 16},
         {"derived carving policy", DerivedPolicy<T>(), alignof(T), alignof(T) <= 16},
     };

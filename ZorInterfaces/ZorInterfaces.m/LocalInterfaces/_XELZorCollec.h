@@ -18,6 +18,7 @@
 #include "XELZorCollec.h"
 #include "XELZorIterator.h"
 #include "XELZorMemory.h"
+#include "_XELZorBuiltin.h"
 #include "_XELZorChecked.h"
 
 class _XELZorCollec : public XELZorCollec {
@@ -96,7 +97,7 @@ protected:
     // The policy's Store and Release of an element; the library's own pointer store and empty
     // release (calls that are not the caller's to see) done in place.
     void _StoreElement(void* iAdr, void* iValue) {
-        if (!_allocator._inner && _allocator._Store == XELZorMemStore)
+        if (!_allocator._inner && _XELZorIsMemStore(_allocator._Store))
             *static_cast<void**>(iAdr) = iValue;
         else
             _allocator.Store(iAdr, iValue);
@@ -105,7 +106,7 @@ protected:
         if (_ReleaseCalls()) _allocator.Release(iAdr);
     }
     // Whether a release calls into the policy (anything but the library's empty release).
-    bool _ReleaseCalls() const { return _allocator._inner || _allocator._Release != XELZorMemNothing; }
+    bool _ReleaseCalls() const { return _allocator._inner || !_XELZorIsMemNothing(_allocator._Release); }
 
     // The five operations a body kind installs (its own, converted to the base's types), and
     // the ones it reads back.

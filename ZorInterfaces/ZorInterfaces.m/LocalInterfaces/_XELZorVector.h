@@ -188,14 +188,14 @@ private:
     // for the library's own pointer read), or the slot's address without a _Get.
     void* _Get(void* iAt) const {
         const XELZorAllocator::GetFunc get = _Policy()._Get;
-        if (get == XELZorMemGet) return *static_cast<void**>(iAt);
+        if (_XELZorIsMemGet(get)) return *static_cast<void**>(iAt);
         return get ? get(iAt) : iAt;
     }
     // Copies what _Get gives for the slots from iFrom, at most iCount and not past iTo, into
     // oValues; returns how many.
     std::uint64_t _ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const;
 
-    bool _PointerSlots() const { return _Policy()._Get == XELZorMemGet && _elemSize == sizeof(void*); }
+    bool _PointerSlots() const { return _XELZorIsMemGet(_Policy()._Get) && _elemSize == sizeof(void*); }
 
     // Whether a store or a release of the policy calls the caller's functions (see _callsPolicy).
     bool _CallsPolicy() const { return _callsPolicy; }

@@ -5,7 +5,9 @@
 #include <limits>
 #include <new>
 
+#include "XELZorHash.h"
 #include "XELZorMemory.h"
+#include "XELZorUtility.h"
 #include "_XELZorCollec.h"
 
 // Layouts that callers compile in: the handle base every handle starts with (each handle's
@@ -106,3 +108,17 @@ std::uint64_t _XELZorCarvingAlign(const XELZorAllocator& iStorage) {
         if (iStorage._Alloc == kCarving[k]._alloc && iStorage._Free == kCarving[k]._free) return std::uint64_t(16) << k;
     return 0;
 }
+
+// The built-in policy and compare functions: one address each in every module (see
+// XELZorMemory.h), with the bodies of their inline forms.
+void* XELZorMemAlloc(std::size_t iCount, std::size_t iSize) { return XELZorBuiltin::MemAlloc(iCount, iSize); }
+void XELZorMemFree(void** iAdr, std::size_t iCount) { XELZorBuiltin::MemFree(iAdr, iCount); }
+void XELZorMemStore(void* iAdr, void* iPtr) { XELZorBuiltin::MemStore(iAdr, iPtr); }
+void XELZorMemNothing(void* iAdr) { XELZorBuiltin::MemNothing(iAdr); }
+void* XELZorMemGet(void* iAdr) { return XELZorBuiltin::MemGet(iAdr); }
+void* XELZorMemAddress(void* iVal) { return XELZorBuiltin::MemAddress(iVal); }
+unsigned int XELZorPointerHash(void* iPtr) { return XELZorBuiltin::PointerHash(iPtr); }
+bool XELZorPointerEqual(void* iPtr1, void* iPtr2) { return XELZorBuiltin::PointerEqual(iPtr1, iPtr2); }
+unsigned int XELZorPairHash(void* pair) { return XELZorBuiltin::PairHash(pair); }
+bool XELZorPairKeyEqual(void* pair1, void* pair2) { return XELZorBuiltin::PairKeyEqual(pair1, pair2); }
+bool XELZorPairEqual(void* pair1, void* pair2) { return XELZorBuiltin::PairEqual(pair1, pair2); }

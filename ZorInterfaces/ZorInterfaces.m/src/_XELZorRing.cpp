@@ -29,7 +29,7 @@ std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
     const std::uint64_t size = storage._ElemSize;
     const std::uint64_t align = _XELZorCarvingAlign(storage);
     const bool asked = align != 0 && align <= kAlign && size <= (std::uint64_t(1) << 32);
-    const bool library = storage._Alloc == XELZorMemAlloc && storage._Free == XELZorMemFree && size <= 256;
+    const bool library = _XELZorIsMemAlloc(storage._Alloc) && _XELZorIsMemFree(storage._Free) && size <= 256;
     if (size == 0 || !(asked || library)) return 0;
     return (size + kAlign - 1) / kAlign * kAlign;
 }

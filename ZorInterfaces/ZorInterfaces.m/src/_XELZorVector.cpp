@@ -21,7 +21,7 @@ void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount) {
 // Whether a store or a release through iPolicy calls anything but the library's pointer store
 // and empty release.
 bool CallsPolicy(const XELZorAllocator& iPolicy) {
-    return iPolicy._inner || iPolicy._Store != XELZorMemStore || iPolicy._Release != XELZorMemNothing;
+    return iPolicy._inner || !_XELZorIsMemStore(iPolicy._Store) || !_XELZorIsMemNothing(iPolicy._Release);
 }
 
 // Whether a block obtained through one policy may be freed and stepped through by the other.
@@ -230,7 +230,7 @@ std::uint64_t _XELZorVector::_ReadSlots(void* iFrom, void* iTo, std::uint64_t iC
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(iTo);
     if (from >= to) return 0;
     // Slots of one pointer read by the library's own _Get are the values themselves: one copy.
-    if (_Policy()._Get == XELZorMemGet && _elemSize == sizeof(void*)) {
+    if (_XELZorIsMemGet(_Policy()._Get) && _elemSize == sizeof(void*)) {
         const std::uint64_t count = std::min<std::uint64_t>(iCount, (to - from) / sizeof(void*));
         std::memcpy(oValues, iFrom, static_cast<std::size_t>(count * sizeof(void*)));
         return count;

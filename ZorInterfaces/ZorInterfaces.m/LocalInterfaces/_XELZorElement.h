@@ -1,0 +1,89 @@
+// _XELZorElement: a body's copy of the descriptor it was made from, and the element operations
+// the bodies call through it.
+//
+// The copy holds every field of the descriptor (those beyond the caller's _size zero) and its
+// own copy of the name, so that the caller's struct and string may go once the handle is made.
+// The operations are where the descriptor's flags take effect: a trivial copy or relocation is
+// a memory copy, a trivial destruction nothing, a byte key a memory compare. A body keeps one
+// of these by value when it was made from a descriptor, and none (null) otherwise: the bodies
+// ask _Described() once and take their fast paths from the flags.
+#ifndef _XELZORELEMENT_H
+#define _XELZORELEMENT_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "XELZor.h"
+#include "XELZorDescriptor.h"
+
+class _XELZorElement {
+public:
+    // A copy of iDescriptor, checked (fatal on a descriptor that breaks its rules); iMultimap
+    // says whether NeverRefuses is allowed. May throw std::bad_alloc (the name's copy).
+    _XELZorElement(const XELZorDescriptor& iDescriptor, bool iMultimap);
+    _XELZorElement(const _XELZorElement& iOther);
+    _XELZorElement& operator=(const _XELZorElement&) = delete;
+    ~_XELZorElement();
+
+    // The copy, with the library's name; what Descriptor() answers.
+    const XELZorDescriptor& _Descriptor() const { return _d; }
+    bool _Has(XELZorDescriptor::Flag iFlag) const { return (_d._flags & iFlag) != 0; }
+    std::uint64_t _Size() const { return _d._elemSize; }
+    std::uint64_t _Align() const { return _d._elemAlign; }
+    // The key's bytes (the element's when the descriptor gives 0).
+    std::uint64_t _KeySize() const { return _keySize; }
+
+    // A new element at iWhere from the caller's source word: _Make, or a copy of the element
+    // at iSource without one.
+    void _Make(void* iWhere, void* iSource) const {
+        if (_d._Make)
+            _d._Make(iWhere, iSource);
+        else
+            _Copy(iWhere, iSource);
+    }
+    // A copy at iWhere of the element at iElem: its bytes, or _Copy; fatal without either.
+    void _Copy(void* iWhere, const void* iElem) const {
+        if (_Has(XELZorDescriptor::TriviallyCopyable))
+            std::memcpy(iWhere, iElem, _d._elemSize);
+        else
+            _CopyByFunction(iWhere, iElem);
+    }
+    // The element at iElem moved to iWhere and ended at iElem: its bytes, _Relocate, or a
+    // copy then a destruction (which may throw, leaving iElem as it was).
+    void _Relocate(void* iWhere, void* iElem) const {
+        if (_Has(XELZorDescriptor::TriviallyRelocatable))
+            std::memcpy(iWhere, iElem, _d._elemSize);
+        else
+            _RelocateByFunction(iWhere, iElem);
+    }
+    // Whether a destruction calls the caller.
+    bool _DestroyCalls() const { return _d._Destroy && !_Has(XELZorDescriptor::TriviallyDestructible); }
+    void _Destroy(void* iElem) const {
+        if (_DestroyCalls()) _d._Destroy(iElem);
+    }
+    // The descriptor's hash of the key at iKey; fatal without a _Hash.
+    std::uint32_t _Hash(const void* iKey) const;
+    // Whether the key of the stored element at iStored equals the key at iKey: its bytes for
+    // a byte key (one compare for a word), else _Equal.
+    bool _Equal(const void* iStored, const void* iKey) const {
+        if (_Has(XELZorDescriptor::ByteKey)) {
+            if (_keySize == 8) {
+                std::uint64_t a, b;
+                std::memcpy(&a, iStored, 8);
+                std::memcpy(&b, iKey, 8);
+                return a == b;
+            }
+            return std::memcmp(iStored, iKey, _keySize) == 0;
+        }
+        return _d._Equal(iStored, iKey);
+    }
+
+private:
+    void _CopyByFunction(void* iWhere, const void* iElem) const;
+    void _RelocateByFunction(void* iWhere, void* iElem) const;
+
+    XELZorDescriptor _d;
+    std::uint64_t _keySize;
+};
+
+#endif
