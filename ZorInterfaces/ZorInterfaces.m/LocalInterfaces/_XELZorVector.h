@@ -85,15 +85,21 @@ public:
     // by copy. Answers the new slot, or null when the push must take the slow way (full, no
     // storage, or a body whose push calls something).
     void* _PushInPlace(void* iSource) {
-        void* const at = _last;
+        char* const at = static_cast<char*>(_last);
         if (XELZOR_UNLIKELY(at == _end)) return nullptr;
-        switch (_pushKind) {
-            case kPushWord: *static_cast<void**>(at) = iSource; break;
-            case kPushBytes4: std::memcpy(at, iSource, 4); break;
-            case kPushBytes8: std::memcpy(at, iSource, 8); break;
-            default: return nullptr;
+        // Each kind's slots are as large as what it copies: the step is a constant.
+        if (_pushKind == kPushBytes4) {
+            std::memcpy(at, iSource, 4);
+            _last = at + 4;
+        } else if (_pushKind == kPushWord) {
+            std::memcpy(at, &iSource, 8);
+            _last = at + 8;
+        } else if (_pushKind == kPushBytes8) {
+            std::memcpy(at, iSource, 8);
+            _last = at + 8;
+        } else {
+            return nullptr;
         }
-        _last = _ElementAt(at, 1);
         return at;
     }
     // A descriptor body's push: the element made from iSource at the append position, after
@@ -284,7 +290,8 @@ private:
 
     // The descriptor's element (null for a body made from a policy), and what it allows.
     std::unique_ptr<_XELZorElement> _element;
-    // How _PushInPlace pushes (kPushSlow: it does not).
+    // How _PushInPlace pushes (kPushSlow: it does not): a pointer word, or the bytes of an
+    // element that fills its slot of 4 or 8 bytes.
     enum : std::uint8_t { kPushSlow, kPushWord, kPushBytes4, kPushBytes8 };
     std::uint8_t _pushKind = kPushSlow;
     // The policy's _Get is the library's pointer read; its store the library's pointer store

@@ -129,8 +129,8 @@ void _XELZorVector::_Recognise() {
         const XELZorDescriptor& d = _element->_Descriptor();
         _makesBytes = !d._Make && _element->_Has(XELZorDescriptor::TriviallyCopyable);
         _relocatesSafely = _element->_Has(XELZorDescriptor::TriviallyRelocatable) || d._Relocate;
-        if (_makesBytes && _element->_Size() == 4) _pushKind = kPushBytes4;
-        if (_makesBytes && _element->_Size() == 8) _pushKind = kPushBytes8;
+        if (_makesBytes && _element->_Size() == 4 && _elemSize == 4) _pushKind = kPushBytes4;
+        if (_makesBytes && _element->_Size() == 8 && _elemSize == 8) _pushKind = kPushBytes8;
     } else if (_WritesWords()) {
         _pushKind = kPushWord;
     }
