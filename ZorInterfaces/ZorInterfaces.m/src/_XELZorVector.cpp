@@ -81,10 +81,13 @@ private:
 };
 
 // Whether a block obtained through one policy may be freed and stepped through by the other.
+// The library's allocation entries are the same by either address a module holds.
 bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
     const XELZorAllocator& a = iA.Innermost();
     const XELZorAllocator& b = iB.Innermost();
-    return a._Alloc == b._Alloc && a._Free == b._Free && a._ElemSize == b._ElemSize;
+    const bool sameAlloc = a._Alloc == b._Alloc || (_XELZorIsMemAlloc(a._Alloc) && _XELZorIsMemAlloc(b._Alloc));
+    const bool sameFree = a._Free == b._Free || (_XELZorIsMemFree(a._Free) && _XELZorIsMemFree(b._Free));
+    return sameAlloc && sameFree && a._ElemSize == b._ElemSize;
 }
 
 }  // namespace
