@@ -87,12 +87,15 @@ public:
     // storage, or a body whose push calls something).
     void* _PushInPlace(void* iSource) {
         char* const at = static_cast<char*>(_last);
-        if (XELZOR_UNLIKELY(at == _end)) return nullptr;
-        // Each kind's slots are as large as what it copies: the step is a constant.
-        if (_pushKind == kPushBytes4) {
+        // One compare finds both a 4-byte push and room for it.
+        if (reinterpret_cast<std::uintptr_t>(at) < _bytes4End) {
             std::memcpy(at, iSource, 4);
             _last = at + 4;
-        } else if (_pushKind == kPushWord) {
+            return at;
+        }
+        if (XELZOR_UNLIKELY(at == _end)) return nullptr;
+        // Each kind's slots are as large as what it copies: the step is a constant.
+        if (_pushKind == kPushWord) {
             std::memcpy(at, &iSource, 8);
             _last = at + 8;
         } else if (_pushKind == kPushBytes8) {
@@ -295,6 +298,9 @@ private:
     // element that fills its slot of 4 or 8 bytes.
     enum : std::uint8_t { kPushSlow, kPushWord, kPushBytes4, kPushBytes8 };
     std::uint8_t _pushKind = kPushSlow;
+    // _end's address when pushes copy 4 bytes, else 0 (which no slot is below): kept with _end.
+    std::uintptr_t _bytes4End = 0;
+    void _KeepRoomEnd() { _bytes4End = _pushKind == kPushBytes4 ? reinterpret_cast<std::uintptr_t>(_end) : 0; }
     // The policy's _Get is the library's pointer read; its store the library's pointer store
     // (no _inner); its release the library's empty release or none (no _inner).
     bool _getsWord = false;

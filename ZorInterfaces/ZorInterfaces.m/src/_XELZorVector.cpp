@@ -160,6 +160,7 @@ void _XELZorVector::_Recognise() {
     } else if (_WritesWords()) {
         _pushKind = kPushWord;
     }
+    _KeepRoomEnd();
 }
 
 // Every caller reserves a body that has no storage yet (a body being built); a body with
@@ -176,6 +177,7 @@ void* _XELZorVector::_Reserve(std::uint64_t iCount) {
     _first = block;
     _last = block;
     _end = _ElementAt(block, iCount);
+    _KeepRoomEnd();
     return _first;
 }
 
@@ -245,6 +247,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
+        _KeepRoomEnd();
     }
     _last = _first;
     _AppendFrom(iVector);
@@ -297,6 +300,7 @@ void _XELZorVector::_Dispose() {
     _first = nullptr;
     _last = nullptr;
     _end = nullptr;
+    _KeepRoomEnd();
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
@@ -522,6 +526,7 @@ void _XELZorVector::_MoveTo(void* iBlock, std::uint64_t iCapacity, std::uint64_t
     _first = iBlock;
     _last = _ElementAt(iBlock, size + iMade);
     _end = _ElementAt(iBlock, iCapacity);
+    _KeepRoomEnd();
 }
 
 void _XELZorVector::_GrowMaking(std::uint64_t iCapacity, std::uint64_t iCount, void* const* iSources) {
@@ -562,6 +567,7 @@ void* _XELZorVector::_PushDescribed(void* iSource) {
         if (!block) throw std::bad_alloc();
         _first = block;
         _end = _ElementAt(block, capacity);
+        _KeepRoomEnd();
         void* const slot = _ElementAt(block, count);
         std::memcpy(slot, bytes, size);
         _last = _ElementAt(slot, 1);
