@@ -319,6 +319,12 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
             return iAt;
         }
     }
+    return _AssignChecked(iAt, iValue);
+}
+
+// Out of line, so that the word stores above need no frame.
+__attribute__((noinline)) void* _XELZorVector::_AssignChecked(void* iAt, void* iValue) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
     // A free slot past the append position holds no element: the store is refused.
     if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
     // The bytes from the position to the append position: 0 there, negative for a position past
