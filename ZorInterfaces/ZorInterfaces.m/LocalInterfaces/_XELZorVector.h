@@ -29,9 +29,9 @@
 // A body made from a descriptor (_element set) holds elements of the descriptor's type in
 // slots of its size rounded up to its alignment, in a block aligned to it and without a spare
 // slot. Its policy gives storage only (no _Get, so `*it` reads the slot's address, no store, no
-// release): blocks from malloc for an element aligned as malloc's blocks are, so that a push
-// that grows an element moved by its bytes can realloc; else the carving policy of the
-// element's alignment. Every element operation goes through the _XELZorElement. Such a body grows itself (Push, Append,
+// release): the carving policy of the element's alignment, whose blocks come from the global
+// operator new (a host's replacement of it sees them, and so does the allocation-failure
+// sweep). Every element operation goes through the _XELZorElement. Such a body grows itself (Push, Append,
 // Reserve, Capacity relocate its elements into a new block), so its iterators end when its storage is replaced.
 //
 // What the policy's functions are is recognised once, when the body is made and when an
@@ -315,10 +315,6 @@ private:
     // trivially copyable); a relocation cannot throw (by bytes or by _Relocate).
     bool _makesBytes = false;
     bool _relocatesSafely = false;
-    // A push that grows may realloc the block: an element made and moved by its bytes, of at
-    // most kReallocMaxElement bytes, in storage from malloc.
-    bool _reallocates = false;
-    static constexpr std::size_t kReallocMaxElement = 64;
 
     // The descriptor body's store through an iterator or a write: at an element, replaced by
     // one made from iSource; at the append position with room, one made there; refused at a
