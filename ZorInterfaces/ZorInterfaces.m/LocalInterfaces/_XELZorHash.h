@@ -146,10 +146,10 @@ public:
     // How the body hashes and compares: by the caller's compare, in place for the built-in
     // ones (the set's pointers, the map's pair keys, the multimap's pairs), or by a descriptor
     // (a word key, another byte key, or its equality).
-    enum _Kind : unsigned char { _kCall, _kPointer, _kPairKey, _kPair, _kWord, _kBytes, _kDescribed };
+    enum _Kind : unsigned char { _kCall, _kPointer, _kPairKey, _kPair, _kWordSlot, _kWord, _kBytes, _kDescribed };
     _Kind _KindOf() const { return _kind; }
     // Whether a kind is a descriptor's, and whether its equality calls the caller.
-    static constexpr bool _Described(int iKind) { return iKind >= _kWord; }
+    static constexpr bool _Described(int iKind) { return iKind >= _kWordSlot; }
     static constexpr bool _EqualCalls(int iKind) { return iKind == _kCall || iKind == _kDescribed; }
 
     // The element node equal to the probe iElem, or null; what Find and the maps' lookups
@@ -158,18 +158,29 @@ public:
     // one body.
     _XELZorHashNode* _FindNode(void* iElem) const {
         if (!iElem) return nullptr;
-        if (__builtin_expect(_kind == _kPointer, 1)) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
-        return _Dispatch([&](auto iKind) {
-            constexpr int kKind = decltype(iKind)::value;
-            return _Match<kKind>(_HashOf<kKind>(iElem), iElem);
-        });
+        if (_kind == _kPointer) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
+        if (_kind == _kPairKey) return _Match<_kPairKey>(_HashOf<_kPairKey>(iElem), iElem);
+        return _FindNodeOther(iElem);
     }
+    // The same for the other kinds, out of line: the built-in ones above call nothing, so
+    // that their lookups keep no frame.
+    _XELZorHashNode* _FindNodeOther(const void* iElem) const;
     // The node whose recorded hash is iHash and whose element equals the probe iKey, oldest
     // first, or null: no hash call.
     _XELZorHashNode* _FindHashed(std::uint32_t iHash, const void* iKey) const {
-        if (__builtin_expect(_kind == _kWord, 1)) return _Match<_kWord>(iHash, iKey);
         return _Dispatch([&](auto iKind) { return _Match<decltype(iKind)::value>(iHash, iKey); });
     }
+    // What LookupHashed answers: _Answer of the node _FindHashed finds, or null; a word key in
+    // the slot, the typed layer's most common element, in a straight line.
+    void* _LookupHashed(std::uint32_t iHash, const void* iKey) const {
+        if (__builtin_expect(_kind == _kWordSlot, 1)) {
+            const _XELZorHashNode* const node = _Match<_kWordSlot>(iHash, iKey);
+            return node ? _SlotOf(node) : nullptr;
+        }
+        return _LookupHashedOther(iHash, iKey);
+    }
+    // The same for the other kinds, out of line so that the word's path keeps no frame.
+    void* _LookupHashedOther(std::uint32_t iHash, const void* iKey) const;
     // What `*it` reads at a node: the element's address in a descriptor's body, else the slot.
     void* _Answer(const _XELZorHashNode* iNode) const { return _Element() ? _ElementAt(iNode) : iNode->_Value(); }
     // What Find's iterator reads at the element equal to iElem, or null.
@@ -240,6 +251,7 @@ private:
             case _kPointer: return iDo(std::integral_constant<int, _kPointer>());
             case _kPairKey: return iDo(std::integral_constant<int, _kPairKey>());
             case _kPair: return iDo(std::integral_constant<int, _kPair>());
+            case _kWordSlot: return iDo(std::integral_constant<int, _kWordSlot>());
             case _kWord: return iDo(std::integral_constant<int, _kWord>());
             case _kBytes: return iDo(std::integral_constant<int, _kBytes>());
             case _kDescribed: return iDo(std::integral_constant<int, _kDescribed>());
@@ -268,9 +280,9 @@ private:
             void* const* const probe = static_cast<void* const*>(iProbe);
             return stored[0] == probe[0] && (kKind == _kPairKey || stored[1] == probe[1]);
         }
-        if (kKind == _kWord) {
+        if (kKind == _kWord || kKind == _kWordSlot) {
             std::uint64_t stored, probe;
-            std::memcpy(&stored, _ElementAt(iNode), 8);
+            std::memcpy(&stored, kKind == _kWordSlot ? _SlotOf(iNode) : _ElementAt(iNode), 8);
             std::memcpy(&probe, iProbe, 8);
             return stored == probe;
         }
@@ -303,10 +315,10 @@ private:
     // changing (Insert), so that a change from the equality is stopped where it begins and the
     // count need not be compared.
     template <int kKind, bool kMarked = false>
-    _XELZorHashNode* _Match(std::uint32_t iHash, const void* iElem) const {
+    __attribute__((always_inline)) _XELZorHashNode* _Match(std::uint32_t iHash, const void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
         if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
-        const std::uint32_t seen = _Changes();
+        const std::uint32_t seen = _EqualCalls(kKind) ? _Changes() : 0;
         _XELZorHashNode* const first = _XELZorHashTable::_First(head);
         if (__builtin_expect(first->_hash == iHash, 1)) {  // most hits: the first node, in a straight line
             const bool equal = _Equals<kKind>(first, iElem);

@@ -67,9 +67,12 @@ inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt
 // element's address.
 inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
     void* probe[2] = {iKey, nullptr};
-    const _XELZorHashNode* const node = _XELZorPairProbes(iBody) ? iBody->_FindNode(probe) : nullptr;
-    if (!node) return nullptr;
-    return iBody->_Element() ? iBody->_ElementAt(node) : static_cast<void**>(node->_Value())[1];
+    if (__builtin_expect(iBody->_Element() != nullptr, 0)) {
+        const _XELZorHashNode* const node = _XELZorPairProbes(iBody) ? iBody->_FindNode(probe) : nullptr;
+        return node ? iBody->_ElementAt(node) : nullptr;
+    }
+    const _XELZorHashNode* const node = iBody->_FindNode(probe);
+    return node ? static_cast<void**>(node->_Value())[1] : nullptr;
 }
 
 // The handle side of InsertHashed: nothing through a ReadOnly handle (iReadOnly), else the
@@ -86,10 +89,7 @@ inline void* _XELZorInsertHashed(_XELZorHash* iBody, bool iReadOnly, std::uint32
 // answers the element's address; a 1.x body probes with the pair {iKey, null} and answers its
 // value word (iValueWord, the map, as Lookup(key)) or its address (the multimap, as Lookup).
 inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
-    if (iBody->_Element()) {
-        const _XELZorHashNode* const node = iBody->_FindHashed(iHash, iKey);
-        return node ? iBody->_ElementAt(node) : nullptr;
-    }
+    if (iBody->_Element()) return iBody->_LookupHashed(iHash, iKey);
     void* probe[2] = {const_cast<void*>(iKey), nullptr};
     const _XELZorHashNode* const node = iBody->_FindHashed(iHash, probe);
     if (!node) return nullptr;

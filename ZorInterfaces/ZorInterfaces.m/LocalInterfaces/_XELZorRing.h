@@ -80,6 +80,10 @@ public:
     void* _ElementAt(const _XELZorListNode* iNode) const {
         return _inSlot ? const_cast<void*>(static_cast<const void*>(&iNode->_value)) : iNode->_value;
     }
+    // The slot's address of a node, where an InSlot element lies.
+    static void* _SlotOf(const _XELZorListNode* iNode) {
+        return const_cast<void*>(static_cast<const void*>(&iNode->_value));
+    }
     // The node whose element lies at iElem, for a descriptor's ring.
     _XELZorListNode* _NodeOfElement(const void* iElem) const {
         const char* const at = static_cast<const char*>(iElem);
@@ -169,6 +173,7 @@ public:
 
 private:
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+        if (!iNode) return MakeEmptyIterator();
         return _MakeIteratorOf(
             iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
             _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
@@ -254,6 +259,7 @@ private:
     void _TakeElement(const _XELZorElement& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
+    void _InstallOperations();
 
     // Node storage: the one place element nodes are had and given back. An element node's
     // allocation (iBytes: _outOfLineBytes or _inPlaceBytes) holds the node's fields

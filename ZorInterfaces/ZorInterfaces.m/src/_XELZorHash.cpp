@@ -87,7 +87,8 @@ _XELZorHash::_Kind _XELZorHash::_KindOf(const XELZorHashCompare& iCompare) {
 
 _XELZorHash::_Kind _XELZorHash::_KindOf(const _XELZorElement& iElement) {
     if (!iElement._Has(XELZorDescriptor::ByteKey)) return _kDescribed;
-    return iElement._KeySize() == 8 ? _kWord : _kBytes;
+    if (iElement._KeySize() != 8) return _kBytes;
+    return iElement._Has(XELZorDescriptor::InSlot) ? _kWordSlot : _kWord;
 }
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
@@ -154,7 +155,7 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
+    if (!_Element()) _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
     std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
     const bool tails = _Element() && _Element()->_Has(XELZorDescriptor::NeverRefuses);
     Node** const tail = tails ? _XELZorHashTable::_NewTails(iCount) : nullptr;
@@ -201,6 +202,19 @@ XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) con
         return _MatchFrom<decltype(iKind)::value>(_ChainNext(from), from->_hash, iElem, _Changes());
     });
     return node ? _ConstIterator(node) : XELZorIterator();
+}
+
+__attribute__((noinline)) _XELZorHashNode* _XELZorHash::_FindNodeOther(const void* iElem) const {
+    if (_kind == _kCall) return _Match<_kCall>(_HashOf<_kCall>(iElem), iElem);
+    return _Dispatch([&](auto iKind) {
+        constexpr int kKind = decltype(iKind)::value;
+        return _Match<kKind>(_HashOf<kKind>(iElem), iElem);
+    });
+}
+
+__attribute__((noinline)) void* _XELZorHash::_LookupHashedOther(std::uint32_t iHash, const void* iKey) const {
+    const Node* const node = _FindHashed(iHash, iKey);
+    return node ? _Answer(node) : nullptr;
 }
 
 _XELZorHashNode* _XELZorHash::_FindNextHashed(const void* iElem, const void* iKey) const {
