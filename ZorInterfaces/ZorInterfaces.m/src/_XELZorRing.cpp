@@ -86,11 +86,11 @@ void _XELZorRing::_Init() {
 
 // A descriptor's ring reads the slots' addresses with InSlot and writes nothing.
 void _XELZorRing::_InstallOperations() {
-    _SetOperations(static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-                   _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal)
-                           : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
-                   _elem ? nullptr : static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
-                   static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
+    _SetOperations(
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
+        _elem ? nullptr : static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
 }
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
