@@ -41,6 +41,7 @@
 #include <utility>
 
 #include "XELZorHash.h"
+#include "XELZorUtility.h"
 #include "_XELZorRing.h"
 
 // An element node: the ring node, then what the hash body keeps per element. The recorded
@@ -165,6 +166,38 @@ public:
     // The same for the other kinds, out of line: the built-in ones above call nothing, so
     // that their lookups keep no frame.
     _XELZorHashNode* _FindNodeOther(const void* iElem) const;
+    // A lookup answered by iAnswer(body, node or null, described), a callable without state
+    // (described: std::true_type in a descriptor's body): the built-in compares, which call
+    // nothing, answer in line; every other kind out of line, in a function of its own that the
+    // caller jumps to, so that the in-line path keeps no frame. iProbe is the probe word (a
+    // set's element, or a descriptor's key address) or, for the maps, the pair {key, value}
+    // by value (a descriptor's body finds nothing for it when its key is longer than a pair).
+    template <class Probe, class Answer>
+    __attribute__((always_inline)) auto _FindThen(Probe iProbe, Answer iAnswer) const {
+        const void* const probe = _ProbeAt(iProbe);
+        if (probe && _kind == _kPointer)
+            return iAnswer(this, _Match<_kPointer>(_HashOf<_kPointer>(probe), probe), std::false_type());
+        if (probe && _kind == _kPairKey)
+            return iAnswer(this, _Match<_kPairKey>(_HashOf<_kPairKey>(probe), probe), std::false_type());
+        if (probe && _kind == _kPair)
+            return iAnswer(this, _Match<_kPair>(_HashOf<_kPair>(probe), probe), std::false_type());
+        return _FindThenOther(iProbe, iAnswer);
+    }
+    template <class Probe, class Answer>
+    __attribute__((noinline)) auto _FindThenOther(Probe iProbe, Answer iAnswer) const {
+        const void* const probe = _ProbeAt(iProbe);
+        if (_kind == _kCall) {
+            if (!probe) return iAnswer(this, nullptr, std::false_type());
+            return iAnswer(this, _Match<_kCall>(_HashOf<_kCall>(probe), probe), std::false_type());
+        }
+        if (!_Element()) return iAnswer(this, probe ? _FindNodeOther(probe) : nullptr, std::false_type());
+        return iAnswer(this, probe && _ProbeFits(iProbe) ? _FindNodeOther(probe) : nullptr, std::true_type());
+    }
+    static const void* _ProbeAt(const void* iProbe) { return iProbe; }
+    static const void* _ProbeAt(const XELZorPair& iProbe) { return &iProbe; }
+    bool _ProbeFits(const void*) const { return true; }
+    bool _ProbeFits(const XELZorPair&) const { return _Element()->_KeySize() <= sizeof(XELZorPair); }
+
     // The node whose recorded hash is iHash and whose element equals the probe iKey, oldest
     // first, or null: no hash call.
     _XELZorHashNode* _FindHashed(std::uint32_t iHash, const void* iKey) const {
@@ -185,13 +218,10 @@ public:
     void* _Answer(const _XELZorHashNode* iNode) const { return _Element() ? _ElementAt(iNode) : iNode->_Value(); }
     // What Find's iterator reads at the element equal to iElem, or null.
     void* _Lookup(void* iElem) const {
-        if (!iElem) return nullptr;
-        if (__builtin_expect(_kind == _kPointer, 1)) {
-            const _XELZorHashNode* const node = _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
-            return node ? node->_Value() : nullptr;
-        }
-        const _XELZorHashNode* const node = _FindNode(iElem);
-        return node ? _Answer(node) : nullptr;
+        return _FindThen(iElem, [](const _XELZorHash* iBody, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
+            if (!iNode) return nullptr;
+            return decltype(iDescribed)::value ? iBody->_ElementAt(iNode) : iNode->_Value();
+        });
     }
     // The batched lookups, iCount > 0 of them. The set's: oFound[k] = _Lookup(iElems[k]). The
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe

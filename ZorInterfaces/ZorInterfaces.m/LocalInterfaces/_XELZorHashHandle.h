@@ -66,13 +66,39 @@ inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt
 // or null: what a map's operator[](key) and Lookup(key) read. A descriptor's map answers the
 // element's address.
 inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
-    void* probe[2] = {iKey, nullptr};
-    if (__builtin_expect(iBody->_Element() != nullptr, 0)) {
-        const _XELZorHashNode* const node = _XELZorPairProbes(iBody) ? iBody->_FindNode(probe) : nullptr;
-        return node ? iBody->_ElementAt(node) : nullptr;
-    }
-    const _XELZorHashNode* const node = iBody->_FindNode(probe);
-    return node ? static_cast<void**>(node->_Value())[1] : nullptr;
+    return iBody->_FindThen(XELZorPair{iKey, nullptr},
+                            [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
+                                if (!iNode) return nullptr;
+                                if (decltype(iDescribed)::value) return iOf->_ElementAt(iNode);
+                                return static_cast<void**>(iNode->_Value())[1];
+                            });
+}
+
+// A map's and multimap's Find: a constant iterator at the node found for the pair probe.
+inline XELZorIterator _XELZorFindPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
+    return iBody->_FindThen(XELZorPair{iKey, iValue}, [](const _XELZorHash* iOf, _XELZorHashNode* iNode, auto) {
+        return iOf->_ConstIterator(iNode);
+    });
+}
+
+// FindPair: the words of the pair found for the probe (see _XELZorPairAt), or {null, null}.
+inline XELZorPair _XELZorFindPair(const _XELZorHash* iBody, void* iKey, void* iValue) {
+    return iBody->_FindThen(XELZorPair{iKey, iValue},
+                            [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) {
+                                if (!iNode) return XELZorPair{nullptr, nullptr};
+                                if (decltype(iDescribed)::value) return _XELZorPairAt(iOf, iNode);
+                                return *static_cast<const XELZorPair*>(iNode->_Value());
+                            });
+}
+
+// LookupPair and the multimap's Lookup: the address of the pair (a descriptor's element) found
+// for the probe, or null.
+inline void* _XELZorLookupPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
+    return iBody->_FindThen(XELZorPair{iKey, iValue},
+                            [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
+                                if (!iNode) return nullptr;
+                                return decltype(iDescribed)::value ? iOf->_ElementAt(iNode) : iNode->_Value();
+                            });
 }
 
 // The handle side of InsertHashed: nothing through a ReadOnly handle (iReadOnly), else the

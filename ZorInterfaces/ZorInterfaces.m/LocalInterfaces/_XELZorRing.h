@@ -97,9 +97,10 @@ public:
     XELZorIterator End() { return _Iterator(_head); }
     XELZorIterator End() const { return _ConstIterator(_head); }
 
-    // MakeIterator and MakeConstIterator for a ring, whose step, read and distance operations
-    // are the four below, installed by _Init and never changed; the write is the body's own
-    // (the hash body installs one of its own), read from its field.
+    // MakeIterator and MakeConstIterator for a ring, whose step and distance operations are
+    // the ones below, installed by _Init and never changed; the read and the write are the
+    // body's own (the hash body installs a write of its own; a descriptor's ring none), read
+    // from their fields.
     XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
     XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
 
@@ -172,12 +173,11 @@ public:
 #endif
 
 private:
+    // The read is the body's field: the slot's address in a descriptor's ring with InSlot.
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
-        if (!iNode) return MakeEmptyIterator();
-        return _MakeIteratorOf(
-            iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-            _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
-            _AssignOperation(), static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable && !_elem);
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next), _ValOperation(), _AssignOperation(),
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
 protected:
