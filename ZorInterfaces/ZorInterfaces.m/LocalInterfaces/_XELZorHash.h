@@ -366,8 +366,8 @@ private:
     // node is still there: the equality changed nothing), so that it is not held across the
     // call.
     template <int kKind, bool kMarked = false>
-    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, const void* iElem,
-                                std::uint32_t iSeen) const {
+    __attribute__((always_inline)) _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash,
+                                                               const void* iElem, std::uint32_t iSeen) const {
         for (; iNode; iNode = _ChainNext(iNode)) {
             if (iNode->_hash != iHash) continue;
             const bool equal = _Equals<kKind>(iNode, iElem);

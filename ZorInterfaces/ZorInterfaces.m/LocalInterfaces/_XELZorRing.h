@@ -101,8 +101,10 @@ public:
     // the ones below, installed by _Init and never changed; the read and the write are the
     // body's own (the hash body installs a write of its own; a descriptor's ring none), read
     // from their fields.
-    XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
-    XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
+    __attribute__((always_inline)) XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
+    __attribute__((always_inline)) XELZorIterator _ConstIterator(void* iNode) const {
+        return _RingIterator(iNode, false);
+    }
 
     std::uint32_t Size() const { return _Size; }
 
@@ -174,7 +176,7 @@ public:
 
 private:
     // The read is the body's field: the slot's address in a descriptor's ring with InSlot.
-    XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+    __attribute__((always_inline)) XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
         return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
                                static_cast<XELZorStepOp>(&_XELZorRing::_Next), _ValOperation(), _AssignOperation(),
                                static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
@@ -292,6 +294,8 @@ private:
     // A descriptor's erasure of iNode: out of the ring, then its element ended (a destruction
     // that throws puts it back), then freed.
     void _EraseMade(_XELZorListNode* iNode);
+    // _InsertNode of a descriptor's ring.
+    _XELZorListNode* _InsertMade(void* iNode, void* iSource);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;

@@ -95,7 +95,7 @@ void _XELZorRing::_InstallOperations() {
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
-    if (_elem) return _LinkNew(iNode, _NewMadeNode(iValue, false));
+    if (__builtin_expect(_elem != nullptr, 0)) return _InsertMade(iNode, iValue);
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
     const std::uint64_t lead = inPlace ? 0 : _blockLead;  // a carved block's bytes before the node
@@ -121,6 +121,10 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     return node;
 }
 
+__attribute__((noinline)) Node* _XELZorRing::_InsertMade(void* iNode, void* iSource) {
+    return _LinkNew(iNode, _NewMadeNode(iSource, false));
+}
+
 Node* _XELZorRing::_NewMadeNode(const void* iSource, bool iCopy) {
     Node* const node = _NewElementNode();
     void* const at = _inSlot ? static_cast<void*>(&node->_value) : _NodeBlock(node);
@@ -142,7 +146,7 @@ void _XELZorRing::_DiscardNew(Node* iNode) {
     _FreeElementNode(iNode);
 }
 
-void _XELZorRing::_EraseMade(Node* iNode) {
+__attribute__((noinline)) void _XELZorRing::_EraseMade(Node* iNode) {
     _Unlink(iNode);
     --_Size;
     _CheckedUnlinked(iNode);
@@ -197,7 +201,7 @@ inline void _XELZorRing::_EraseEvery() {
 
 void _XELZorRing::_EraseNode(void* iNode) {
     if (!iNode || iNode == _head) return;
-    if (_elem)
+    if (__builtin_expect(_elem != nullptr, 0))
         _EraseMade(static_cast<Node*>(iNode));
     else if (_Policy()._Get)
         _EraseOne<true>(static_cast<Node*>(iNode));
