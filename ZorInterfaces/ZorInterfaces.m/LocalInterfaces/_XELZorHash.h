@@ -153,18 +153,7 @@ public:
     static constexpr bool _Described(int iKind) { return iKind >= _kWordSlot; }
     static constexpr bool _EqualCalls(int iKind) { return iKind == _kCall || iKind == _kDescribed; }
 
-    // The element node equal to the probe iElem, or null; what Find and the maps' lookups
-    // stand on. The probe is an element (or a pair) of a 1.x body, the address of a key of a
-    // descriptor's. Inline here, as the lookup it stands on, so that every handle's lookup is
-    // one body.
-    _XELZorHashNode* _FindNode(void* iElem) const {
-        if (!iElem) return nullptr;
-        if (_kind == _kPointer) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
-        if (_kind == _kPairKey) return _Match<_kPairKey>(_HashOf<_kPairKey>(iElem), iElem);
-        return _FindNodeOther(iElem);
-    }
-    // The same for the other kinds, out of line: the built-in ones above call nothing, so
-    // that their lookups keep no frame.
+    // The lookup of the kinds that _FindThen leaves out of line.
     _XELZorHashNode* _FindNodeOther(const void* iElem) const;
     // A lookup answered by iAnswer(body, node or null, described), a callable without state
     // (described: std::true_type in a descriptor's body): the built-in compares, which call
@@ -175,23 +164,31 @@ public:
     template <class Probe, class Answer>
     __attribute__((always_inline)) auto _FindThen(Probe iProbe, Answer iAnswer) const {
         const void* const probe = _ProbeAt(iProbe);
-        if (probe && _kind == _kPointer)
+        if (_kind == _kCall) return _FindThenCalled(iProbe, iAnswer);  // the caller's compare, first
+        if constexpr (std::is_same<Probe, XELZorPair>::value) {        // a map's or multimap's probe
+            if (_kind == _kPairKey)
+                return iAnswer(this, _Match<_kPairKey>(_HashOf<_kPairKey>(probe), probe), std::false_type());
+            if (_kind == _kPair) return iAnswer(this, _Match<_kPair>(_HashOf<_kPair>(probe), probe), std::false_type());
+        } else if (probe && _kind == _kPointer) {  // a set's
             return iAnswer(this, _Match<_kPointer>(_HashOf<_kPointer>(probe), probe), std::false_type());
-        if (probe && _kind == _kPairKey)
-            return iAnswer(this, _Match<_kPairKey>(_HashOf<_kPairKey>(probe), probe), std::false_type());
-        if (probe && _kind == _kPair)
-            return iAnswer(this, _Match<_kPair>(_HashOf<_kPair>(probe), probe), std::false_type());
+        }
         return _FindThenOther(iProbe, iAnswer);
+    }
+    template <class Probe, class Answer>
+    __attribute__((noinline)) auto _FindThenCalled(Probe iProbe, Answer iAnswer) const {
+        const void* const probe = _ProbeAt(iProbe);
+        if (!probe) return iAnswer(this, nullptr, std::false_type());
+        return iAnswer(this, _Match<_kCall>(_HashOf<_kCall>(probe), probe), std::false_type());
     }
     template <class Probe, class Answer>
     __attribute__((noinline)) auto _FindThenOther(Probe iProbe, Answer iAnswer) const {
         const void* const probe = _ProbeAt(iProbe);
-        if (_kind == _kCall) {
-            if (!probe) return iAnswer(this, nullptr, std::false_type());
-            return iAnswer(this, _Match<_kCall>(_HashOf<_kCall>(probe), probe), std::false_type());
-        }
         if (!_Element()) return iAnswer(this, probe ? _FindNodeOther(probe) : nullptr, std::false_type());
         return iAnswer(this, probe && _ProbeFits(iProbe) ? _FindNodeOther(probe) : nullptr, std::true_type());
+    }
+    // The element node equal to the probe iElem (a set's), or null.
+    _XELZorHashNode* _FindNode(void* iElem) const {
+        return _FindThen(iElem, [](const _XELZorHash*, _XELZorHashNode* iNode, auto) { return iNode; });
     }
     static const void* _ProbeAt(const void* iProbe) { return iProbe; }
     static const void* _ProbeAt(const XELZorPair& iProbe) { return &iProbe; }
@@ -381,6 +378,7 @@ private:
     // unless NeverRefuses, makes and places the new node.
     template <int kKind>
     _XELZorHashNode* _InsertAs(void* iElem);
+    _XELZorHashNode* _InsertOther(void* iElem);
     template <int kKind>
     _XELZorHashNode* _InsertHashedAs(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted);
     // Places iNode, just linked into the ring, by iHash: at its chain's end, or by a growth

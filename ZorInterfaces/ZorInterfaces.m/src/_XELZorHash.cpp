@@ -274,7 +274,16 @@ __attribute__((always_inline)) inline void _XELZorHash::_Place(_XELZorHashNode* 
     }
 }
 
+// The 1.x kinds without a switch.
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
+    if (_kind == _kPointer) return _InsertAs<_kPointer>(iElem);
+    if (_kind == _kCall) return _InsertAs<_kCall>(iElem);
+    if (_kind == _kPairKey) return _InsertAs<_kPairKey>(iElem);
+    if (_kind == _kPair) return _InsertAs<_kPair>(iElem);
+    return _InsertOther(iElem);
+}
+
+__attribute__((noinline)) _XELZorHashNode* _XELZorHash::_InsertOther(void* iElem) {
     return _Dispatch([&](auto iKind) { return _InsertAs<decltype(iKind)::value>(iElem); });
 }
 
