@@ -157,8 +157,9 @@ public:
     _XELZorHashNode* _FindNodeOther(const void* iElem) const;
     // A lookup answered by iAnswer(body, node or null, described), a callable without state
     // (described: std::true_type in a descriptor's body): the built-in compares, which call
-    // nothing, answer in line; every other kind out of line, in a function of its own that the
-    // caller jumps to, so that the in-line path keeps no frame. iProbe is the probe word (a
+    // nothing, answer in line; a caller's compare (tested first) and every other kind out of
+    // line, each in a function of its own that the caller jumps to, so that the in-line path
+    // keeps no frame. iProbe is the probe word (a
     // set's element, or a descriptor's key address) or, for the maps, the pair {key, value}
     // by value (a descriptor's body finds nothing for it when its key is longer than a pair).
     template <class Probe, class Answer>
