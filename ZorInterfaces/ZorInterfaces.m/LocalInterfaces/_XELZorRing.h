@@ -23,15 +23,27 @@
 // gives its node size to the constructor and writes only those fields. White-box tests and
 // the checked build reach the private parts through _XELZorRingAccess alone.
 //
+// A ring made from a descriptor (_Element() non-null) makes, copies and destroys its elements
+// through the descriptor's operations (_XELZorElement) instead of a policy, whose Store and
+// Release it never calls: an element of at most a word with InSlot lies in the node's slot, any
+// other in a block carved from the node's allocation (aligned as the descriptor says, one
+// allocation per element), the slot holding its address. Its iterators read the element's
+// address (the slot's own with InSlot) and write nothing: the element is changed in place
+// through that address.
+//
 // Element nodes are had and given back only through _NewNode and _FreeNode; the sentinel, which
 // has no block, in _Init and the destructor.
 #ifndef _XELZORRING_H
 #define _XELZORRING_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "_XELZorBody.h"
+#include "_XELZorElement.h"
 
 class _XELZorRing;
 class _XELZorRingAccess;
@@ -61,16 +73,38 @@ public:
     // Releases every element, front to back, and frees the sentinel.
     ~_XELZorRing() override;
 
+    // The descriptor's operations of a ring made from one; null otherwise.
+    const _XELZorElement* _Element() const { return _elem.get(); }
+    // The element's address at a node of a descriptor's ring (the slot with InSlot, else what
+    // it holds), what the slot holds otherwise: what `*it` reads there.
+    void* _ElementAt(const _XELZorListNode* iNode) const {
+        return _inSlot ? const_cast<void*>(static_cast<const void*>(&iNode->_value)) : iNode->_value;
+    }
+    // The slot's address of a node, where an InSlot element lies.
+    static void* _SlotOf(const _XELZorListNode* iNode) {
+        return const_cast<void*>(static_cast<const void*>(&iNode->_value));
+    }
+    // The node whose element lies at iElem, for a descriptor's ring.
+    _XELZorListNode* _NodeOfElement(const void* iElem) const {
+        const char* const at = static_cast<const char*>(iElem);
+        if (_inSlot)
+            return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(at) - offsetof(_XELZorListNode, _value));
+        return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(_blockLead ? at + _blockLead : at - _nodeSize));
+    }
+
     XELZorIterator Begin() { return _Iterator(_head->_next); }
     XELZorIterator Begin() const { return _ConstIterator(_head->_next); }
     XELZorIterator End() { return _Iterator(_head); }
     XELZorIterator End() const { return _ConstIterator(_head); }
 
-    // MakeIterator and MakeConstIterator for a ring, whose step, read and distance operations
-    // are the four below, installed by _Init and never changed; the write is the body's own
-    // (the hash body installs one of its own), read from its field.
-    XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
-    XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
+    // MakeIterator and MakeConstIterator for a ring, whose step and distance operations are
+    // the ones below, installed by _Init and never changed; the read and the write are the
+    // body's own (the hash body installs a write of its own; a descriptor's ring none), read
+    // from their fields.
+    __attribute__((always_inline)) XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
+    __attribute__((always_inline)) XELZorIterator _ConstIterator(void* iNode) const {
+        return _RingIterator(iNode, false);
+    }
 
     std::uint32_t Size() const { return _Size; }
 
@@ -92,6 +126,12 @@ public:
     void* _Val(void* iNode) const {
         XELZOR_CHECK(iNode);
         return static_cast<_XELZorListNode*>(iNode)->_value;
+    }
+    // The read of a ring whose elements lie in the slots: the slot's address, null at the
+    // sentinel (whose slot holds no element).
+    void* _SlotVal(void* iNode) const {
+        XELZOR_CHECK(iNode);
+        return iNode == _head ? nullptr : &static_cast<_XELZorListNode*>(iNode)->_value;
     }
     // Replaces the element at node; gives 0 for the sentinel, which is never written.
     void* _Assign(void* node, void* iValue) {
@@ -135,10 +175,10 @@ public:
 #endif
 
 private:
-    XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+    // The read is the body's field: the slot's address in a descriptor's ring with InSlot.
+    __attribute__((always_inline)) XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
         return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
-                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOperation(),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next), _ValOperation(), _AssignOperation(),
                                static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
@@ -150,6 +190,11 @@ protected:
     // carved from the node, when there is one, and after it iTailBytes of the derived body's
     // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
     _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+    // A ring of iElement's elements (a copy of it is kept), with the pointer policy, which is
+    // never called; nodes as above.
+    _XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+    // An empty ring of the same kind as iLike: a copy of its policy, or of its descriptor.
+    _XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std::uint64_t iTailBytes);
 
     // Where a node's tail fields begin: after its fields and a carved block that follows them.
     std::uint64_t _TailOffset() const { return _nodeSize + _blockBytes - _blockLead; }
@@ -159,10 +204,31 @@ protected:
     // A new node holding iValue, linked before iNode; null (nothing done) for a null iNode.
     // Both allocations (the node, and out of line the element's block) and the element's Store
     // come before any link is written, so a failure leaves the ring and _Size as they were.
+    // In a descriptor's ring, iValue is the source word the element is made from.
     _XELZorListNode* _InsertNode(void* iNode, void* iValue);
+    // A descriptor's ring: a new node holding a copy of the element at iElem, linked before
+    // iNode; a copy that throws leaves the ring as it was.
+    _XELZorListNode* _InsertCopy(void* iNode, const void* iElem) { return _LinkNew(iNode, _NewMadeNode(iElem, true)); }
+    // A descriptor's ring: a node not yet linked whose element is made from iSource (iCopy
+    // false) or copied from the element at iSource (iCopy true); a make that throws frees it.
+    _XELZorListNode* _NewMadeNode(const void* iSource, bool iCopy);
+    // Links iNode, from _NewMadeNode, before iNext; gives iNode.
+    _XELZorListNode* _LinkNew(void* iNext, _XELZorListNode* iNode) {
+        _Link(iNode, static_cast<_XELZorListNode*>(iNext));
+        _CheckedLinked(iNode);
+        ++_Size;
+        return iNode;
+    }
+    // Ends the element of iNode, from _NewMadeNode and never linked, and frees it.
+    void _DiscardNew(_XELZorListNode* iNode);
     // Unlinks the node, releases the element and frees the node; nothing for null or the
     // sentinel. What the release calls meets the ring without the node (see _EraseOne).
-    void _EraseNode(void* iNode);
+    void _EraseNode(void* iNode) {
+        if (__builtin_expect(_elem != nullptr, 0))
+            _EraseDescribed(iNode);
+        else
+            _ErasePolicy(iNode);
+    }
     // Erases every node, front to back; the sentinel stays.
     void _EraseAll();
     // _EraseAll, then checks the count.
@@ -196,8 +262,11 @@ private:
         }
     }
 
+    // Takes a copy of iElement and places its elements (see the constructor from one).
+    void _TakeElement(const _XELZorElement& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
+    void _InstallOperations();
 
     // Node storage: the one place element nodes are had and given back. An element node's
     // allocation (iBytes: _outOfLineBytes or _inPlaceBytes) holds the node's fields
@@ -213,6 +282,34 @@ private:
     static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iLead) {
         ::operator delete(reinterpret_cast<char*>(iNode) - iLead);
     }
+    // The same for a descriptor's element nodes, whose allocation may be aligned beyond
+    // operator new's blocks (_allocAlign, 0 when it is not).
+    _XELZorListNode* _NewElementNode() const {
+        const std::size_t bytes = static_cast<std::size_t>(_inSlot ? _inPlaceBytes : _outOfLineBytes);
+        void* const at = _allocAlign ? ::operator new(bytes, std::align_val_t(_allocAlign)) : ::operator new(bytes);
+        return reinterpret_cast<_XELZorListNode*>(static_cast<char*>(at) + (_inSlot ? 0 : _blockLead));
+    }
+    void _FreeElementNode(_XELZorListNode* iNode) const {
+        void* const at = reinterpret_cast<char*>(iNode) - (_inSlot ? 0 : _blockLead);
+        if (_allocAlign)
+            ::operator delete(at, std::align_val_t(_allocAlign));
+        else
+            ::operator delete(at);
+    }
+    // A descriptor's erasure of iNode: out of the ring, then its element ended (a destruction
+    // that throws puts it back), then freed.
+    void _EraseMade(_XELZorListNode* iNode);
+    // _EraseNode of a descriptor's ring, and of a policy's.
+    void _EraseDescribed(void* iNode);
+    void _ErasePolicy(void* iNode) {
+        if (!iNode || iNode == _head) return;
+        if (_Policy()._Get)
+            _EraseOne<true>(iNode);
+        else
+            _EraseOne<false>(iNode);
+    }
+    // _InsertNode of a descriptor's ring.
+    _XELZorListNode* _InsertMade(void* iNode, void* iSource);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
@@ -234,8 +331,21 @@ private:
         iNode->_prev->_next = iNode->_next;
         iNode->_next->_prev = iNode->_prev;
     }
+    // Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which
+    // is then freed) and frees the node. The node leaves the ring and the count before its
+    // release, so whatever the release calls (a copy of the body, a walk, Size) meets the body
+    // without the element going; a release that throws puts it back where it was, its element
+    // in place.
     template <bool kInline>
-    void _EraseOne(_XELZorListNode* iNode);
+    void _EraseOne(void* iErased) {
+        _XELZorListNode* const node = static_cast<_XELZorListNode*>(iErased);
+        _Unlink(node);
+        --_Size;
+        _CheckedUnlinked(node);
+        if (_ReleaseCalls()) _ReleaseUnlinked(node, kInline ? static_cast<void*>(&node->_value) : node->_value);
+        if (!kInline && !_blockBytes) _Policy().Free(&node->_value, 0);
+        _FreeNode(node, kInline ? 0 : _blockLead);
+    }
     // The policy's release of the element at iAdr of iNode, which _EraseOne has unlinked: a
     // release that throws links the node back where it was, its element in place.
     void _ReleaseUnlinked(_XELZorListNode* iNode, void* iAdr);
@@ -262,6 +372,11 @@ private:
     // An element node's allocation, in place and out of line (see _NewNode).
     std::uint64_t _inPlaceBytes;
     std::uint64_t _outOfLineBytes;
+    // A descriptor's ring: its operations, whether elements lie in the slots, and the
+    // alignment of an element node's allocation beyond 16 (0 when none).
+    std::unique_ptr<const _XELZorElement> _elem;
+    bool _inSlot = false;
+    std::size_t _allocAlign = 0;
 };
 
 #endif
