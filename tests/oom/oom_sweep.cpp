@@ -14,9 +14,11 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "XELZor.h"
+#include "XELZorDescriptor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
@@ -840,6 +842,227 @@ TEST(OomDiagnostics, TraceAndLogAbend) {
     Sweep("trace", [](long k) { return ThrowsAt(k, TraceOnce); });
     LogAbendOnce();
     Sweep("logAbend", [](long k) { return ThrowsAt(k, LogAbendOnce); });
+}
+
+// --- Handles made from descriptors ---------------------------------------------------------
+
+// A text element (a std::string long enough to allocate): making, copying and relocating it
+// may run out of memory; its hash and equality read the text. Map entries are two texts, the
+// key first. A source is the address of a text (an entry, for the maps).
+struct Entry {
+    std::string _key;
+    std::string _value;
+};
+template <class T>
+void MakeElem(void* iWhere, void* iSource) {
+    ::new (iWhere) T(*static_cast<const T*>(iSource));
+}
+template <class T>
+void CopyElem(void* iWhere, const void* iElem) {
+    ::new (iWhere) T(*static_cast<const T*>(iElem));
+}
+template <class T>
+void RelocateElem(void* iWhere, void* iElem) {
+    T* const from = static_cast<T*>(iElem);
+    ::new (iWhere) T(std::move(*from));
+    from->~T();
+}
+template <class T>
+void DestroyElem(void* iElem) {
+    static_cast<T*>(iElem)->~T();
+}
+std::uint32_t TextHash(const void* iKey) {
+    return static_cast<std::uint32_t>(std::hash<std::string>()(*static_cast<const std::string*>(iKey)));
+}
+bool TextEqual(const void* iStored, const void* iKey) {
+    return *static_cast<const std::string*>(iStored) == *static_cast<const std::string*>(iKey);
+}
+template <class T>
+XELZorDescriptor Described(const char* iName, std::uint32_t iFlags = 0) {
+    return XELZorDescriptor{sizeof(XELZorDescriptor), iFlags,         sizeof(T),   alignof(T),
+                            sizeof(std::string),      iName,          MakeElem<T>, CopyElem<T>,
+                            RelocateElem<T>,          DestroyElem<T>, TextHash,    TextEqual};
+}
+std::string Text(std::uintptr_t i) { return std::string(40, 'x') + std::to_string(i); }
+
+// The texts of a descriptor handle's elements, in iteration order (`*it` is an element's address).
+template <class H>
+std::vector<std::string> Texts(const H& iH) {
+    std::vector<std::string> out;
+    for (XELZorIterator it = iH.Begin(), end = iH.End(); it != end; ++it)
+        out.push_back(*static_cast<const std::string*>(*it));
+    return out;
+}
+std::vector<std::string> Texts(std::uintptr_t iFrom, std::uintptr_t iTo) {
+    std::vector<std::string> out;
+    for (std::uintptr_t i = iFrom; i <= iTo; ++i) out.push_back(Text(i));
+    return out;
+}
+
+TEST(OomDescriptor, VectorPushReserveAndCopy) {
+    const XELZorDescriptor d = Described<std::string>("oom text");
+    // Push into a full vector (growth: the new element is made first, then the others move)
+    // and into one with room; Reserve; a copy.
+    for (const bool full : {true, false}) {
+        Sweep(full ? "descriptor vector Push with growth" : "descriptor vector Push", [&](long k) {
+            XELZorVector v(d, 4);
+            for (std::uintptr_t i = 1; i <= (full ? 4u : 3u); ++i) {
+                std::string t = Text(i);
+                v.Push(&t);
+            }
+            const std::vector<std::string> before = Texts(v);
+            std::string t = Text(100);
+            const bool threw = ThrowsAt(k, [&] { v.Push(&t); });
+            std::vector<std::string> expect = before;
+            if (!threw) expect.push_back(t);
+            EXPECT_EQ(expect, Texts(v));
+            return threw;
+        });
+    }
+    Sweep("descriptor vector Reserve", [&](long k) {
+        XELZorVector v(d, 2);
+        for (std::uintptr_t i = 1; i <= 2; ++i) {
+            std::string t = Text(i);
+            v.Push(&t);
+        }
+        const bool threw = ThrowsAt(k, [&] { v.Reserve(64); });
+        EXPECT_EQ(Texts(1, 2), Texts(v));
+        EXPECT_EQ(threw ? 2u : 64u, v.Capacity());
+        return threw;
+    });
+    Sweep("descriptor vector copy", [&](long k) {
+        XELZorVector v(d, 3);
+        for (std::uintptr_t i = 1; i <= 3; ++i) {
+            std::string t = Text(i);
+            v.Push(&t);
+        }
+        bool threw = ThrowsAt(k, [&] {
+            XELZorVector copy(v);
+            EXPECT_EQ(Texts(1, 3), Texts(copy));
+        });
+        EXPECT_EQ(Texts(1, 3), Texts(v));
+        return threw;
+    });
+}
+
+TEST(OomDescriptor, ListAndSetInsertAndCopy) {
+    const XELZorDescriptor d = Described<std::string>("oom text");
+    Sweep("descriptor list Insert", [&](long k) {
+        XELZorList l(d);
+        for (std::uintptr_t i = 1; i <= 3; ++i) {
+            std::string t = Text(i);
+            l.Insert(l.End(), &t);
+        }
+        std::string t = Text(100);
+        const bool threw = ThrowsAt(k, [&] { l.Insert(l.End(), &t); });
+        std::vector<std::string> expect = Texts(1, 3);
+        if (!threw) expect.push_back(t);
+        EXPECT_EQ(expect, Texts(l));
+        return threw;
+    });
+    // 10 elements in 11 buckets: the insert grows the table.
+    for (const std::uintptr_t before : {4u, 10u}) {
+        Sweep(before == 10 ? "descriptor set InsertHashed with growth" : "descriptor set InsertHashed", [&](long k) {
+            XELZorHash h(d);
+            for (std::uintptr_t i = 1; i <= before; ++i) {
+                std::string t = Text(i);
+                h.InsertHashed(TextHash(&t), &t, &t, nullptr);
+            }
+            std::string t = Text(100);
+            const std::uint64_t buckets = h.BucketCount();
+            bool inserted = false;
+            const bool threw = ThrowsAt(k, [&] { h.InsertHashed(TextHash(&t), &t, &t, &inserted); });
+            std::vector<std::string> expect = Texts(1, before);
+            if (!threw) expect.push_back(t);
+            EXPECT_EQ(expect, Texts(h));
+            if (threw) {
+                EXPECT_EQ(buckets, h.BucketCount());
+            }
+            for (const std::string& e : expect) EXPECT_NE(nullptr, h.LookupHashed(TextHash(&e), &e)) << e;
+            return threw;
+        });
+    }
+    Sweep("descriptor set copy", [&](long k) {
+        XELZorHash h(d);
+        for (std::uintptr_t i = 1; i <= 5; ++i) {
+            std::string t = Text(i);
+            h.InsertHashed(TextHash(&t), &t, &t, nullptr);
+        }
+        const bool threw = ThrowsAt(k, [&] {
+            XELZorHash copy(h);
+            EXPECT_EQ(Texts(1, 5), Texts(copy));
+        });
+        EXPECT_EQ(Texts(1, 5), Texts(h));
+        return threw;
+    });
+}
+
+TEST(OomDescriptor, MapAndMultimapInsertHashed) {
+    const XELZorDescriptor dm = Described<Entry>("oom entry");
+    const XELZorDescriptor dmm = Described<Entry>("oom entry, never refused", XELZorDescriptor::NeverRefuses);
+    // The multimap's keys repeat (i / 3 for i = 1 to 10), so that appends join chains.
+    for (const bool multi : {false, true}) {
+        Sweep(multi ? "descriptor multimap InsertHashed with growth" : "descriptor map InsertHashed with growth",
+              [&](long k) {
+                  XELZorHashMap m(dm);
+                  XELZorHashMultiMap mm(dmm);
+                  std::vector<std::string> keys;
+                  for (std::uintptr_t i = 1; i <= 10; ++i) {
+                      Entry e{Text(multi ? i / 3 : i), Text(1000 + i)};
+                      keys.push_back(e._key);
+                      if (multi)
+                          mm.InsertHashed(TextHash(&e._key), &e._key, &e, nullptr);
+                      else
+                          m.InsertHashed(TextHash(&e._key), &e._key, &e, nullptr);
+                  }
+                  Entry e{Text(multi ? 1 : 100), Text(2000)};
+                  const bool threw = ThrowsAt(k, [&] {
+                      if (multi)
+                          mm.InsertHashed(TextHash(&e._key), &e._key, &e, nullptr);
+                      else
+                          m.InsertHashed(TextHash(&e._key), &e._key, &e, nullptr);
+                  });
+                  const unsigned int size = multi ? mm.Size() : m.Size();
+                  EXPECT_EQ(threw ? 10u : 11u, size);
+                  if (!threw) keys.push_back(e._key);
+                  // Every key is found, and the multimap's values of a key come in insertion order.
+                  for (const std::string& key : keys) {
+                      const void* const found =
+                          multi ? mm.LookupHashed(TextHash(&key), &key) : m.LookupHashed(TextHash(&key), &key);
+                      EXPECT_NE(nullptr, found) << key;
+                  }
+                  if (multi) {
+                      std::vector<std::string> values;
+                      const std::string key = Text(1);  // keys 3, 4 and 5 have it
+                      for (const void* at = mm.LookupHashed(TextHash(&key), &key); at;
+                           at = mm.LookupNextHashed(at, &key))
+                          values.push_back(static_cast<const Entry*>(at)->_value);
+                      std::vector<std::string> expect = {Text(1003), Text(1004), Text(1005)};
+                      if (!threw) expect.push_back(Text(2000));
+                      EXPECT_EQ(expect, values);
+                  }
+                  return threw;
+              });
+    }
+}
+
+// The hashed lookups, single and batched, allocate nothing.
+TEST(OomDescriptor, HashedLookupsAllocateNothing) {
+    XELZorHash h(Described<std::string>("oom text"));
+    std::vector<std::string> texts = Texts(1, 40);
+    std::vector<std::uint32_t> hashes;
+    std::vector<const void*> keys;
+    for (std::string& t : texts) {
+        h.InsertHashed(TextHash(&t), &t, &t, nullptr);
+        hashes.push_back(TextHash(&t));
+        keys.push_back(&t);
+    }
+    std::vector<void*> found(texts.size());
+    const bool threw = ThrowsAt(1, [&] {
+        for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_NE(nullptr, h.LookupHashed(hashes[i], keys[i]));
+        EXPECT_EQ(texts.size(), h.LookupHashed(texts.size(), hashes.data(), keys.data(), found.data()));
+    });
+    EXPECT_FALSE(threw);
 }
 
 // An allocation function that answers null instead of throwing (not the standard one's way)
