@@ -1,0 +1,300 @@
+// Element descriptors: the rules checked when a body takes one, what makes two modules'
+// descriptors the same, and the element operations its flags select.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "XELZorDescriptor.h"
+#include "ZorTestSupport.h"
+#include "_XELZorElement.h"
+
+namespace {
+
+const char* const kElementSource = "ZorInterfaces/ZorInterfaces.m/src/_XELZorElement.cpp";
+
+// The calls the element functions below received, in order.
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// A two-word element: a key word and a value word. Its functions log their calls; a copy or a
+// make adds 100 to the value, so that a byte copy and a call tell apart.
+struct Entry {
+    std::uint64_t _key;
+    std::uint64_t _val;
+};
+void EntryMake(void* iWhere, void* iSource) {
+    Calls().push_back("make");
+    *static_cast<Entry*>(iWhere) = Entry{reinterpret_cast<std::uintptr_t>(iSource), 0};
+}
+void EntryCopy(void* iWhere, const void* iElem) {
+    Calls().push_back("copy");
+    const Entry& from = *static_cast<const Entry*>(iElem);
+    *static_cast<Entry*>(iWhere) = Entry{from._key, from._val + 100};
+}
+void EntryRelocate(void* iWhere, void* iElem) {
+    Calls().push_back("relocate");
+    std::memcpy(iWhere, iElem, sizeof(Entry));
+}
+void EntryDestroy(void*) { Calls().push_back("destroy"); }
+std::uint32_t EntryHash(const void* iKey) {
+    Calls().push_back("hash");
+    return static_cast<std::uint32_t>(*static_cast<const std::uint64_t*>(iKey));
+}
+bool EntryEqual(const void* iStored, const void* iKey) {
+    Calls().push_back("equal");
+    return static_cast<const Entry*>(iStored)->_key == *static_cast<const std::uint64_t*>(iKey);
+}
+
+// The entry with every function and no flag: each operation calls.
+XELZorDescriptor EntryDescriptor() {
+    XELZorDescriptor d;
+    std::memset(&d, 0, sizeof d);
+    d._size = sizeof d;
+    d._elemSize = sizeof(Entry);
+    d._elemAlign = alignof(Entry);
+    d._keySize = sizeof(std::uint64_t);
+    d._name = "entry";
+    d._Make = EntryMake;
+    d._Copy = EntryCopy;
+    d._Relocate = EntryRelocate;
+    d._Destroy = EntryDestroy;
+    d._Hash = EntryHash;
+    d._Equal = EntryEqual;
+    return d;
+}
+
+// A word in its node's slot, compared by its bytes, needing no call at all.
+XELZorDescriptor WordDescriptor() {
+    XELZorDescriptor d;
+    std::memset(&d, 0, sizeof d);
+    d._size = sizeof d;
+    d._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+               XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot;
+    d._elemSize = 8;
+    d._elemAlign = 8;
+    d._name = "word";
+    return d;
+}
+
+TEST(DescriptorDeath, RulesAreChecked) {
+    const std::string sizeRule = "AssertionFailed:iDescriptor._size >= sizeof(XELZorDescriptor)";
+    const std::string shapeRule =
+        "AssertionFailed:size && IsPowerOfTwo(align) && align <= 4096 && _d._keySize <= size && _d._name";
+    const std::string slotRule = "AssertionFailed:!inSlot || (size <= sizeof(void*) && align <= alignof(void*))";
+    const std::string refuseRule = "AssertionFailed:iMultimap || !_Has(XELZorDescriptor::NeverRefuses)";
+    const std::string equalRule = "AssertionFailed:_d._Equal || _Has(XELZorDescriptor::ByteKey)";
+    const struct {
+        const char* what;
+        std::function<void(XELZorDescriptor&)> spoil;
+        bool multimap;
+        const std::string& message;
+    } cases[] = {
+        {"a size of a smaller struct", [](XELZorDescriptor& d) { d._size = sizeof d - 8; }, false, sizeRule},
+        {"no size", [](XELZorDescriptor& d) { d._size = 0; }, true, sizeRule},
+        {"an element of no bytes", [](XELZorDescriptor& d) { d._elemSize = 0; }, false, shapeRule},
+        {"an alignment of 0", [](XELZorDescriptor& d) { d._elemAlign = 0; }, false, shapeRule},
+        {"an alignment of 24", [](XELZorDescriptor& d) { d._elemAlign = 24; }, false, shapeRule},
+        {"an alignment of 8192", [](XELZorDescriptor& d) { d._elemAlign = 8192; }, true, shapeRule},
+        {"a key longer than the element", [](XELZorDescriptor& d) { d._keySize = d._elemSize + 1; }, false, shapeRule},
+        {"no name", [](XELZorDescriptor& d) { d._name = nullptr; }, true, shapeRule},
+        {"InSlot for 9 bytes",
+         [](XELZorDescriptor& d) {
+             d._flags |= XELZorDescriptor::InSlot;
+             d._elemSize = 9;
+             d._keySize = 0;
+         },
+         false, slotRule},
+        {"InSlot aligned to 16",
+         [](XELZorDescriptor& d) {
+             d._flags |= XELZorDescriptor::InSlot;
+             d._elemSize = 8;
+             d._elemAlign = 16;
+             d._keySize = 0;
+         },
+         true, slotRule},
+        {"NeverRefuses outside a multimap", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::NeverRefuses; },
+         false, refuseRule},
+        {"no equality without ByteKey", [](XELZorDescriptor& d) { d._Equal = nullptr; }, true, equalRule},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XELZorDescriptor d = EntryDescriptor();
+        c.spoil(d);
+        ZOR_EXPECT_FATAL(_XELZorElement(d, c.multimap), c.message, kElementSource);
+    }
+
+    // The operations a descriptor leaves without a function.
+    XELZorDescriptor unhashed = EntryDescriptor();
+    unhashed._Hash = nullptr;
+    const _XELZorElement noHash(unhashed, false);
+    const std::uint64_t key = 1;
+    ZOR_EXPECT_FATAL(noHash._Hash(&key), "AssertionFailed:_d._Hash", kElementSource);
+    XELZorDescriptor uncopyable = EntryDescriptor();
+    uncopyable._Copy = nullptr;
+    uncopyable._Relocate = nullptr;
+    const _XELZorElement noCopy(uncopyable, false);
+    Entry from = {1, 2}, to;
+    ZOR_EXPECT_FATAL(noCopy._Copy(&to, &from), "AssertionFailed:elementTypeCanBeCopied", kElementSource);
+    // Without a _Relocate, a relocation is a copy: fatal as well.
+    ZOR_EXPECT_FATAL(noCopy._Relocate(&to, &from), "AssertionFailed:elementTypeCanBeCopied", kElementSource);
+}
+
+// The limits themselves are allowed.
+TEST(Descriptor, LimitsOfTheRulesAreAllowed) {
+    const std::function<void(XELZorDescriptor&)> fine[] = {
+        [](XELZorDescriptor& d) { d._elemAlign = 4096; },
+        [](XELZorDescriptor& d) { d._keySize = d._elemSize; },
+        [](XELZorDescriptor& d) { d._size = sizeof d + 64; },  // a later version's struct
+        [](XELZorDescriptor& d) {
+            d._flags |= XELZorDescriptor::ByteKey;
+            d._Equal = nullptr;
+        },
+    };
+    for (const auto& f : fine) {
+        XELZorDescriptor d = EntryDescriptor();
+        f(d);
+        const _XELZorElement e(d, false);
+        EXPECT_EQ(sizeof(XELZorDescriptor), e._Descriptor()._size);
+    }
+    XELZorDescriptor never = WordDescriptor();
+    never._flags |= XELZorDescriptor::NeverRefuses;
+    const _XELZorElement multimap(never, true);
+    EXPECT_TRUE(multimap._Has(XELZorDescriptor::NeverRefuses));
+    EXPECT_EQ(8u, multimap._KeySize());  // 0: the whole element
+}
+
+// The body's copy keeps a name of its own: the caller's string may change or go.
+TEST(Descriptor, TheCopyOwnsItsName) {
+    char name[] = "entry";
+    XELZorDescriptor d = EntryDescriptor();
+    d._name = name;
+    const _XELZorElement element(d, false);
+    name[0] = 'E';
+    const _XELZorElement copy(element);
+    EXPECT_STREQ("entry", element._Descriptor()._name);
+    EXPECT_STREQ("entry", copy._Descriptor()._name);
+    EXPECT_NE(element._Descriptor()._name, copy._Descriptor()._name);
+    d._name = "entry";
+    EXPECT_TRUE(XELZorSameDescriptor(d, copy._Descriptor()));
+}
+
+TEST(Descriptor, SameDescriptorComparesWhatTheTypeIsNotWhereItsFunctionsLie) {
+    const XELZorDescriptor mine = EntryDescriptor();
+    char otherName[] = "entry";  // another module's string
+    const struct {
+        const char* what;
+        std::function<void(XELZorDescriptor&)> change;
+        bool same;
+    } cases[] = {
+        {"itself", [](XELZorDescriptor&) {}, true},
+        {"other functions and a name at another address",
+         [&](XELZorDescriptor& d) {
+             d._name = otherName;
+             d._Make = nullptr;
+             d._Copy = nullptr;
+             d._Relocate = nullptr;
+             d._Destroy = nullptr;
+             d._Hash = nullptr;
+             d._Equal = nullptr;
+         },
+         true},
+        {"a later version's size", [](XELZorDescriptor& d) { d._size += 8; }, true},
+        {"another name", [](XELZorDescriptor& d) { d._name = "entry2"; }, false},
+        {"a name's prefix", [](XELZorDescriptor& d) { d._name = "entr"; }, false},
+        {"a flag more", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::TriviallyDestructible; }, false},
+        {"another size", [](XELZorDescriptor& d) { d._elemSize = 24; }, false},
+        {"another alignment", [](XELZorDescriptor& d) { d._elemAlign = 16; }, false},
+        {"another key size", [](XELZorDescriptor& d) { d._keySize = 16; }, false},
+        {"no name", [](XELZorDescriptor& d) { d._name = nullptr; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XELZorDescriptor other = EntryDescriptor();
+        c.change(other);
+        EXPECT_EQ(c.same, XELZorSameDescriptor(mine, other));
+        EXPECT_EQ(c.same, XELZorSameDescriptor(other, mine));
+    }
+    XELZorDescriptor unnamed = EntryDescriptor();
+    unnamed._name = nullptr;
+    EXPECT_FALSE(XELZorSameDescriptor(unnamed, unnamed));
+}
+
+// Each flag turns its operation's call into bytes or nothing; without it the function is
+// called, and a relocation without a _Relocate is a copy, then a destruction.
+TEST(Descriptor, FlagsChooseBytesOverCalls) {
+    const struct {
+        std::uint32_t flags;
+        bool withMake, withRelocate;
+        std::vector<std::string> calls;     // of make, copy, relocate, destroy, equal
+        std::uint64_t made, copied, moved;  // the value words they leave
+    } cases[] = {
+        {0, true, true, {"make", "copy", "relocate", "destroy", "equal"}, 0, 102, 102},
+        {0, false, false, {"copy", "copy", "copy", "destroy", "destroy", "equal"}, 102, 102, 202},
+        {XELZorDescriptor::TriviallyCopyable, false, true, {"relocate", "destroy", "equal"}, 2, 2, 2},
+        {XELZorDescriptor::TriviallyCopyable, false, false, {"destroy", "destroy", "equal"}, 2, 2, 2},
+        {XELZorDescriptor::TriviallyRelocatable | XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey,
+         true,
+         true,
+         {"make", "copy"},
+         0,
+         102,
+         102},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " make " << c.withMake << " relocate "
+                                        << c.withRelocate);
+        XELZorDescriptor d = EntryDescriptor();
+        d._flags = c.flags;
+        if (!c.withMake) d._Make = nullptr;
+        if (!c.withRelocate) d._Relocate = nullptr;
+        const _XELZorElement e(d, false);
+        Calls().clear();
+        Entry source = {7, 2}, made, copied, moved;
+        e._Make(&made, &source);
+        e._Copy(&copied, &source);
+        e._Relocate(&moved, &copied);
+        e._Destroy(&moved);
+        const std::uint64_t key = 7;
+        EXPECT_TRUE(e._Equal(&source, &key));
+        EXPECT_EQ(c.calls, Calls());
+        EXPECT_EQ(c.withMake ? reinterpret_cast<std::uintptr_t>(&source) : 7u, made._key);
+        EXPECT_EQ(c.made, made._val);
+        EXPECT_EQ(c.copied, copied._val);
+        EXPECT_EQ(c.moved, moved._val);
+        EXPECT_EQ(!(c.flags & XELZorDescriptor::TriviallyDestructible), e._DestroyCalls());
+    }
+}
+
+// A byte key compares exactly its key's bytes: a word in one compare, a shorter or longer key
+// by its bytes, the whole element for a key size of 0; the rest of the element is not read.
+TEST(Descriptor, ByteKeysCompareTheirBytesOnly) {
+    const unsigned char stored[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    for (const std::uint64_t keySize : {std::uint64_t(0), std::uint64_t(3), std::uint64_t(8), std::uint64_t(12)}) {
+        SCOPED_TRACE(keySize);
+        XELZorDescriptor d = EntryDescriptor();
+        d._flags = XELZorDescriptor::ByteKey;
+        d._elemSize = 16;
+        d._keySize = keySize;
+        d._Equal = nullptr;
+        const _XELZorElement e(d, false);
+        const std::uint64_t bytes = keySize ? keySize : 16;
+        EXPECT_EQ(bytes, e._KeySize());
+        unsigned char probe[16];
+        std::memcpy(probe, stored, sizeof probe);
+        if (bytes < 16) probe[bytes] = 0;  // past the key: not compared
+        EXPECT_TRUE(e._Equal(stored, probe));
+        for (const std::uint64_t at : {std::uint64_t(0), bytes - 1}) {
+            std::memcpy(probe, stored, sizeof probe);
+            probe[at] ^= 0x80;
+            EXPECT_FALSE(e._Equal(stored, probe)) << "byte " << at;
+        }
+    }
+}
+
+}  // namespace
