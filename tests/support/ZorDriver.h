@@ -33,12 +33,14 @@
 #include <utility>
 #include <vector>
 
+#include "XELZorDescriptor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorChoices.h"
+#include "ZorDriverDescriptors.h"
 #include "ZorDriverModel.h"
 #include "ZorDriverPolicies.h"
 #include "ZorFaultRun.h"
@@ -58,12 +60,13 @@ public:
         const long before = Live();
         for (unsigned step = 0; step < iSteps && !_in.Done() && _ok; ++step) {
             _step = step;
-            switch (_in.Below(5)) {
+            switch (_in.Below(6)) {
                 case 0: VectorOp(); break;
                 case 1: ListOp(); break;
                 case 2: SetOp(); break;
                 case 3: MapOp(false); break;
-                default: MapOp(true); break;
+                case 4: MapOp(true); break;
+                default: DescribedOp(); break;
             }
             CheckLive(before);
         }
@@ -73,6 +76,8 @@ public:
             for (HashSlot& s : _set) s = HashSlot();
             for (HashSlot& s : _maps) s = HashSlot();
             for (HashSlot& s : _multis) s = HashSlot();
+            for (auto& kind : _described)
+                for (DSlot& s : kind) s = DSlot();
             Check(Live() == before, "every owned element released when the containers go");
         }
         return _ok;
@@ -135,6 +140,7 @@ private:
         for (HashSlot& s : _set) add(s._m);
         for (HashSlot& s : _maps) add(s._m);
         for (HashSlot& s : _multis) add(s._m);
+        want += DescribedOwned();
 #ifdef ZOR_DRIVER_TRACE
         std::printf("  live %ld want %ld\n", Live() - iBefore, want);
 #endif
@@ -306,6 +312,66 @@ private:
     void CheckAllHashes(HashSlot (&iAll)[kSlots]);
     template <class H>
     void CheckHash(HashSlot& s, H& w);
+
+    // --- Handles made from descriptors (ZorDriverDescribed.h) ---------------------------------
+    enum DescribedKind { kDescribedVector, kDescribedList, kDescribedSet, kDescribedMap, kDescribedMulti };
+    static const unsigned kDescribedKinds = 5;
+    struct DSlot {
+        std::unique_ptr<XELZorVector> _vector;
+        std::unique_ptr<XELZorList> _list;
+        std::unique_ptr<XELZorHash> _set;
+        std::unique_ptr<XELZorHashMap> _map;
+        std::unique_ptr<XELZorHashMultiMap> _multi;
+        std::shared_ptr<DModel> _m;
+        bool _readOnly = false;
+    };
+    DSlot _described[kDescribedKinds][kSlots];
+    DescribedType AnyDescribedType(DescribedKind iKind);
+    long DescribedOwned() const;
+    static DItem ReadDescribed(const DescribedType& iType, const void* iElem);
+    std::uint64_t DescribedValue(const DescribedType& iType);
+    std::uint64_t DescribedKey(const DModel& m);
+    template <class H>
+    static H* NewDescribed(const DescribedType& iType, unsigned iBuckets);
+    template <class H>
+    bool MakeDescribed(DSlot& s, DescribedKind iKind, std::unique_ptr<H>& ioHandle);
+    void DescribedOp();
+    void DescribedVectorOp(DSlot& s);
+    void CheckDescribedVector(DSlot& s);
+    void DescribedListOp(DSlot& s);
+    void CheckDescribedList(DSlot& s);
+    template <class H>
+    void DescribedHashOp(DSlot& s, std::unique_ptr<H>& ioHandle);
+    static std::unique_ptr<XELZorHash>& Handle(DSlot& s, XELZorHash*);
+    static std::unique_ptr<XELZorHashMap>& Handle(DSlot& s, XELZorHashMap*);
+    static std::unique_ptr<XELZorHashMultiMap>& Handle(DSlot& s, XELZorHashMultiMap*);
+    template <class H>
+    void DescribedInsert(DSlot& s, H& h, std::uint64_t iKey, std::uint64_t iVal, bool iHashed);
+    // The members only some kinds have; the others' are never called.
+    static void* LookupOf(const XELZorHash& h, void* iKey) { return h.Lookup(iKey); }
+    template <class H>
+    static void* LookupOf(const H&, void*) {
+        return nullptr;
+    }
+    static XELZorIterator FindOf(const XELZorHash& h, void* iKey) { return h.Find(iKey); }
+    template <class H>
+    static XELZorIterator FindOf(const H&, void*) {
+        return XELZorIterator();
+    }
+    static const void* NextOf(const XELZorHashMultiMap& h, const void* iElem, const void* iKey) {
+        return h.LookupNextHashed(iElem, iKey);
+    }
+    template <class H>
+    static const void* NextOf(const H&, const void*, const void*) {
+        return nullptr;
+    }
+    template <class H>
+    void CheckDescribedLookup(const DModel& m, const H& h, std::uint64_t iKey, std::uint64_t iVal);
+    template <class H>
+    void CheckDescribedBatch(const DModel& m, const H& h);
+    template <class H>
+    void CheckDescribedHash(DSlot& s, const H& h);
+    void CheckAllDescribed(DescribedKind iKind);
 
     ZorChoices& _in;
     FailFunc _fail;

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "XELZorDescriptor.h"
+#include "XELZorHash.h"
+#include "XELZorHashMap.h"
+#include "XELZorHashMultiMap.h"
+#include "XELZorList.h"
+#include "XELZorVector.h"
 #include "ZorTestSupport.h"
 #include "_XELZorElement.h"
 
@@ -82,6 +87,18 @@ XELZorDescriptor WordDescriptor() {
     return d;
 }
 
+// The handle kinds, made from a descriptor.
+enum HandleKind { kVector, kList, kSet, kMap, kMultimap };
+void MakeHandle(HandleKind iKind, const XELZorDescriptor& iDescriptor) {
+    switch (iKind) {
+        case kVector: XELZorVector(iDescriptor, 4); break;
+        case kList: XELZorList{iDescriptor}; break;
+        case kSet: XELZorHash{iDescriptor}; break;
+        case kMap: XELZorHashMap{iDescriptor}; break;
+        case kMultimap: XELZorHashMultiMap{iDescriptor}; break;
+    }
+}
+
 TEST(DescriptorDeath, RulesAreChecked) {
     const std::string sizeRule = "AssertionFailed:iDescriptor._size >= sizeof(XELZorDescriptor)";
     const std::string shapeRule =
@@ -92,24 +109,24 @@ TEST(DescriptorDeath, RulesAreChecked) {
     const struct {
         const char* what;
         std::function<void(XELZorDescriptor&)> spoil;
-        bool multimap;
+        HandleKind kind;
         const std::string& message;
     } cases[] = {
-        {"a size of a smaller struct", [](XELZorDescriptor& d) { d._size = sizeof d - 8; }, false, sizeRule},
-        {"no size", [](XELZorDescriptor& d) { d._size = 0; }, true, sizeRule},
-        {"an element of no bytes", [](XELZorDescriptor& d) { d._elemSize = 0; }, false, shapeRule},
-        {"an alignment of 0", [](XELZorDescriptor& d) { d._elemAlign = 0; }, false, shapeRule},
-        {"an alignment of 24", [](XELZorDescriptor& d) { d._elemAlign = 24; }, false, shapeRule},
-        {"an alignment of 8192", [](XELZorDescriptor& d) { d._elemAlign = 8192; }, true, shapeRule},
-        {"a key longer than the element", [](XELZorDescriptor& d) { d._keySize = d._elemSize + 1; }, false, shapeRule},
-        {"no name", [](XELZorDescriptor& d) { d._name = nullptr; }, true, shapeRule},
+        {"a size of a smaller struct", [](XELZorDescriptor& d) { d._size = sizeof d - 8; }, kVector, sizeRule},
+        {"no size", [](XELZorDescriptor& d) { d._size = 0; }, kMultimap, sizeRule},
+        {"an element of no bytes", [](XELZorDescriptor& d) { d._elemSize = 0; }, kList, shapeRule},
+        {"an alignment of 0", [](XELZorDescriptor& d) { d._elemAlign = 0; }, kSet, shapeRule},
+        {"an alignment of 24", [](XELZorDescriptor& d) { d._elemAlign = 24; }, kVector, shapeRule},
+        {"an alignment of 8192", [](XELZorDescriptor& d) { d._elemAlign = 8192; }, kMap, shapeRule},
+        {"a key longer than the element", [](XELZorDescriptor& d) { d._keySize = d._elemSize + 1; }, kSet, shapeRule},
+        {"no name", [](XELZorDescriptor& d) { d._name = nullptr; }, kMultimap, shapeRule},
         {"InSlot for 9 bytes",
          [](XELZorDescriptor& d) {
              d._flags |= XELZorDescriptor::InSlot;
              d._elemSize = 9;
              d._keySize = 0;
          },
-         false, slotRule},
+         kList, slotRule},
         {"InSlot aligned to 16",
          [](XELZorDescriptor& d) {
              d._flags |= XELZorDescriptor::InSlot;
@@ -117,32 +134,54 @@ TEST(DescriptorDeath, RulesAreChecked) {
              d._elemAlign = 16;
              d._keySize = 0;
          },
-         true, slotRule},
-        {"NeverRefuses outside a multimap", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::NeverRefuses; },
-         false, refuseRule},
-        {"no equality without ByteKey", [](XELZorDescriptor& d) { d._Equal = nullptr; }, true, equalRule},
+         kSet, slotRule},
+        {"NeverRefuses for a vector", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::NeverRefuses; }, kVector,
+         refuseRule},
+        {"NeverRefuses for a list", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::NeverRefuses; }, kList,
+         refuseRule},
+        {"NeverRefuses for a set", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::NeverRefuses; }, kSet,
+         refuseRule},
+        {"NeverRefuses for a map", [](XELZorDescriptor& d) { d._flags |= XELZorDescriptor::NeverRefuses; }, kMap,
+         refuseRule},
+        {"no equality without ByteKey", [](XELZorDescriptor& d) { d._Equal = nullptr; }, kMap, equalRule},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         XELZorDescriptor d = EntryDescriptor();
         c.spoil(d);
-        ZOR_EXPECT_FATAL(_XELZorElement(d, c.multimap), c.message, kElementSource);
+        ZOR_EXPECT_FATAL(MakeHandle(c.kind, d), c.message, kElementSource);
     }
 
-    // The operations a descriptor leaves without a function.
+    // The members given no hash, on a set whose descriptor has none.
     XELZorDescriptor unhashed = EntryDescriptor();
     unhashed._Hash = nullptr;
-    const _XELZorElement noHash(unhashed, false);
-    const std::uint64_t key = 1;
-    ZOR_EXPECT_FATAL(noHash._Hash(&key), "AssertionFailed:_d._Hash", kElementSource);
+    XELZorHash set(unhashed);
+    std::uint64_t key = 1;
+    const char* const hashRule = "AssertionFailed:_d._Hash";
+    ZOR_EXPECT_FATAL(set.Insert(&key), hashRule, kElementSource);
+    ZOR_EXPECT_FATAL((void)set.Find(&key), hashRule, kElementSource);
+    ZOR_EXPECT_FATAL((void)set.Lookup(&key), hashRule, kElementSource);
+    void* keys[] = {&key};
+    void* found[1];
+    ZOR_EXPECT_FATAL((void)set.Lookup(1, keys, found), hashRule, kElementSource);
+
+    // Copies of elements that cannot be copied; a relocation without a _Relocate is a copy.
     XELZorDescriptor uncopyable = EntryDescriptor();
     uncopyable._Copy = nullptr;
     uncopyable._Relocate = nullptr;
-    const _XELZorElement noCopy(uncopyable, false);
-    Entry from = {1, 2}, to;
-    ZOR_EXPECT_FATAL(noCopy._Copy(&to, &from), "AssertionFailed:elementTypeCanBeCopied", kElementSource);
-    // Without a _Relocate, a relocation is a copy: fatal as well.
-    ZOR_EXPECT_FATAL(noCopy._Relocate(&to, &from), "AssertionFailed:elementTypeCanBeCopied", kElementSource);
+    const char* const copyRule = "AssertionFailed:elementTypeCanBeCopied";
+    XELZorList list(uncopyable);
+    list.Insert(list.End(), &key);
+    ZOR_EXPECT_FATAL(XELZorList{list}, copyRule, kElementSource);
+    XELZorHashMap map(uncopyable);
+    map.InsertHashed(EntryHash(&key), &key, &key, nullptr);
+    XELZorHashMap other(uncopyable);
+    ZOR_EXPECT_FATAL(other = map, copyRule, kElementSource);
+    XELZorVector full(uncopyable, 1);
+    full.Push(&key);
+    ZOR_EXPECT_FATAL(full.Push(&key), copyRule, kElementSource);
+    ZOR_EXPECT_FATAL(full.Reserve(2), copyRule, kElementSource);
+    ZOR_EXPECT_FATAL(XELZorVector{full}, copyRule, kElementSource);
 }
 
 // The limits themselves are allowed.
