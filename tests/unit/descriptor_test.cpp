@@ -2,9 +2,11 @@
 // descriptors the same, and the element operations its flags select.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,11 @@ struct Entry {
     std::uint64_t _key;
     std::uint64_t _val;
 };
+// The source whose make throws.
+void* const kRefusedSource = reinterpret_cast<void*>(std::uintptr_t(0xbad));
 void EntryMake(void* iWhere, void* iSource) {
     Calls().push_back("make");
+    if (iSource == kRefusedSource) throw std::bad_alloc();
     *static_cast<Entry*>(iWhere) = Entry{reinterpret_cast<std::uintptr_t>(iSource), 0};
 }
 void EntryCopy(void* iWhere, const void* iElem) {
@@ -334,6 +339,142 @@ TEST(Descriptor, ByteKeysCompareTheirBytesOnly) {
             EXPECT_FALSE(e._Equal(stored, probe)) << "byte " << at;
         }
     }
+}
+
+// The number of calls of each function, and whether the first was a make.
+std::string Tally() {
+    std::string text;
+    for (const char* f : {"make", "copy", "relocate", "destroy", "hash", "equal"}) {
+        const long n = std::count(Calls().begin(), Calls().end(), std::string(f));
+        if (n) text += (text.empty() ? "" : " ") + std::to_string(n) + " " + f;
+    }
+    return text;
+}
+void* Source(std::uintptr_t i) { return reinterpret_cast<void*>(i); }
+
+// A vector's growth makes the new element in the new storage first, then moves the others
+// (by _Relocate, by their bytes, or by a copy and a destruction); copies and destruction call
+// only where the flags leave them to.
+TEST(DescribedVector, PushMakesFirstThenRelocates) {
+    const std::uint32_t trivial = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+                                  XELZorDescriptor::TriviallyDestructible;
+    const struct {
+        std::uint32_t flags;
+        bool withRelocate;
+        const char *growth, *copy, *destruction;  // Tally() of a third Push into a capacity of 2, ...
+    } cases[] = {
+        {0, true, "1 make 2 relocate", "3 copy", "6 destroy"},
+        {0, false, "1 make 2 copy 2 destroy", "3 copy", "6 destroy"},
+        {XELZorDescriptor::TriviallyRelocatable, false, "1 make", "3 copy", "6 destroy"},
+        {trivial, true, "1 make", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " relocate " << c.withRelocate);
+        XELZorDescriptor d = EntryDescriptor();
+        d._flags = c.flags;
+        if (!c.withRelocate) d._Relocate = nullptr;
+        {
+            XELZorVector v(d, 2);
+            v.Push(Source(1));
+            v.Push(Source(2));
+            const void* data = v.Data();
+            Calls().clear();
+            void* third = v.Push(Source(3));
+            EXPECT_EQ(c.growth, Tally());
+            EXPECT_EQ("make", Calls().front());
+            EXPECT_NE(data, v.Data());
+            EXPECT_EQ(4u, v.Capacity());
+            EXPECT_EQ(static_cast<Entry*>(v.Data()) + 2, third);
+            for (std::uint64_t i = 0; i < 3; ++i) EXPECT_EQ(i + 1, static_cast<const Entry*>(v.Get(i))->_key);
+            Calls().clear();
+            XELZorVector copy(v);
+            EXPECT_EQ(c.copy, Tally());
+            EXPECT_EQ(3u, copy.Size());
+            Calls().clear();
+        }
+        EXPECT_EQ(c.destruction, Tally());
+    }
+}
+
+// A make that throws changes nothing, growth included; the source may be an element of the
+// vector itself, which growth moves only after the new element is made from it.
+TEST(DescribedVector, AThrowingMakeChangesNothingAndTheSourceMayBeAnElement) {
+    XELZorDescriptor d = EntryDescriptor();
+    d._Make = nullptr;  // the source is an element, copied
+    d._Copy = [](void* iWhere, const void* iElem) {
+        Calls().push_back("copy");
+        const Entry& from = *static_cast<const Entry*>(iElem);
+        if (from._key == 0xbad) throw std::bad_alloc();
+        *static_cast<Entry*>(iWhere) = from;
+    };
+    XELZorVector v(d, 1);
+    Entry first = {1, 10}, refused = {0xbad, 0};
+    v.Push(&first);
+    const void* data = v.Data();
+    Calls().clear();
+    EXPECT_THROW(v.Push(&refused), std::bad_alloc);
+    EXPECT_EQ("1 copy", Tally());  // nothing moved before the make
+    EXPECT_EQ(data, v.Data());
+    EXPECT_EQ(1u, v.Size());
+    EXPECT_EQ(1u, v.Capacity());
+    const Entry* pushed = static_cast<const Entry*>(v.Push(v.Get(0)));  // its own first element
+    EXPECT_EQ(1u, pushed->_key);
+    EXPECT_EQ(10u, pushed->_val);
+    EXPECT_EQ(1u, static_cast<const Entry*>(v.Get(0))->_key);
+    EXPECT_EQ(2u, v.Size());
+}
+
+// Slots are the element's size rounded up to its alignment, in storage aligned to it; Data()
+// is null without storage, Reserve only grows.
+TEST(DescribedVector, SlotsDataAndReserve) {
+    for (const std::uint64_t align : {std::uint64_t(4), std::uint64_t(8), std::uint64_t(64)}) {
+        SCOPED_TRACE(align);
+        XELZorDescriptor d = EntryDescriptor();
+        d._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+                   XELZorDescriptor::TriviallyDestructible;
+        d._Make = nullptr;
+        d._elemSize = 12;
+        d._elemAlign = align;
+        XELZorVector v(d);
+        EXPECT_EQ(nullptr, v.Data());
+        EXPECT_EQ(0u, v.Capacity());
+        Entry e = {7, 8};
+        v.Push(&e);
+        v.Push(&e);
+        const std::uint64_t slot = (12 + align - 1) / align * align;
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(v.Data()) % align);
+        EXPECT_EQ(static_cast<unsigned char*>(v.Data()) + slot, v.Get(1));
+        EXPECT_EQ(0, std::memcmp(&e, v.Get(1), 12));
+        v.Reserve(9);
+        EXPECT_EQ(9u, v.Capacity());
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(v.Data()) % align);
+        const void* data = v.Data();
+        v.Reserve(3);
+        EXPECT_EQ(9u, v.Capacity());
+        EXPECT_EQ(data, v.Data());
+        EXPECT_EQ(0, std::memcmp(&e, v.Get(0), 12));
+    }
+}
+
+// An assignment takes the kind of the vector assigned: descriptor or policy.
+TEST(DescribedVector, AssignmentTakesTheKindOfTheSource) {
+    XELZorVector described(EntryDescriptor(), 2), pointers(4);
+    described.Push(Source(5));
+    void* word = Source(9);
+    pointers.Append(1, &word);
+    Calls().clear();
+    XELZorVector target(3);
+    target = described;
+    ASSERT_NE(nullptr, target.Descriptor());
+    EXPECT_TRUE(XELZorSameDescriptor(EntryDescriptor(), *target.Descriptor()));
+    EXPECT_EQ("1 copy", Tally());
+    EXPECT_EQ(5u, static_cast<const Entry*>(target.Get(0))->_key);
+    Calls().clear();
+    target = pointers;
+    EXPECT_EQ(nullptr, target.Descriptor());
+    EXPECT_EQ("1 destroy", Tally());
+    EXPECT_EQ(1u, target.Size());
+    EXPECT_EQ(word, target.Get(0));
 }
 
 }  // namespace
