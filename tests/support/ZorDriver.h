@@ -337,6 +337,8 @@ private:
     bool MakeDescribed(DSlot& s, DescribedKind iKind, std::unique_ptr<H>& ioHandle);
     void DescribedOp();
     void DescribedVectorOp(DSlot& s);
+    void DescribedVectorWrite(DSlot& s, bool iAppend);
+    static std::vector<DItem> DescribedElements(const DescribedType& iType, const XELZorVector& h);
     void CheckDescribedVector(DSlot& s);
     void DescribedListOp(DSlot& s);
     void CheckDescribedList(DSlot& s);

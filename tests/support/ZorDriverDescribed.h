@@ -43,6 +43,19 @@ inline DImage ImageOf(std::uint64_t iKey, std::uint64_t iVal) {
     return image;
 }
 
+// What a caller hands an insertion for the element {key, value}: a source to make it from, or
+// (without a _Make) an element to copy.
+struct DSourceOf {
+    DImage _image;
+    DescribedSource _source;
+    void* _word;
+    DSourceOf(const DescribedType& iType, std::uint64_t iKey, std::uint64_t iVal)
+        : _image(ImageOf(iKey, iVal)), _source{iKey, iVal},
+          _word(iType._make || iType._owned ? static_cast<void*>(&_source) : _image._bytes) {}
+    DSourceOf(const DSourceOf&) = delete;
+    DSourceOf& operator=(const DSourceOf&) = delete;
+};
+
 inline DescribedType Driver::AnyDescribedType(DescribedKind iKind) {
     DescribedType t;
     const bool hashed = iKind != kDescribedVector && iKind != kDescribedList;
@@ -158,15 +171,14 @@ inline void Driver::DescribedVectorOp(DSlot& s) {
     DModel& m = *s._m;
     const DescribedType& t = m._type;
     const long calls = DescribedHashCalls();
-    switch (_in.Below(6)) {
+    switch (_in.Below(9)) {
         case 0:
         case 1: {  // Push, a few: a throw changes nothing
             const unsigned n = 1 + _in.Below(_in.Below(4) == 0 ? 40 : 3);
             for (unsigned i = 0; i < n && _ok; ++i) {
                 const DItem item = {Value(), DescribedValue(t), 0};
-                DImage image = ImageOf(item._key, item._val);
-                DescribedSource source = {item._key, item._val};
-                void* const sourceWord = t._make || t._owned ? static_cast<void*>(&source) : image._bytes;
+                DSourceOf source(t, item._key, item._val);
+                void* const sourceWord = source._word;
                 const void* data = h.Data();
                 const std::uint64_t cap = h.Capacity();
                 void* slot = nullptr;
@@ -188,6 +200,18 @@ inline void Driver::DescribedVectorOp(DSlot& s) {
             const std::uint64_t cap = h.Capacity();
             if (Faulty(kNoRelease, [&] { h.Reserve(want); })) break;
             Check(h.Capacity() == std::max(cap, want), "described vector: Reserve");
+            break;
+        }
+        case 6:
+        case 7: DescribedVectorWrite(s, _in.Below(2) == 0); break;
+        case 8: {  // Capacity(n): by relocation, all or nothing
+            const std::uint64_t want = _in.Below(static_cast<unsigned>(m._items.size()) + 20);
+            const std::uint64_t cap = h.Capacity();
+            if (Faulty(kNoRelease, [&] { h.Capacity(want); })) {
+                Check(h.Capacity() == cap, "described vector: a Capacity(n) that threw changes nothing");
+                break;
+            }
+            Check(h.Capacity() == std::max<std::uint64_t>(want, m._items.size()), "described vector: Capacity(n)");
             break;
         }
         case 3: {  // Truncate
@@ -220,6 +244,78 @@ inline void Driver::DescribedVectorOp(DSlot& s) {
     Check(DescribedHashCalls() == calls, "described vector: no hash call");
 }
 
+// The elements a vector holds, read at their slots.
+inline std::vector<DItem> Driver::DescribedElements(const DescribedType& iType, const XELZorVector& h) {
+    std::vector<DItem> items;
+    for (std::uint64_t i = 0; i < h.Size(); ++i) items.push_back(ReadDescribed(iType, h.Get(i)));
+    return items;
+}
+inline bool SameItems(const std::vector<DItem>& iA, const std::vector<DItem>& iB) {
+    return std::equal(iA.begin(), iA.end(), iB.begin(), iB.end(),
+                      [](const DItem& a, const DItem& b) { return a._key == b._key && a._val == b._val; });
+}
+
+// Sources written from an index (Write, or a store through the iterator there) or appended
+// (Append, growing). A throw leaves the sources before it written and the element it would
+// replace in place (or, for an element relocated only by a copy whose copy threw, the vector
+// ending before it); an append that throws leaves those before it appended.
+inline void Driver::DescribedVectorWrite(DSlot& s, bool iAppend) {
+    XELZorVector& h = *s._vector;
+    DModel& m = *s._m;
+    const DescribedType& t = m._type;
+    const std::uint64_t size = m._items.size(), cap = h.Capacity();
+    const std::uint64_t at = iAppend ? size : _in.Below(static_cast<unsigned>(size) + 2);
+    // A store through the empty iterator (past Size(), or without storage) is fatal.
+    const bool byIterator = !iAppend && at <= size && cap > 0 && _in.Below(3) == 0;
+    const unsigned n = byIterator ? 1 : 1 + _in.Below(_in.Below(4) == 0 ? 30 : 4);
+    std::vector<DItem> values;
+    std::vector<std::unique_ptr<DSourceOf>> sources;
+    std::vector<void*> words;
+    for (unsigned k = 0; k < n; ++k) {
+        values.push_back(DItem{Value(), DescribedValue(t), 0});
+        sources.emplace_back(new DSourceOf(t, values.back()._key, values.back()._val));
+        words.push_back(sources.back()->_word);
+    }
+    // The state after the first j values: written over, or appended while there is room.
+    std::vector<std::vector<DItem>> after = {m._items};
+    for (unsigned k = 0; k < n; ++k) {
+        std::vector<DItem> next = after.back();
+        const std::uint64_t i = at + k;
+        if (i < next.size())
+            next[i] = values[k];
+        else if (i == next.size() && (iAppend || next.size() < cap))
+            next.push_back(values[k]);
+        else
+            break;
+        after.push_back(next);
+    }
+    std::uint64_t done = 0;
+    if (Faulty(kNoRelease, [&] {
+            if (iAppend)
+                done = h.Append(n, words.data());
+            else if (byIterator) {
+                XELZorIterator it = h[static_cast<unsigned>(at)];
+                it = words[0];
+            } else
+                done = h.Write(at, n, words.data());
+        })) {
+        const std::vector<DItem> got = DescribedElements(t, h);
+        const bool byCopy = t._owned && !t._relocate && !(t._flags & XELZorDescriptor::TriviallyRelocatable);
+        for (std::size_t j = 0; j + 1 < after.size(); ++j) {
+            std::vector<DItem> cut(after[j].begin(), after[j].begin() + std::min<std::size_t>(at + j, after[j].size()));
+            if (SameItems(got, after[j]) || (byCopy && at + j < size && SameItems(got, cut))) {
+                m._items = got;
+                return;
+            }
+        }
+        Check(false, "described vector: a write or append that threw leaves the values before it");
+        return;
+    }
+    if (byIterator) done = after.size() - 1;
+    Check(done == after.size() - 1, "described vector: Write and Append answer how many they wrote");
+    m._items = after.back();
+}
+
 inline void Driver::CheckDescribedVector(DSlot& s) {
     const XELZorVector& h = *s._vector;
     const DModel& m = *s._m;
@@ -232,6 +328,10 @@ inline void Driver::CheckDescribedVector(DSlot& s) {
               "described vector: elements");
     }
     Check(i == m._items.size(), "described vector: iterator walks the elements");
+    std::vector<void*> read(m._items.size() + 1);
+    Check(h.Read(0, read.size(), read.data()) == m._items.size() &&
+              (m._items.empty() || (read[0] == h.Get(0) && read[m._items.size() - 1] == h.Get(m._items.size() - 1))),
+          "described vector: Read reads the slots' addresses");
 }
 
 // --- List -----------------------------------------------------------------------------------
@@ -250,9 +350,8 @@ inline void Driver::DescribedListOp(DSlot& s) {
         case 1: {  // Insert at a position; a throw changes nothing
             const unsigned at = _in.Below(size + 1);
             const DItem item = {Value(), DescribedValue(t), 0};
-            DImage image = ImageOf(item._key, item._val);
-            DescribedSource source = {item._key, item._val};
-            void* const sourceWord = t._make || t._owned ? static_cast<void*>(&source) : image._bytes;
+            DSourceOf source(t, item._key, item._val);
+            void* const sourceWord = source._word;
             XELZorIterator it;
             if (Faulty(kNoRelease, [&] { it = h.Insert(At(h.Begin(), at), sourceWord); })) break;
             m._items.insert(m._items.begin() + at, item);
@@ -401,9 +500,9 @@ template <class H>
 void Driver::DescribedInsert(DSlot& s, H& h, std::uint64_t iKey, std::uint64_t iVal, bool iHashed) {
     DModel& m = *s._m;
     const DescribedType& t = m._type;
-    DImage image = ImageOf(iKey, iVal);
-    DescribedSource source = {iKey, iVal};
-    void* const sourceWord = t._make || t._owned ? static_cast<void*>(&source) : image._bytes;
+    DSourceOf source(t, iKey, iVal);
+    void* const sourceWord = source._word;
+    DImage& image = source._image;
     const std::uint32_t hash = t.Hash(image._bytes);
     const long equalCalls = DescribedEqualCalls();
     const std::size_t before = m._items.size();
