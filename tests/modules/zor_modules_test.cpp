@@ -118,7 +118,7 @@ TEST(TwoModules, LookupsWithTheProgramsHashes) {
         EXPECT_EQ(i < kPeerWords ? w : nullptr, h._pointerSet.LookupHashed(hash, w));
         XELZorPair probe = {w, nullptr};
         const std::uint32_t pairHash = XELZorBuiltin::PairHash(&probe);
-        EXPECT_EQ(*h._map.Find(w, nullptr), h._map.LookupHashed(pairHash, w));
+        EXPECT_EQ(h._map.Lookup(w), h._map.LookupHashed(pairHash, w));
         EXPECT_EQ(i < kPeerWords, h._map.LookupHashed(pairHash, w) != nullptr);
     }
 }
