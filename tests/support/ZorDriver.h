@@ -368,6 +368,9 @@ private:
         return nullptr;
     }
     template <class H>
+    void CheckDescribedChain(const DModel& m, const H& h, std::uint32_t iHash, const DImage& iProbe, long iAt,
+                             const void* iFound);
+    template <class H>
     void CheckDescribedLookup(const DModel& m, const H& h, std::uint64_t iKey, std::uint64_t iVal);
     template <class H>
     void CheckDescribedBatch(const DModel& m, const H& h);

@@ -31,18 +31,6 @@ namespace zor_driver {
 
 // --- The driver's side ------------------------------------------------------------------------
 
-// An element's image, aligned for any of the types: what a source without _Make points at, and
-// a probe key (its first _keyBytes bytes).
-struct alignas(16) DImage {
-    unsigned char _bytes[32];
-};
-inline DImage ImageOf(std::uint64_t iKey, std::uint64_t iVal) {
-    DImage image = {};
-    std::memcpy(image._bytes, &iKey, 8);
-    std::memcpy(image._bytes + 8, &iVal, 8);
-    return image;
-}
-
 // What a caller hands an insertion for the element {key, value}: a source to make it from, or
 // (without a _Make) an element to copy.
 struct DSourceOf {
@@ -455,15 +443,15 @@ void Driver::DescribedHashOp(DSlot& s, std::unique_ptr<H>& ioHandle) {
             DSlot& d = _described[kind][Slot()];
             if (&d == &s) break;
             std::unique_ptr<H>& target = Handle(d, static_cast<H*>(nullptr));
-            if (target && _in.Below(2)) {
+            if (target && _in.Below(2)) {  // the target keeps its content handling
                 if (Faulty(kNoRelease, [&] { *target = h; })) break;
             } else {
                 std::unique_ptr<H> copy;
                 if (Faulty(kNoRelease, [&] { copy.reset(new H(h)); })) break;
                 target = std::move(copy);
+                d._readOnly = false;
             }
             d._m = std::make_shared<DModel>(m);
-            d._readOnly = false;
             break;
         }
         case 7: {  // Assign: sharing, read-only now and then
@@ -542,6 +530,24 @@ void Driver::DescribedInsert(DSlot& s, H& h, std::uint64_t iKey, std::uint64_t i
     Check(read._key == want._key && read._val == want._val, "described: an insertion answers the new or the stored");
 }
 
+// A multimap's chain from the element at iAt (found at iFound): LookupNextHashed walks the
+// elements placed by iHash with an equal key, in insertion order.
+template <class H>
+void Driver::CheckDescribedChain(const DModel& m, const H& h, std::uint32_t iHash, const DImage& iProbe, long iAt,
+                                 const void* iFound) {
+    const std::uint64_t key = KeyWord(iProbe._bytes);
+    std::uint64_t val;
+    std::memcpy(&val, iProbe._bytes + 8, 8);
+    long next = iAt;
+    for (const void* e = iFound; e && _ok; next = m.Match(iHash, key, val, next)) {
+        Check(next >= 0 && e == *At(h.Begin(), static_cast<std::size_t>(next)),
+              "described multimap: LookupNextHashed walks the equal keys in insertion order");
+        if (next < 0) break;
+        e = NextOf(h, e, iProbe._bytes);
+    }
+    Check(next < 0, "described multimap: LookupNextHashed ends with the last equal key");
+}
+
 // LookupHashed against the model, and the unhashed Lookup and Find (by _Hash) against it; a
 // multimap's chain walked by LookupNextHashed.
 template <class H>
@@ -554,16 +560,7 @@ void Driver::CheckDescribedLookup(const DModel& m, const H& h, std::uint64_t iKe
     Check((found != nullptr) == (at >= 0), "described: LookupHashed hits exactly when an equal key is placed there");
     if (!found || at < 0) return;
     Check(found == *At(h.Begin(), static_cast<std::size_t>(at)), "described: LookupHashed answers the first equal");
-    if (IsMulti(static_cast<H*>(nullptr))) {
-        long next = at;
-        for (const void* e = found; e && _ok; next = m.Match(hash, iKey, iVal, next)) {
-            Check(next >= 0 && e == *At(h.Begin(), static_cast<std::size_t>(next)),
-                  "described multimap: LookupNextHashed walks the equal keys in insertion order");
-            if (next < 0) break;
-            e = NextOf(h, e, probe._bytes);
-        }
-        Check(next < 0, "described multimap: LookupNextHashed ends with the last equal key");
-    }
+    if (IsMulti(static_cast<H*>(nullptr))) CheckDescribedChain(m, h, hash, probe, at, found);
     if (t._hash && IsSet(static_cast<H*>(nullptr))) {
         void* lookedUp = nullptr;
         XELZorIterator it;
@@ -619,8 +616,11 @@ void Driver::CheckDescribedHash(DSlot& s, const H& h) {
         const DItem& item = m._items[k];
         DImage probe = ImageOf(item._key, item._val);
         const void* found = h.LookupHashed(item._hash, probe._bytes);
-        Check(found && found == *At(h.Begin(), static_cast<std::size_t>(m.Match(item._hash, item._key, item._val))),
+        const long at = m.Match(item._hash, item._key, item._val);
+        Check(found && found == *At(h.Begin(), static_cast<std::size_t>(at)),
               "described: each element is found by the hash it came in with");
+        if (found && IsMulti(static_cast<H*>(nullptr)) && (static_cast<long>(k) == at || _in.Below(4) == 0))
+            CheckDescribedChain(m, h, item._hash, probe, at, found);
     }
     CheckDescribedBatch(m, h);
     Check(DescribedHashCalls() == hashCalls, "described: the hashed lookups call no _Hash");

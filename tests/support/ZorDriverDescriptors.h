@@ -169,6 +169,18 @@ struct DModel {
     long OwnedCount() const { return _type._owned ? static_cast<long>(_items.size()) : 0; }
 };
 
+// An element's image, aligned for any of the types: what a source without _Make points at, and
+// a probe key (its first _keyBytes bytes).
+struct alignas(16) DImage {
+    unsigned char _bytes[32];
+};
+inline DImage ImageOf(std::uint64_t iKey, std::uint64_t iVal) {
+    DImage image = {};
+    std::memcpy(image._bytes, &iKey, 8);
+    std::memcpy(image._bytes + 8, &iVal, 8);
+    return image;
+}
+
 }  // namespace zor_driver
 
 #endif
