@@ -477,4 +477,20 @@ TEST(DescribedVector, AssignmentTakesTheKindOfTheSource) {
     EXPECT_EQ(word, target.Get(0));
 }
 
+// On a set of the 1.x constructors LookupHashed answers what Lookup answers, a null element
+// included (Lookup answers null for it, whatever the equality would say), single and batched.
+TEST(HashedMembers, AOneXSetsLookupHashedOfNullAnswersAsLookup) {
+    XELZorHash set(XELZorHashCompare{[](void*) { return 0u; }, [](void*, void*) { return true; }});
+    int stored = 0;
+    set.Insert(&stored);
+    EXPECT_EQ(nullptr, set.Lookup(nullptr));
+    EXPECT_EQ(nullptr, set.LookupHashed(0, nullptr));
+    const std::uint32_t hashes[] = {0};
+    const void* keys[] = {nullptr};
+    void* found[] = {&stored};
+    EXPECT_EQ(0u, set.LookupHashed(1, hashes, keys, found));
+    EXPECT_EQ(nullptr, found[0]);
+    EXPECT_EQ(&stored, set.LookupHashed(0, &stored));
+}
+
 }  // namespace
