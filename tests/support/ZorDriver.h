@@ -285,6 +285,17 @@ private:
     template <class H>
     static XELZorIterator InsertInto(H& h, void* iK, void* iV);
     static XELZorPair InsertPairInto(XELZorHash&, void*, void*) { return XELZorPair{nullptr, nullptr}; }
+    // The caller's hash of a probe as the handle's hash function gives it: of the element, or
+    // of the pair {key, value}.
+    static std::uint32_t HashOfProbe(const Model& m, void* iK, void* iV);
+    // InsertHashed of a 1.x handle, by that hash: a set stores the element, a map the pair.
+    static void* InsertHashedInto(XELZorHash& h, std::uint32_t iHash, void* iK, void*, bool* oInserted) {
+        return h.InsertHashed(iHash, iK, iK, oInserted);
+    }
+    template <class H>
+    static void* InsertHashedInto(H& h, std::uint32_t iHash, void* iK, void* iV, bool* oInserted) {
+        return h.InsertHashed(iHash, iK, iV, oInserted);
+    }
     template <class H>
     static XELZorPair InsertPairInto(H& h, void* iK, void* iV);
     template <class H>
@@ -297,11 +308,15 @@ private:
     template <class H>
     void CheckFindOf(const Model& m, const H& h, void* iK, void* iV);
     void CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK);
-    void CheckKeyLookup(const Model&, const XELZorHashMultiMap&, void*) {}
+    void CheckKeyLookup(const Model& m, const XELZorHashMultiMap& h, void* iK);
     // The batched lookups against the single ones, for the keys iKeys.
-    void CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys);
-    void CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys);
-    void CheckBatchedLookups(const XELZorHashMultiMap&, const std::vector<void*>&) {}
+    void CheckBatchedLookups(const Model& m, const XELZorHash& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const Model& m, const XELZorHashMap& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const Model& m, const XELZorHashMultiMap& h, std::vector<void*> iKeys);
+    // The batched LookupHashed answers as the single ones, given the hashes or not, apart and in place.
+    template <class H>
+    void CheckBatchedHashed(const Model& m, const H& h, const std::vector<void*>& iKeys,
+                            const std::vector<void*>& iWant, std::uint64_t iFound);
     void CheckPairLookup(const XELZorHashMap& h, void* iK, void* iV, void* iFound);
     void CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound);
 
