@@ -389,6 +389,11 @@ private:
     void CheckDescribedLookup(const DModel& m, const H& h, std::uint64_t iKey, std::uint64_t iVal);
     template <class H>
     void CheckDescribedBatch(const DModel& m, const H& h);
+    void CheckUnhashedBatch(const DModel& m, const XELZorHash& h, const std::vector<const void*>& iKeys,
+                            const std::vector<void*>& iWant, std::uint64_t iHits);
+    template <class H>
+    void CheckUnhashedBatch(const DModel&, const H&, const std::vector<const void*>&, const std::vector<void*>&,
+                            std::uint64_t) {}
     template <class H>
     void CheckDescribedHash(DSlot& s, const H& h);
     void CheckAllDescribed(DescribedKind iKind);

@@ -594,6 +594,9 @@ void Driver::CheckDescribedBatch(const DModel& m, const H& h) {
     std::vector<void*> apart(keys.size());
     Check(h.LookupHashed(keys.size(), hashes.data(), keys.data(), apart.data()) == hits && apart == single,
           "described: the batched LookupHashed answers as the single one");
+    const long hashCalls = DescribedHashCalls();
+    CheckUnhashedBatch(m, h, keys, single, hits);
+    DescribedHashCalls() = hashCalls;  // those were the members given no hash
     std::vector<void*> inPlace;
     for (DImage& p : probes) inPlace.push_back(p._bytes);
     Check(h.LookupHashed(inPlace.size(), hashes.data(), inPlace.data(), inPlace.data()) == hits && inPlace == single,
@@ -624,6 +627,18 @@ void Driver::CheckDescribedHash(DSlot& s, const H& h) {
     }
     CheckDescribedBatch(m, h);
     Check(DescribedHashCalls() == hashCalls, "described: the hashed lookups call no _Hash");
+}
+
+// Without the hashes, the batched lookups of a descriptor with a _Hash hash each key by it.
+inline void Driver::CheckUnhashedBatch(const DModel& m, const XELZorHash& h, const std::vector<const void*>& iKeys,
+                                       const std::vector<void*>& iWant, std::uint64_t iHits) {
+    if (!m._type._hash) return;
+    std::vector<void*> out(iKeys.size()), keys;
+    for (const void* k : iKeys) keys.push_back(const_cast<void*>(k));
+    Check(h.LookupHashed(iKeys.size(), nullptr, iKeys.data(), out.data()) == iHits && out == iWant,
+          "described set: the batched LookupHashed without hashes answers by _Hash");
+    Check(h.Lookup(keys.size(), keys.data(), keys.data()) == iHits && keys == iWant,
+          "described set: the batched Lookup answers by _Hash, in place");
 }
 
 inline void Driver::CheckAllDescribed(DescribedKind iKind) {
