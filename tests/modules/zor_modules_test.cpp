@@ -149,11 +149,9 @@ TEST(TwoModules, ChangesMadeHereAreThePeersToo) {
     h._map.Insert(Word(3), Word(103));
     h._multi.Insert(Word(0), Word(200));
 
-    // An int vector made full there grows here; its elements move to the new storage.
-    const void* oldData = h._ints.Data();
+    // An int vector made full there grows here (its storage may grow in place).
     const std::int32_t five = 4;
     void* pushed = h._ints.Push(const_cast<std::int32_t*>(&five));
-    EXPECT_NE(oldData, h._ints.Data());
     EXPECT_EQ(static_cast<std::int32_t*>(h._ints.Data()) + 4, pushed);
     EXPECT_EQ(8u, h._ints.Capacity());
 

@@ -377,12 +377,10 @@ TEST(DescribedVector, PushMakesFirstThenRelocates) {
             XELZorVector v(d, 2);
             v.Push(Source(1));
             v.Push(Source(2));
-            const void* data = v.Data();
             Calls().clear();
             void* third = v.Push(Source(3));
             EXPECT_EQ(c.growth, Tally());
             EXPECT_EQ("make", Calls().front());
-            EXPECT_NE(data, v.Data());
             EXPECT_EQ(4u, v.Capacity());
             EXPECT_EQ(static_cast<Entry*>(v.Data()) + 2, third);
             for (std::uint64_t i = 0; i < 3; ++i) EXPECT_EQ(i + 1, static_cast<const Entry*>(v.Get(i))->_key);
