@@ -1,18 +1,18 @@
 // The driver's operations on handles made from descriptors: a vector, a list, a set, a map and
 // a multimap of element types the choices describe, each checked against a model.
 //
-// An element starts with a 64-bit key; a plain element (trivially copied, relocated and
-// destroyed, 8 bytes in its node's slot or 16 or 24 bytes apart) holds its value in its second
-// word, an owned element (16 bytes, or 32 aligned to 16) in a counted cell that its functions
-// make, copy and destroy, and that its relocation moves by bytes, by its _Relocate, or by a
-// copy and a destruction. A key is 8 bytes, 16 (key and value: pairs are unique), or the whole
-// element; compared by bytes or by an equality function. Makes, copies, hashes and equalities
-// may be made to throw (the Store and Compare hooks, and allocations). A descriptor may leave
-// out its _Hash: the handle is then used only through the members given a hash, which here is
-// another function of the key than a _Hash would be. Hashes given by the caller are recorded:
-// the model places each element by the hash it came in with, and counts that the handles
-// never call _Hash but from the members given none, nor an equality when they insert into a
-// multimap that never refuses.
+// An element starts with a 64-bit key. A plain element (copied by its bytes, mostly relocated
+// by them and said to need no destruction; 8 bytes in its node's slot, or 16 or 24 bytes apart)
+// holds its value in its second word; an owned element (16 bytes, or 32 aligned to 16) holds it
+// in a counted cell that its functions make, copy and destroy, and that its relocation moves by
+// bytes, by its _Relocate, or by a copy and a destruction. A key is 8 bytes, 16 (key and value:
+// pairs are unique), or the whole element; compared by bytes or by an equality function. Makes,
+// copies, hashes and equalities may be made to throw (the Store and Compare hooks, and
+// allocations). A descriptor may leave out its _Hash: the handle is then used only through the
+// members given a hash, which here is another function of the key than a _Hash would be.
+// Hashes given by the caller are recorded: the model places each element by the hash it came in
+// with, and counts that the handles never call _Hash but from the members given none, nor an
+// equality when they insert into a multimap that never refuses.
 #ifndef ZORDRIVERDESCRIBED_H
 #define ZORDRIVERDESCRIBED_H
 
@@ -60,8 +60,11 @@ inline DescribedType Driver::AnyDescribedType(DescribedKind iKind) {
     } else {
         static const std::uint64_t sizes[] = {8, 16, 24};
         t._size = sizes[_in.Below(3)];
-        t._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
-                   XELZorDescriptor::TriviallyDestructible;
+        // Copied by bytes; relocated by bytes or (without the flag) by a copy by bytes; nothing
+        // to destroy, with the flag or without (no _Destroy).
+        t._flags = XELZorDescriptor::TriviallyCopyable;
+        if (_in.Below(4) != 0) t._flags |= XELZorDescriptor::TriviallyRelocatable;
+        if (_in.Below(4) != 0) t._flags |= XELZorDescriptor::TriviallyDestructible;
         if (t._size == 8 && _in.Below(3) != 0) t._flags |= XELZorDescriptor::InSlot;
         t._make = _in.Below(2) == 0;
         // A map's key is the key word alone; a set's or a multimap's may hold the value too.
