@@ -410,7 +410,13 @@ void Driver::DescribedHashOp(DSlot& s, std::unique_ptr<H>& ioHandle) {
     const unsigned size = static_cast<unsigned>(m._items.size());
     const long hashCalls = DescribedHashCalls();
     bool hashes = false;  // whether the operation may call _Hash
-    switch (_in.Below(9)) {
+    switch (_in.Below(10)) {
+        case 9: {  // Reserve: the table grows by the recorded hashes; all or nothing
+            if (s._readOnly) break;
+            const std::uint64_t want = _in.Below(2) ? size + _in.Below(200) : _in.Below(4000);
+            Faulty(Bit(ZorHook::Alloc), [&] { h.Reserve(want); });
+            break;
+        }
         case 0:
         case 1:
         case 2: {  // InsertHashed, one or many (the table grows)
