@@ -80,6 +80,10 @@ public:
     void* _ElementAt(const _XELZorListNode* iNode) const {
         return _inSlot ? const_cast<void*>(static_cast<const void*>(&iNode->_value)) : iNode->_value;
     }
+    // The slot's address of a node, where an InSlot element lies.
+    static void* _SlotOf(const _XELZorListNode* iNode) {
+        return const_cast<void*>(static_cast<const void*>(&iNode->_value));
+    }
     // The node whose element lies at iElem, for a descriptor's ring.
     _XELZorListNode* _NodeOfElement(const void* iElem) const {
         const char* const at = static_cast<const char*>(iElem);
@@ -93,11 +97,14 @@ public:
     XELZorIterator End() { return _Iterator(_head); }
     XELZorIterator End() const { return _ConstIterator(_head); }
 
-    // MakeIterator and MakeConstIterator for a ring, whose step, read and distance operations
-    // are the four below, installed by _Init and never changed; the write is the body's own
-    // (the hash body installs one of its own), read from its field.
-    XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
-    XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
+    // MakeIterator and MakeConstIterator for a ring, whose step and distance operations are
+    // the ones below, installed by _Init and never changed; the read and the write are the
+    // body's own (the hash body installs a write of its own; a descriptor's ring none), read
+    // from their fields.
+    __attribute__((always_inline)) XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
+    __attribute__((always_inline)) XELZorIterator _ConstIterator(void* iNode) const {
+        return _RingIterator(iNode, false);
+    }
 
     std::uint32_t Size() const { return _Size; }
 
@@ -168,11 +175,11 @@ public:
 #endif
 
 private:
-    XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
-        return _MakeIteratorOf(
-            iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-            _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
-            _AssignOperation(), static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable && !_elem);
+    // The read is the body's field: the slot's address in a descriptor's ring with InSlot.
+    __attribute__((always_inline)) XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next), _ValOperation(), _AssignOperation(),
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
 protected:
@@ -216,7 +223,12 @@ protected:
     void _DiscardNew(_XELZorListNode* iNode);
     // Unlinks the node, releases the element and frees the node; nothing for null or the
     // sentinel. What the release calls meets the ring without the node (see _EraseOne).
-    void _EraseNode(void* iNode);
+    void _EraseNode(void* iNode) {
+        if (__builtin_expect(_elem != nullptr, 0))
+            _EraseDescribed(iNode);
+        else
+            _ErasePolicy(iNode);
+    }
     // Erases every node, front to back; the sentinel stays.
     void _EraseAll();
     // _EraseAll, then checks the count.
@@ -254,6 +266,7 @@ private:
     void _TakeElement(const _XELZorElement& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
+    void _InstallOperations();
 
     // Node storage: the one place element nodes are had and given back. An element node's
     // allocation (iBytes: _outOfLineBytes or _inPlaceBytes) holds the node's fields
@@ -286,6 +299,17 @@ private:
     // A descriptor's erasure of iNode: out of the ring, then its element ended (a destruction
     // that throws puts it back), then freed.
     void _EraseMade(_XELZorListNode* iNode);
+    // _EraseNode of a descriptor's ring, and of a policy's.
+    void _EraseDescribed(void* iNode);
+    void _ErasePolicy(void* iNode) {
+        if (!iNode || iNode == _head) return;
+        if (_Policy()._Get)
+            _EraseOne<true>(iNode);
+        else
+            _EraseOne<false>(iNode);
+    }
+    // _InsertNode of a descriptor's ring.
+    _XELZorListNode* _InsertMade(void* iNode, void* iSource);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
@@ -307,8 +331,21 @@ private:
         iNode->_prev->_next = iNode->_next;
         iNode->_next->_prev = iNode->_prev;
     }
+    // Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which
+    // is then freed) and frees the node. The node leaves the ring and the count before its
+    // release, so whatever the release calls (a copy of the body, a walk, Size) meets the body
+    // without the element going; a release that throws puts it back where it was, its element
+    // in place.
     template <bool kInline>
-    void _EraseOne(_XELZorListNode* iNode);
+    void _EraseOne(void* iErased) {
+        _XELZorListNode* const node = static_cast<_XELZorListNode*>(iErased);
+        _Unlink(node);
+        --_Size;
+        _CheckedUnlinked(node);
+        if (_ReleaseCalls()) _ReleaseUnlinked(node, kInline ? static_cast<void*>(&node->_value) : node->_value);
+        if (!kInline && !_blockBytes) _Policy().Free(&node->_value, 0);
+        _FreeNode(node, kInline ? 0 : _blockLead);
+    }
     // The policy's release of the element at iAdr of iNode, which _EraseOne has unlinked: a
     // release that throws links the node back where it was, its element in place.
     void _ReleaseUnlinked(_XELZorListNode* iNode, void* iAdr);
