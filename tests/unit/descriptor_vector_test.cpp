@@ -224,18 +224,24 @@ TEST_P(DescriptorVector, FollowsTheModel) {
     EXPECT_EQ(50u, v.Capacity());
     v.Reserve(5);
     EXPECT_EQ(50u, v.Capacity());
+    void* const overAndOn[] = {Source(350), Source(351), Source(352)};  // replaces one, appends two
+    EXPECT_EQ(3u, v.Write(9, 3, overAndOn));
+    model[9] = Model(350);
+    model.insert(model.end(), {Model(351), Model(352)});
+    void* const past[] = {Source(353)};
+    EXPECT_EQ(0u, v.Write(13, 1, past));
     ExpectHolds(v, model);
 
     // A full vector's append position refuses a store; a write stops there.
     v.Capacity(0);
-    EXPECT_EQ(10u, v.Capacity());
+    EXPECT_EQ(12u, v.Capacity());
     v.End() = Source(400);
     void* const more[] = {Source(401)};
-    EXPECT_EQ(0u, v.Write(10, 1, more));
+    EXPECT_EQ(0u, v.Write(12, 1, more));
     ExpectHolds(v, model);
 
     const XELZorVector copy(v);
-    EXPECT_EQ(10u, copy.Capacity());
+    EXPECT_EQ(12u, copy.Capacity());
     ExpectHolds(copy, model);
     XELZorVector assigned(Descriptor(), 3);
     assigned.Push(Source(500));

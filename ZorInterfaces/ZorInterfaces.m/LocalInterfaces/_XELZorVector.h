@@ -278,6 +278,9 @@ private:
     // The word copies of a write from slot iAt (below the capacity end, or null storage's
     // _last): at most iCount, up to the capacity end; returns how many.
     std::uint64_t _WriteWords(void** iAt, std::uint64_t iCount, void* const* iValues);
+    // _Write of a descriptor body whose elements are made by their bytes and need no
+    // destruction: byte copies up to the capacity end; returns how many.
+    std::uint64_t _WriteBytes(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
     // _Assign past its word stores: the refusals, the checks, the policy's or element's calls.
     void* _AssignChecked(void* iAt, void* iValue);
     // _Assign at a position checked: one that holds an element (iHeld), or the append position.

@@ -207,6 +207,11 @@ void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
         _last = _ElementAt(_last, count);
         return;
     }
+    if (_element && _element->_Has(XELZorDescriptor::TriviallyCopyable)) {
+        std::memcpy(_last, iVector._first, static_cast<std::size_t>(count * _elemSize));
+        _last = _ElementAt(_last, count);
+        return;
+    }
     _XELZorReadMark read(iVector._busy);
     if (_element) {
         for (void* from = iVector._first; _last != _end && from != iVector._last; from = iVector._ElementAt(from, 1)) {
@@ -420,6 +425,7 @@ std::uint64_t _XELZorVector::_Write(std::uint64_t iFirst, std::uint64_t iCount, 
         void** const at = static_cast<void**>(_IndexSlot(iFirst, true));
         return at ? _WriteWords(at, iCount, iValues) : 0;
     }
+    if (_makesBytes && !_element->_DestroyCalls()) return _WriteBytes(iFirst, iCount, iValues);
     std::uint64_t count = 0;
     for (; count < iCount; ++count) {
         void* const at = _IndexSlot(iFirst + count, true);
@@ -446,6 +452,20 @@ std::uint64_t _XELZorVector::_WriteWords(void** iAt, std::uint64_t iCount, void*
     else if (count != 0)
         std::memmove(iAt, iValues, static_cast<std::size_t>(count * sizeof(void*)));
     if (iAt + count > static_cast<void**>(_last)) _last = iAt + count;
+    return count;
+}
+
+// A descriptor body's write of elements made by their bytes with nothing to destroy: each
+// element's bytes copied over the old one's, or at the append position while room remains. A
+// source may be a slot of this vector, written before: it is read just before its copy.
+std::uint64_t _XELZorVector::_WriteBytes(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues) {
+    const std::size_t size = static_cast<std::size_t>(_element->_Size());
+    char* at = static_cast<char*>(_IndexSlot(iFirst, true));
+    if (!at) return 0;
+    const std::uint64_t room = _ElementCount(at, _end);
+    const std::uint64_t count = iCount < room ? iCount : room;
+    for (std::uint64_t k = 0; k < count; ++k, at += _elemSize) std::memmove(at, iValues[k], size);
+    if (reinterpret_cast<std::uintptr_t>(at) > reinterpret_cast<std::uintptr_t>(_last)) _last = at;
     return count;
 }
 
