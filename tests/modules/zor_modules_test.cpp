@@ -222,4 +222,20 @@ TEST(TwoModules, ChangesMadeHereAreThePeersToo) {
     EXPECT_EQ(0, ZorPeerLiveTexts());
 }
 
+// The library's storage policy, taken by the library itself (XELZorVector(n)), by the peer and
+// by this program (XELZorStorageAllocator()), allocates the same way: an assignment between
+// such vectors keeps the target's block.
+TEST(TwoModules, TheLibrarysPoliciesAreTheSameWhereverTheyWereTaken) {
+    const Peer peer(ZorPeerMake());
+    XELZorVector mine(8, XELZorStorageAllocator());
+    const void* block = mine.Data();
+    ASSERT_NE(nullptr, block);
+    mine = peer->_words;
+    EXPECT_EQ(block, mine.Data());
+    mine = peer->_stored;
+    EXPECT_EQ(block, mine.Data());
+    EXPECT_EQ(kPeerWords, mine.Size());
+    EXPECT_EQ(Word(1), mine.Get(1));
+}
+
 }  // namespace
