@@ -364,16 +364,34 @@ private:
     static std::unique_ptr<XELZorHashMultiMap>& Handle(DSlot& s, XELZorHashMultiMap*);
     template <class H>
     void DescribedInsert(DSlot& s, H& h, std::uint64_t iKey, std::uint64_t iVal, bool iHashed);
-    // The members only some kinds have; the others' are never called.
-    static void* LookupOf(const XELZorHash& h, void* iKey) { return h.Lookup(iKey); }
-    template <class H>
-    static void* LookupOf(const H&, void*) {
-        return nullptr;
+    // The members given no hash, as each kind takes its probe: a set the key's address, a map
+    // and a multimap the key and value words (probed as the pair of them).
+    static void* KeyWordOf(std::uint64_t iWord) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(iWord)); }
+    static XELZorIterator UnhashedInsert(XELZorHash& h, void* iSource, std::uint64_t, std::uint64_t) {
+        return h.Insert(iSource);
     }
-    static XELZorIterator FindOf(const XELZorHash& h, void* iKey) { return h.Find(iKey); }
     template <class H>
-    static XELZorIterator FindOf(const H&, void*) {
-        return XELZorIterator();
+    static XELZorIterator UnhashedInsert(H& h, void*, std::uint64_t iKey, std::uint64_t iVal) {
+        return h.Insert(KeyWordOf(iKey), KeyWordOf(iVal));
+    }
+    static void* LookupOf(const XELZorHash& h, void* iKey, std::uint64_t, std::uint64_t) { return h.Lookup(iKey); }
+    static void* LookupOf(const XELZorHashMap& h, void*, std::uint64_t iKey, std::uint64_t) {
+        return h.Lookup(KeyWordOf(iKey));
+    }
+    static void* LookupOf(const XELZorHashMultiMap& h, void*, std::uint64_t iKey, std::uint64_t iVal) {
+        return h.Lookup(KeyWordOf(iKey), KeyWordOf(iVal));
+    }
+    static XELZorIterator FindOf(const XELZorHash& h, void* iKey, std::uint64_t, std::uint64_t) { return h.Find(iKey); }
+    template <class H>
+    static XELZorIterator FindOf(const H& h, void*, std::uint64_t iKey, std::uint64_t iVal) {
+        return h.Find(KeyWordOf(iKey), KeyWordOf(iVal));
+    }
+    // Whether the members given no hash can reach a type's elements: a set's always; a map's
+    // and a multimap's probe reads 16 bytes, and an insertion copies at most 16 without a _Make.
+    static bool Unhashed(const DescribedType& iType, bool iSet, bool iInsert) {
+        if (!iType._hash) return false;
+        if (iSet) return true;
+        return iType._keyBytes <= 16 && (!iInsert || iType._make || iType._owned || iType._size <= 16);
     }
     static const void* NextOf(const XELZorHashMultiMap& h, const void* iElem, const void* iKey) {
         return h.LookupNextHashed(iElem, iKey);

@@ -429,8 +429,8 @@ void Driver::DescribedHashOp(DSlot& s, std::unique_ptr<H>& ioHandle) {
             }
             break;
         }
-        case 3: {  // the unhashed Insert of a set, by its _Hash
-            if (!t._hash || kind != kDescribedSet) break;
+        case 3: {  // the unhashed Insert, by the _Hash
+            if (!Unhashed(t, kind == kDescribedSet, true)) break;
             hashes = true;
             DescribedInsert(s, h, DescribedKey(m), DescribedValue(t), false);
             break;
@@ -510,7 +510,7 @@ void Driver::DescribedInsert(DSlot& s, H& h, std::uint64_t iKey, std::uint64_t i
         if (iHashed)
             got = h.InsertHashed(hash, image._bytes, sourceWord, &inserted);
         else
-            it = InsertInto(h, sourceWord, nullptr);
+            it = UnhashedInsert(h, sourceWord, iKey, iVal);
     });
     if (threw) {
         Check(h.Size() == before, "described: an insertion that threw changes nothing");
@@ -567,19 +567,18 @@ void Driver::CheckDescribedLookup(const DModel& m, const H& h, std::uint64_t iKe
     const long at = m.Match(hash, iKey, iVal);
     const void* found = h.LookupHashed(hash, probe._bytes);
     Check((found != nullptr) == (at >= 0), "described: LookupHashed hits exactly when an equal key is placed there");
+    if (Unhashed(t, IsSet(static_cast<H*>(nullptr)), false)) {
+        void* lookedUp = nullptr;
+        XELZorIterator it;
+        if (!Faulty(Bit(ZorHook::Compare), [&] {
+                lookedUp = LookupOf(h, probe._bytes, iKey, iVal);
+                it = FindOf(h, probe._bytes, iKey, iVal);
+            }))
+            Check(lookedUp == found && *it == found, "described: Lookup and Find by _Hash answer as LookupHashed");
+    }
     if (!found || at < 0) return;
     Check(found == *At(h.Begin(), static_cast<std::size_t>(at)), "described: LookupHashed answers the first equal");
     if (IsMulti(static_cast<H*>(nullptr))) CheckDescribedChain(m, h, hash, probe, at, found);
-    if (t._hash && IsSet(static_cast<H*>(nullptr))) {
-        void* lookedUp = nullptr;
-        XELZorIterator it;
-        if (Faulty(Bit(ZorHook::Compare), [&] {
-                lookedUp = LookupOf(h, probe._bytes);
-                it = FindOf(h, probe._bytes);
-            }))
-            return;
-        Check(lookedUp == found && *it == found, "described set: Lookup and Find by _Hash answer as LookupHashed");
-    }
 }
 
 // The batched LookupHashed answers as the single one, apart and in place, a key twice.
