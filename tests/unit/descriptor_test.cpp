@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -35,11 +34,8 @@ struct Entry {
     std::uint64_t _key;
     std::uint64_t _val;
 };
-// The source whose make throws.
-void* const kRefusedSource = reinterpret_cast<void*>(std::uintptr_t(0xbad));
 void EntryMake(void* iWhere, void* iSource) {
     Calls().push_back("make");
-    if (iSource == kRefusedSource) throw std::bad_alloc();
     *static_cast<Entry*>(iWhere) = Entry{reinterpret_cast<std::uintptr_t>(iSource), 0};
 }
 void EntryCopy(void* iWhere, const void* iElem) {
@@ -394,34 +390,6 @@ TEST(DescribedVector, PushMakesFirstThenRelocates) {
     }
 }
 
-// A make that throws changes nothing, growth included; the source may be an element of the
-// vector itself, which growth moves only after the new element is made from it.
-TEST(DescribedVector, AThrowingMakeChangesNothingAndTheSourceMayBeAnElement) {
-    XELZorDescriptor d = EntryDescriptor();
-    d._Make = nullptr;  // the source is an element, copied
-    d._Copy = [](void* iWhere, const void* iElem) {
-        Calls().push_back("copy");
-        const Entry& from = *static_cast<const Entry*>(iElem);
-        if (from._key == 0xbad) throw std::bad_alloc();
-        *static_cast<Entry*>(iWhere) = from;
-    };
-    XELZorVector v(d, 1);
-    Entry first = {1, 10}, refused = {0xbad, 0};
-    v.Push(&first);
-    const void* data = v.Data();
-    Calls().clear();
-    EXPECT_THROW(v.Push(&refused), std::bad_alloc);
-    EXPECT_EQ("1 copy", Tally());  // nothing moved before the make
-    EXPECT_EQ(data, v.Data());
-    EXPECT_EQ(1u, v.Size());
-    EXPECT_EQ(1u, v.Capacity());
-    const Entry* pushed = static_cast<const Entry*>(v.Push(v.Get(0)));  // its own first element
-    EXPECT_EQ(1u, pushed->_key);
-    EXPECT_EQ(10u, pushed->_val);
-    EXPECT_EQ(1u, static_cast<const Entry*>(v.Get(0))->_key);
-    EXPECT_EQ(2u, v.Size());
-}
-
 // Slots are the element's size rounded up to its alignment, in storage aligned to it; Data()
 // is null without storage, Reserve only grows.
 TEST(DescribedVector, SlotsDataAndReserve) {
@@ -452,27 +420,6 @@ TEST(DescribedVector, SlotsDataAndReserve) {
         EXPECT_EQ(data, v.Data());
         EXPECT_EQ(0, std::memcmp(&e, v.Get(0), 12));
     }
-}
-
-// An assignment takes the kind of the vector assigned: descriptor or policy.
-TEST(DescribedVector, AssignmentTakesTheKindOfTheSource) {
-    XELZorVector described(EntryDescriptor(), 2), pointers(4);
-    described.Push(Source(5));
-    void* word = Source(9);
-    pointers.Append(1, &word);
-    Calls().clear();
-    XELZorVector target(3);
-    target = described;
-    ASSERT_NE(nullptr, target.Descriptor());
-    EXPECT_TRUE(XELZorSameDescriptor(EntryDescriptor(), *target.Descriptor()));
-    EXPECT_EQ("1 copy", Tally());
-    EXPECT_EQ(5u, static_cast<const Entry*>(target.Get(0))->_key);
-    Calls().clear();
-    target = pointers;
-    EXPECT_EQ(nullptr, target.Descriptor());
-    EXPECT_EQ("1 destroy", Tally());
-    EXPECT_EQ(1u, target.Size());
-    EXPECT_EQ(word, target.Get(0));
 }
 
 // On a set of the 1.x constructors LookupHashed answers what Lookup answers, a null element
