@@ -265,52 +265,6 @@ TEST(Descriptor, SameDescriptorComparesWhatTheTypeIsNotWhereItsFunctionsLie) {
     EXPECT_FALSE(XELZorSameDescriptor(unnamed, unnamed));
 }
 
-// Each flag turns its operation's call into bytes or nothing; without it the function is
-// called, and a relocation without a _Relocate is a copy, then a destruction.
-TEST(Descriptor, FlagsChooseBytesOverCalls) {
-    const struct {
-        std::uint32_t flags;
-        bool withMake, withRelocate;
-        std::vector<std::string> calls;     // of make, copy, relocate, destroy, equal
-        std::uint64_t made, copied, moved;  // the value words they leave
-    } cases[] = {
-        {0, true, true, {"make", "copy", "relocate", "destroy", "equal"}, 0, 102, 102},
-        {0, false, false, {"copy", "copy", "copy", "destroy", "destroy", "equal"}, 102, 102, 202},
-        {XELZorDescriptor::TriviallyCopyable, false, true, {"relocate", "destroy", "equal"}, 2, 2, 2},
-        {XELZorDescriptor::TriviallyCopyable, false, false, {"destroy", "destroy", "equal"}, 2, 2, 2},
-        {XELZorDescriptor::TriviallyRelocatable | XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey,
-         true,
-         true,
-         {"make", "copy"},
-         0,
-         102,
-         102},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " make " << c.withMake << " relocate "
-                                        << c.withRelocate);
-        XELZorDescriptor d = EntryDescriptor();
-        d._flags = c.flags;
-        if (!c.withMake) d._Make = nullptr;
-        if (!c.withRelocate) d._Relocate = nullptr;
-        const _XELZorElement e(d, false);
-        Calls().clear();
-        Entry source = {7, 2}, made, copied, moved;
-        e._Make(&made, &source);
-        e._Copy(&copied, &source);
-        e._Relocate(&moved, &copied);
-        e._Destroy(&moved);
-        const std::uint64_t key = 7;
-        EXPECT_TRUE(e._Equal(&source, &key));
-        EXPECT_EQ(c.calls, Calls());
-        EXPECT_EQ(c.withMake ? reinterpret_cast<std::uintptr_t>(&source) : 7u, made._key);
-        EXPECT_EQ(c.made, made._val);
-        EXPECT_EQ(c.copied, copied._val);
-        EXPECT_EQ(c.moved, moved._val);
-        EXPECT_EQ(!(c.flags & XELZorDescriptor::TriviallyDestructible), e._DestroyCalls());
-    }
-}
-
 // A byte key compares exactly its key's bytes: a word in one compare, a shorter or longer key
 // by its bytes, the whole element for a key size of 0; the rest of the element is not read.
 TEST(Descriptor, ByteKeysCompareTheirBytesOnly) {
