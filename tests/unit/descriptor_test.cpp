@@ -153,7 +153,7 @@ TEST(DescriptorDeath, RulesAreChecked) {
         ZOR_EXPECT_FATAL(MakeHandle(c.kind, d), c.message, kElementSource);
     }
 
-    // The members given no hash, on a set whose descriptor has none.
+    // The members given no hash, on handles whose descriptor has none.
     XELZorDescriptor unhashed = EntryDescriptor();
     unhashed._Hash = nullptr;
     XELZorHash set(unhashed);
@@ -165,6 +165,11 @@ TEST(DescriptorDeath, RulesAreChecked) {
     void* keys[] = {&key};
     void* found[1];
     ZOR_EXPECT_FATAL((void)set.Lookup(1, keys, found), hashRule, kElementSource);
+    XELZorHashMap unhashedMap(unhashed);
+    ZOR_EXPECT_FATAL(unhashedMap.Insert(&key, &key), hashRule, kElementSource);
+    ZOR_EXPECT_FATAL((void)unhashedMap.Lookup(&key), hashRule, kElementSource);
+    XELZorHashMultiMap unhashedMultimap(unhashed);
+    ZOR_EXPECT_FATAL((void)unhashedMultimap.Find(&key, &key), hashRule, kElementSource);
 
     // Copies of elements that cannot be copied; a relocation without a _Relocate is a copy.
     XELZorDescriptor uncopyable = EntryDescriptor();
