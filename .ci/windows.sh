@@ -24,3 +24,7 @@ ci_phase "$windows_line"
 mkdir -p build-win
 bash -euo pipefail -c "$windows_line" 2>&1 | tee build-win/ctest-output.txt
 ci_check_retries build-win/ctest-output.txt build-win/retried-tests.txt
+# The two-module test (a DLL's handles used by a program) must have run: a build that dropped it
+# fails here rather than passing unseen.
+grep -q 'zor_modules_test\.TwoModules\.' build-win/ctest-output.txt ||
+  { echo "the two-module test (zor_modules_test) did not run" >&2; exit 1; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@
 #endif
 
 #include "XELZor.h"
+#include "XELZorDescriptor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
@@ -42,6 +44,13 @@ namespace fs = std::filesystem;
 
 typedef std::pair<std::string, std::string> Row;  // message, file from the repository root
 
+// A table cell's text as it reads: a pipe inside a cell is written `\|`.
+std::string Unescaped(std::string iText) {
+    for (std::size_t at = iText.find("\\|"); at != std::string::npos; at = iText.find("\\|", at + 1))
+        iText.erase(at, 1);
+    return iText;
+}
+
 // The table's rows: its first two columns, each in backquotes. A file column that is not one
 // path ("the checking operation's source") is kept as "*": the message may come from any file.
 std::set<Row> TableRows(const std::string& iTable) {
@@ -52,7 +61,7 @@ std::set<Row> TableRows(const std::string& iTable) {
         if (line.rfind("| `", 0) != 0) continue;
         const std::size_t messageEnd = line.find("` |", 3);
         if (messageEnd == std::string::npos) continue;
-        const std::string message = line.substr(3, messageEnd - 3);
+        const std::string message = Unescaped(line.substr(3, messageEnd - 3));
         const std::size_t fileStart = messageEnd + 3;
         const std::size_t fileEnd = line.find(" |", fileStart + 1);
         std::string file = line.substr(fileStart + 1, fileEnd - fileStart - 1);
@@ -186,8 +195,11 @@ TEST(FatalMessageTable, ReadsChecksAsThePreprocessorWritesThem) {
 
     const std::set<Row> rows = TableRows(
         "| Message | File | Covered by |\n|---|---|---|\n| `AssertionFailed:a` | `x/y.h` | `T.t` |\n"
-        "| `AssertionFailed:b` | the checking operation's source | `T.u` |\n");
-    EXPECT_EQ((std::set<Row>{Row("AssertionFailed:a", "x/y.h"), Row("AssertionFailed:b", "*")}), rows);
+        "| `AssertionFailed:b` | the checking operation's source | `T.u` |\n"
+        "| `AssertionFailed:c \\|\\| d` | `x/z.h` | `T.v` |\n");
+    EXPECT_EQ((std::set<Row>{Row("AssertionFailed:a", "x/y.h"), Row("AssertionFailed:b", "*"),
+                             Row("AssertionFailed:c || d", "x/z.h")}),
+              rows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,7 +219,7 @@ std::vector<std::string> Quoted(const std::string& iCell) {
     for (std::size_t at = iCell.find('`'); at != std::string::npos;) {
         const std::size_t end = iCell.find('`', at + 1);
         if (end == std::string::npos) break;
-        spans.push_back(iCell.substr(at + 1, end - at - 1));
+        spans.push_back(Unescaped(iCell.substr(at + 1, end - at - 1)));
         at = iCell.find('`', end + 1);
     }
     return spans;
@@ -373,6 +385,26 @@ void* GetAndChangeTheVector(void* iSlot) {
     return *static_cast<void**>(iSlot);
 }
 
+// A word element compared by its bytes: a valid descriptor, which each misuse spoils its way.
+XELZorDescriptor WordDescriptor() {
+    XELZorDescriptor d = {};
+    d._size = sizeof d;
+    d._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+               XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey;
+    d._elemSize = sizeof(std::uint64_t);
+    d._elemAlign = alignof(std::uint64_t);
+    d._name = "word";
+    return d;
+}
+// A word that must be made by its function: neither copied nor relocated by its bytes.
+void MakeWord(void* iWhere, void* iSource) { std::memcpy(iWhere, &iSource, sizeof iSource); }
+XELZorDescriptor MadeWordDescriptor() {
+    XELZorDescriptor d = WordDescriptor();
+    d._flags = XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey;
+    d._Make = MakeWord;
+    return d;
+}
+
 XELZorList TwoElementList() {
     XELZorList list;
     list.Insert(list.End(), kA);
@@ -435,6 +467,7 @@ std::vector<Misuse> Misuses() {
     const char* const kOtherContainer = "handed another container's iterator";
     const char* const kNoBody = "called a member of a handle that holds no body";
     const char* const kStale = "used an iterator at an element that was erased";
+    const char* const kBadDescriptor = "that breaks its rules";
     std::vector<Misuse> misuses = {
         {"Find == End", kMissAsEnd,
          [] {
@@ -777,6 +810,49 @@ std::vector<Misuse> Misuses() {
              list.push_back(std::unique_ptr<int>(new int(1)));
              XELZorList copy(list.handle());
          }},
+        {"a descriptor left without its size", kBadDescriptor,
+         [] {
+             XELZorDescriptor d = WordDescriptor();
+             d._size = 0;
+             XELZorVector v(d);
+         }},
+        {"a descriptor of an alignment of 3", kBadDescriptor,
+         [] {
+             XELZorDescriptor d = WordDescriptor();
+             d._elemAlign = 3;
+             XELZorList list(d);
+         }},
+        {"InSlot for a 16-byte element", kBadDescriptor,
+         [] {
+             XELZorDescriptor d = WordDescriptor();
+             d._flags |= XELZorDescriptor::InSlot;
+             d._elemSize = 16;
+             XELZorHash set(d);
+         }},
+        {"NeverRefuses for a map", kBadDescriptor,
+         [] {
+             XELZorDescriptor d = WordDescriptor();
+             d._flags |= XELZorDescriptor::NeverRefuses;
+             XELZorHashMap map(d);
+         }},
+        {"a descriptor of neither _Equal nor ByteKey", kBadDescriptor,
+         [] {
+             XELZorDescriptor d = WordDescriptor();
+             d._flags &= ~std::uint32_t(XELZorDescriptor::ByteKey);
+             XELZorHashMultiMap multimap(d);
+         }},
+        {"Find on a descriptor set without _Hash", "on a handle made from a descriptor without a `_Hash`",
+         [] {
+             XELZorHash set(WordDescriptor());
+             std::uint64_t key = 1;
+             (void)set.Find(&key);
+         }},
+        {"a copy of a descriptor list without _Copy", "copied a handle made from a descriptor with neither a `_Copy`",
+         [] {
+             XELZorList list(MadeWordDescriptor());
+             list.Insert(list.End(), kA);
+             XELZorList copy(list);
+         }},
         {"a trace of 2048 characters", "traced a text of 2048 characters or more",
          [] {
              // Tracing is decided once per process, at its first use: the misuse runs in a
@@ -964,16 +1040,16 @@ TEST(FatalTable, ReadsRowsFilesAndReports) {
         "\n## What is fatal\n\n| Message | File | Cause | Fix |\n|---|---|---|---|\n"
         "| `Assertion failed: x == y` | `a.h` (yours) | compared | no |\n"
         "| `Assertion failed: x == y` | `lib/a.h` (the library's) | handed | no |\n"
-        "| `AssertionFailed:p`, `AssertionFailed:q` | the operation's source | stale | no |\n\n"
+        "| `AssertionFailed:p`, `AssertionFailed:q \\|\\| r` | the operation's source | stale | no |\n\n"
         "The other messages (`0 == n`, `m`) guard invariants.\n";
     const std::vector<FatalRow> rows = FatalRows(section);
     ASSERT_EQ(3u, rows.size());
-    EXPECT_EQ((std::vector<std::string>{"AssertionFailed:p", "AssertionFailed:q"}), rows[2].messages);
+    EXPECT_EQ((std::vector<std::string>{"AssertionFailed:p", "AssertionFailed:q || r"}), rows[2].messages);
     EXPECT_TRUE(rows[2].files.empty());
     EXPECT_EQ(0, RowFor(rows, "Assertion failed: x == y", "/opt/include/a.h"));
     EXPECT_EQ(1, RowFor(rows, "Assertion failed: x == y", "lib/a.h"));
     EXPECT_EQ(-1, RowFor(rows, "Assertion failed: x == y", "b.h"));
-    EXPECT_EQ(2, RowFor(rows, "AssertionFailed:q", "src/any.cpp"));
+    EXPECT_EQ(2, RowFor(rows, "AssertionFailed:q || r", "src/any.cpp"));
     EXPECT_EQ((std::set<std::string>{"0 == n", "m"}), InternalConditions(section));
 
     const Report report = ParseReport("noise\nXELFatalError: AssertionFailed:a (b) (dir/f.cpp:12)\n");

@@ -33,12 +33,14 @@
 #include <utility>
 #include <vector>
 
+#include "XELZorDescriptor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorChoices.h"
+#include "ZorDriverDescriptors.h"
 #include "ZorDriverModel.h"
 #include "ZorDriverPolicies.h"
 #include "ZorFaultRun.h"
@@ -58,12 +60,13 @@ public:
         const long before = Live();
         for (unsigned step = 0; step < iSteps && !_in.Done() && _ok; ++step) {
             _step = step;
-            switch (_in.Below(5)) {
+            switch (_in.Below(6)) {
                 case 0: VectorOp(); break;
                 case 1: ListOp(); break;
                 case 2: SetOp(); break;
                 case 3: MapOp(false); break;
-                default: MapOp(true); break;
+                case 4: MapOp(true); break;
+                default: DescribedOp(); break;
             }
             CheckLive(before);
         }
@@ -73,6 +76,8 @@ public:
             for (HashSlot& s : _set) s = HashSlot();
             for (HashSlot& s : _maps) s = HashSlot();
             for (HashSlot& s : _multis) s = HashSlot();
+            for (auto& kind : _described)
+                for (DSlot& s : kind) s = DSlot();
             Check(Live() == before, "every owned element released when the containers go");
         }
         return _ok;
@@ -135,6 +140,7 @@ private:
         for (HashSlot& s : _set) add(s._m);
         for (HashSlot& s : _maps) add(s._m);
         for (HashSlot& s : _multis) add(s._m);
+        want += DescribedOwned();
 #ifdef ZOR_DRIVER_TRACE
         std::printf("  live %ld want %ld\n", Live() - iBefore, want);
 #endif
@@ -279,6 +285,17 @@ private:
     template <class H>
     static XELZorIterator InsertInto(H& h, void* iK, void* iV);
     static XELZorPair InsertPairInto(XELZorHash&, void*, void*) { return XELZorPair{nullptr, nullptr}; }
+    // The caller's hash of a probe as the handle's hash function gives it: of the element, or
+    // of the pair {key, value}.
+    static std::uint32_t HashOfProbe(const Model& m, void* iK, void* iV);
+    // InsertHashed of a 1.x handle, by that hash: a set stores the element, a map the pair.
+    static void* InsertHashedInto(XELZorHash& h, std::uint32_t iHash, void* iK, void*, bool* oInserted) {
+        return h.InsertHashed(iHash, iK, iK, oInserted);
+    }
+    template <class H>
+    static void* InsertHashedInto(H& h, std::uint32_t iHash, void* iK, void* iV, bool* oInserted) {
+        return h.InsertHashed(iHash, iK, iV, oInserted);
+    }
     template <class H>
     static XELZorPair InsertPairInto(H& h, void* iK, void* iV);
     template <class H>
@@ -291,11 +308,15 @@ private:
     template <class H>
     void CheckFindOf(const Model& m, const H& h, void* iK, void* iV);
     void CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK);
-    void CheckKeyLookup(const Model&, const XELZorHashMultiMap&, void*) {}
+    void CheckKeyLookup(const Model& m, const XELZorHashMultiMap& h, void* iK);
     // The batched lookups against the single ones, for the keys iKeys.
-    void CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys);
-    void CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys);
-    void CheckBatchedLookups(const XELZorHashMultiMap&, const std::vector<void*>&) {}
+    void CheckBatchedLookups(const Model& m, const XELZorHash& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const Model& m, const XELZorHashMap& h, std::vector<void*> iKeys);
+    void CheckBatchedLookups(const Model& m, const XELZorHashMultiMap& h, std::vector<void*> iKeys);
+    // The batched LookupHashed answers as the single ones, given the hashes or not, apart and in place.
+    template <class H>
+    void CheckBatchedHashed(const Model& m, const H& h, const std::vector<void*>& iKeys,
+                            const std::vector<void*>& iWant, std::uint64_t iFound);
     void CheckPairLookup(const XELZorHashMap& h, void* iK, void* iV, void* iFound);
     void CheckPairLookup(const XELZorHashMultiMap& h, void* iK, void* iV, void* iFound);
 
@@ -306,6 +327,94 @@ private:
     void CheckAllHashes(HashSlot (&iAll)[kSlots]);
     template <class H>
     void CheckHash(HashSlot& s, H& w);
+
+    // --- Handles made from descriptors (ZorDriverDescribed.h) ---------------------------------
+    enum DescribedKind { kDescribedVector, kDescribedList, kDescribedSet, kDescribedMap, kDescribedMulti };
+    static const unsigned kDescribedKinds = 5;
+    struct DSlot {
+        std::unique_ptr<XELZorVector> _vector;
+        std::unique_ptr<XELZorList> _list;
+        std::unique_ptr<XELZorHash> _set;
+        std::unique_ptr<XELZorHashMap> _map;
+        std::unique_ptr<XELZorHashMultiMap> _multi;
+        std::shared_ptr<DModel> _m;
+        bool _readOnly = false;
+    };
+    DSlot _described[kDescribedKinds][kSlots];
+    DescribedType AnyDescribedType(DescribedKind iKind);
+    long DescribedOwned() const;
+    static DItem ReadDescribed(const DescribedType& iType, const void* iElem);
+    std::uint64_t DescribedValue(const DescribedType& iType);
+    std::uint64_t DescribedKey(const DModel& m);
+    template <class H>
+    static H* NewDescribed(const DescribedType& iType, unsigned iBuckets);
+    template <class H>
+    bool MakeDescribed(DSlot& s, DescribedKind iKind, std::unique_ptr<H>& ioHandle);
+    void DescribedOp();
+    void DescribedVectorOp(DSlot& s);
+    void DescribedVectorWrite(DSlot& s, bool iAppend);
+    static std::vector<DItem> DescribedElements(const DescribedType& iType, const XELZorVector& h);
+    void CheckDescribedVector(DSlot& s);
+    void DescribedListOp(DSlot& s);
+    void CheckDescribedList(DSlot& s);
+    template <class H>
+    void DescribedHashOp(DSlot& s, std::unique_ptr<H>& ioHandle);
+    static std::unique_ptr<XELZorHash>& Handle(DSlot& s, XELZorHash*);
+    static std::unique_ptr<XELZorHashMap>& Handle(DSlot& s, XELZorHashMap*);
+    static std::unique_ptr<XELZorHashMultiMap>& Handle(DSlot& s, XELZorHashMultiMap*);
+    template <class H>
+    void DescribedInsert(DSlot& s, H& h, std::uint64_t iKey, std::uint64_t iVal, bool iHashed);
+    // The members given no hash, as each kind takes its probe: a set the key's address, a map
+    // and a multimap the key and value words (probed as the pair of them).
+    static void* KeyWordOf(std::uint64_t iWord) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(iWord)); }
+    static XELZorIterator UnhashedInsert(XELZorHash& h, void* iSource, std::uint64_t, std::uint64_t) {
+        return h.Insert(iSource);
+    }
+    template <class H>
+    static XELZorIterator UnhashedInsert(H& h, void*, std::uint64_t iKey, std::uint64_t iVal) {
+        return h.Insert(KeyWordOf(iKey), KeyWordOf(iVal));
+    }
+    static void* LookupOf(const XELZorHash& h, void* iKey, std::uint64_t, std::uint64_t) { return h.Lookup(iKey); }
+    static void* LookupOf(const XELZorHashMap& h, void*, std::uint64_t iKey, std::uint64_t) {
+        return h.Lookup(KeyWordOf(iKey));
+    }
+    static void* LookupOf(const XELZorHashMultiMap& h, void*, std::uint64_t iKey, std::uint64_t iVal) {
+        return h.Lookup(KeyWordOf(iKey), KeyWordOf(iVal));
+    }
+    static XELZorIterator FindOf(const XELZorHash& h, void* iKey, std::uint64_t, std::uint64_t) { return h.Find(iKey); }
+    template <class H>
+    static XELZorIterator FindOf(const H& h, void*, std::uint64_t iKey, std::uint64_t iVal) {
+        return h.Find(KeyWordOf(iKey), KeyWordOf(iVal));
+    }
+    // Whether the members given no hash can reach a type's elements: a set's always; a map's
+    // and a multimap's probe reads 16 bytes, and an insertion copies at most 16 without a _Make.
+    static bool Unhashed(const DescribedType& iType, bool iSet, bool iInsert) {
+        if (!iType._hash) return false;
+        if (iSet) return true;
+        return iType._keyBytes <= 16 && (!iInsert || iType._make || iType._owned || iType._size <= 16);
+    }
+    static const void* NextOf(const XELZorHashMultiMap& h, const void* iElem, const void* iKey) {
+        return h.LookupNextHashed(iElem, iKey);
+    }
+    template <class H>
+    static const void* NextOf(const H&, const void*, const void*) {
+        return nullptr;
+    }
+    template <class H>
+    void CheckDescribedChain(const DModel& m, const H& h, std::uint32_t iHash, const DImage& iProbe, long iAt,
+                             const void* iFound);
+    template <class H>
+    void CheckDescribedLookup(const DModel& m, const H& h, std::uint64_t iKey, std::uint64_t iVal);
+    template <class H>
+    void CheckDescribedBatch(const DModel& m, const H& h);
+    void CheckUnhashedBatch(const DModel& m, const XELZorHash& h, const std::vector<const void*>& iKeys,
+                            const std::vector<void*>& iWant, std::uint64_t iHits);
+    template <class H>
+    void CheckUnhashedBatch(const DModel&, const H&, const std::vector<const void*>&, const std::vector<void*>&,
+                            std::uint64_t) {}
+    template <class H>
+    void CheckDescribedHash(DSlot& s, const H& h);
+    void CheckAllDescribed(DescribedKind iKind);
 
     ZorChoices& _in;
     FailFunc _fail;

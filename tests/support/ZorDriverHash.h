@@ -86,22 +86,36 @@ inline XELZorHashMap* Driver::Make(XELZorHashMap*, const Model& m, bool iEleven,
     return Make<XELZorHashMap>(tag, m, iEleven, iBuckets);
 }
 
-// Insert (and InsertPair) of a probe; its outcome against the model.
+inline std::uint32_t Driver::HashOfProbe(const Model& m, void* iK, void* iV) {
+    if (!m._pairs) return m._compare._HashFunc(iK);
+    XELZorPair probe = {iK, iV};
+    return m._compare._HashFunc(&probe);
+}
+
+// Insert (and InsertPair, and InsertHashed) of a probe; its outcome against the model.
 template <class H>
 void Driver::HashInsert(HashSlot& s, H& h, std::uintptr_t iK, std::uintptr_t iV, bool iNull) {
     Model& m = *s._m;
     const bool set = IsSet(&h);
-    const bool pairForm = !set && _in.Below(2) == 0;
+    const bool hashedForm = _in.Below(4) == 0;  // InsertHashed, given the hash
+    const bool pairForm = !set && !hashedForm && _in.Below(2) == 0;
     const std::size_t before = m._items.size();
     XELZorIterator it;
     XELZorPair words = {nullptr, nullptr};
+    void* const probeK = set && iNull ? nullptr : Probe(m._kind, iK);
+    void* const probeV = set ? nullptr : Probe(m._valKind, iV);
+    const std::uint32_t hash = hashedForm ? HashOfProbe(m, probeK, probeV) : 0;
+    void* hashed = nullptr;
+    bool hashedInserted = false;
     const bool threw = Faulty(kAll, [&] {
-        if (set)
-            it = InsertInto(h, iNull ? nullptr : Probe(m._kind, iK), nullptr);
+        if (hashedForm)
+            hashed = InsertHashedInto(h, hash, probeK, probeV, &hashedInserted);
+        else if (set)
+            it = InsertInto(h, probeK, nullptr);
         else if (pairForm)
-            words = InsertPairInto(h, Probe(m._kind, iK), Probe(m._valKind, iV));
+            words = InsertPairInto(h, probeK, probeV);
         else
-            it = InsertInto(h, Probe(m._kind, iK), Probe(m._valKind, iV));
+            it = InsertInto(h, probeK, probeV);
     });
     const bool fresh = !iNull && !s._readOnly && MatchProbe(m, iK, iV) < 0;
     if (threw) {
@@ -113,15 +127,29 @@ void Driver::HashInsert(HashSlot& s, H& h, std::uintptr_t iK, std::uintptr_t iV,
         }
         return;
     }
-    const bool inserted = pairForm ? words._key != nullptr : it._collec != nullptr;
+    const bool inserted = hashedForm ? hashedInserted : pairForm ? words._key != nullptr : it._collec != nullptr;
     Check(inserted == fresh, "hash: Insert refused exactly when an equal element is stored");
+    if (hashedForm) {
+        const long match = MatchProbe(m, iK, iV);
+        if (!iNull && !s._readOnly && match >= 0 && !inserted) {  // the stored one is answered
+            const Elem& e = m._items[static_cast<std::size_t>(match)];
+            Check(hashed ? ReadElem(m, hashed) == std::make_pair(e._k, e._v) : ReadsNull(m, e),
+                  "hash: a refused InsertHashed answers the stored");
+        } else if (!inserted) {
+            Check(!hashed, "hash: InsertHashed answers null when nothing is inserted or stored");
+        }
+    }
     if (!fresh || !inserted) {
         if (pairForm) Check(!words._key && !words._val, "map: a refused InsertPair gives {null, null}");
         return;
     }
     m.Inserted(NewId(), V(iK), V(iV));
     const Elem& e = m._items.back();
-    if (pairForm) {
+    if (hashedForm) {
+        // What Lookup answers: null for a set's element that holds nothing.
+        Check(hashed ? ReadElem(m, hashed) == std::make_pair(e._k, e._v) : ReadsNull(m, e),
+              "hash: InsertHashed answers the new element");
+    } else if (pairForm) {
         Check(Read(m._kind, words._key) == e._k && Read(m._valKind, words._val) == e._v, "map: InsertPair words");
     } else {
         Check(ReadElem(m, *it) == std::make_pair(e._k, e._v), "hash: Insert result");
@@ -296,9 +324,11 @@ void Driver::CheckFind(const Model& m, const H& h, std::uintptr_t iK, std::uintp
 
 inline void Driver::CheckFindOf(const Model& m, const XELZorHash& h, void* iK, void*) {
     const long want = iK ? m.Match(iK, nullptr) : -1;
-    XELZorIterator it = h.Find(ProbeOf(m._kind, iK));
+    void* const probe = ProbeOf(m._kind, iK);
+    XELZorIterator it = h.Find(probe);
     Check((it._collec != nullptr) == (want >= 0), "set: Find hits exactly when an equal element is placed there");
-    Check(h.Lookup(ProbeOf(m._kind, iK)) == *it, "set: Lookup reads what Find reads");
+    Check(h.Lookup(probe) == *it, "set: Lookup reads what Find reads");
+    Check(h.LookupHashed(HashOfProbe(m, probe, nullptr), probe) == *it, "set: LookupHashed reads what Find reads");
     if (want >= 0 && it._collec)
         Check((it - h.Begin()) == static_cast<std::uint64_t>(want), "set: Find finds the first");
 }
@@ -323,8 +353,10 @@ void Driver::CheckFindOf(const Model& m, const H& h, void* iK, void* iV) {
 
 inline void Driver::CheckKeyLookup(const Model& m, const XELZorHashMap& h, void* iK) {
     const long want = m.Match(iK, nullptr);
-    void* got = h[ProbeOf(m._kind, iK)];
-    Check(h.Lookup(ProbeOf(m._kind, iK)) == got, "map: Lookup reads what operator[] reads");
+    void* const probe = ProbeOf(m._kind, iK);
+    void* got = h[probe];
+    Check(h.Lookup(probe) == got, "map: Lookup reads what operator[] reads");
+    Check(h.LookupHashed(HashOfProbe(m, probe, nullptr), probe) == got, "map: LookupHashed reads what Lookup reads");
     if (want < 0)
         Check(got == nullptr, "map: operator[] of a missing key");
     else
@@ -340,15 +372,35 @@ inline void Driver::CheckPairLookup(const XELZorHashMap& h, void* iK, void*, voi
     Check(h.LookupPair(iK) == *h.Find(iK, nullptr), "map: LookupPair reads what Find of the key reads");
 }
 
+inline void Driver::CheckKeyLookup(const Model& m, const XELZorHashMultiMap& h, void* iK) {
+    void* const probe = ProbeOf(m._kind, iK);
+    Check(h.LookupHashed(HashOfProbe(m, probe, nullptr), probe) == h.Lookup(probe, nullptr),
+          "multimap: LookupHashed reads what Lookup(key, null) reads");
+}
+
+template <class H>
+void Driver::CheckBatchedHashed(const Model& m, const H& h, const std::vector<void*>& iKeys,
+                                const std::vector<void*>& iWant, std::uint64_t iFound) {
+    std::vector<std::uint32_t> hashes;
+    for (void* k : iKeys) hashes.push_back(HashOfProbe(m, k, nullptr));
+    std::vector<void*> out(iKeys.size());
+    Check(h.LookupHashed(iKeys.size(), hashes.data(), iKeys.data(), out.data()) == iFound && out == iWant,
+          "hash: batched LookupHashed answers as the single lookups");
+    std::vector<void*> inPlace = iKeys;
+    Check(h.LookupHashed(inPlace.size(), nullptr, inPlace.data(), inPlace.data()) == iFound && inPlace == iWant,
+          "hash: batched LookupHashed without hashes, in place");
+}
+
 // Each answer of a batched lookup is the single lookup's, also with the answers written over
-// the keys; the count is of the keys found.
-inline void Driver::CheckBatchedLookups(const XELZorHash& h, std::vector<void*> iKeys) {
+// the keys; the count is of the keys found. The batched LookupHashed answers the same.
+inline void Driver::CheckBatchedLookups(const Model& m, const XELZorHash& h, std::vector<void*> iKeys) {
     std::vector<void*> single;
     std::uint64_t found = 0;
     for (void* k : iKeys) {
         single.push_back(h.Lookup(k));
         found += single.back() != nullptr;
     }
+    CheckBatchedHashed(m, h, iKeys, single, found);
     std::vector<void*> out(iKeys.size());
     Check(h.Lookup(iKeys.size(), iKeys.data(), out.data()) == found && out == single,
           "set: batched Lookup answers as Lookup");
@@ -356,15 +408,26 @@ inline void Driver::CheckBatchedLookups(const XELZorHash& h, std::vector<void*> 
           "set: batched Lookup in place");
 }
 
-inline void Driver::CheckBatchedLookups(const XELZorHashMap& h, std::vector<void*> iKeys) {
+inline void Driver::CheckBatchedLookups(const Model& m, const XELZorHashMap& h, std::vector<void*> iKeys) {
     std::vector<void*> single;
     std::uint64_t found = 0;
     for (void* k : iKeys) {
         single.push_back(h.Lookup(k));
         found += h.Find(k, nullptr)._collec != nullptr;
     }
+    CheckBatchedHashed(m, h, iKeys, single, found);
     Check(h.Lookup(iKeys.size(), iKeys.data(), iKeys.data()) == found && iKeys == single,
           "map: batched Lookup answers as Lookup");
+}
+
+inline void Driver::CheckBatchedLookups(const Model& m, const XELZorHashMultiMap& h, std::vector<void*> iKeys) {
+    std::vector<void*> single;
+    std::uint64_t found = 0;
+    for (void* k : iKeys) {
+        single.push_back(h.Lookup(k, nullptr));
+        found += single.back() != nullptr;
+    }
+    CheckBatchedHashed(m, h, iKeys, single, found);
 }
 
 inline std::pair<void*, void*> Driver::Words(const XELZorHashMap& h, XELZorIterator& it) {
@@ -418,7 +481,7 @@ void Driver::CheckHash(HashSlot& s, H& w) {
     CheckFindOf(m, h, V(4000 + _step % 7), V(1));
     probes.push_back(ProbeOf(m._kind, V(4000 + _step % 7)));
     if (!probes.empty()) probes.push_back(probes.front());  // a key twice
-    if (_ok) CheckBatchedLookups(h, probes);
+    if (_ok) CheckBatchedLookups(m, h, probes);
     // End, non-const and const: reads null; the pair members answer null there.
     XELZorIterator end = w.End();
     Check(end == h.End() && *end == nullptr, "hash: End reads null");

@@ -5,6 +5,7 @@
 #define ZOROPDRIVER_H
 
 #include "ZorDriver.h"
+#include "ZorDriverDescribed.h"
 #include "ZorDriverHash.h"
 #include "ZorDriverList.h"
 #include "ZorDriverVector.h"

@@ -146,6 +146,7 @@ XELZorAllocator XELZorHash::Policy() const {
 
 void* XELZorHash::LookupHashed(std::uint32_t iHash, const void* iKey) const {
     XELZOR_CHECK(_hash._const);
+    if (!iKey) return nullptr;  // as Lookup: a null element is never found
     return _hash._const->_LookupHashed(iHash, iKey);
 }
 
