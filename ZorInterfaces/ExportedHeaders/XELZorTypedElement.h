@@ -49,6 +49,7 @@
 #        include <vector>
 
 #        include "XELZor.h"
+#        include "XELZorDescriptor.h"
 #        include "XELZorHash.h"
 #        include "XELZorMemory.h"
 #        include "XELZorUtility.h"
@@ -209,6 +210,124 @@ struct Copyable<std::unordered_map<K, V, H, E, A>> : std::conjunction<Copyable<K
 template <class K, class V, class H, class E, class A>
 struct Copyable<std::unordered_multimap<K, V, H, E, A>> : std::conjunction<Copyable<K>, Copyable<V>> {};
 
+/// The name of the element type @p T hashed by @p Hash and compared by @p Equal: this function's
+/// own signature, which the compiler spells from the three types alike in every module.
+template <class T, class Hash, class Equal>
+const char* DescribedName() {
+#        if defined(_MSC_VER) && !defined(__clang__)
+    static const char* const name = __FUNCSIG__;
+#        else
+    static const char* const name = __PRETTY_FUNCTION__;
+#        endif
+    return name;
+}
+
+/** The element functions of a descriptor of the owned type @p T.
+ *
+ * A source word is the layer's: the tagged address of a Probe, whose _make builds the element,
+ * or (untagged) the address of a T to copy, which untyped code hands over. A stored element of
+ * alignment 1 may lie at an odd address: untyped code copies such elements with the handle's
+ * own copy, not by handing their addresses over as sources.
+ */
+template <class T, class Hash, class Equal>
+struct Described {
+    static void MakeElement(void* iWhere, void* iSource) {
+        if (IsProbe(iSource)) {
+            Probe& probe = ProbeOf(iSource);
+            probe._make(iWhere, probe);
+        } else {
+            Copy(iWhere, iSource);
+        }
+    }
+    static void Copy(void* iWhere, const void* iElem) {
+        if constexpr (Copyable<T>::value)
+            ::new (iWhere) T(*std::launder(static_cast<const T*>(iElem)));
+        else
+            UncopyableCopied();
+    }
+    // A move where it cannot throw, or where there is no copy; otherwise a copy (std's order).
+    static void Relocate(void* iWhere, void* iElem) {
+        T& from = *std::launder(static_cast<T*>(iElem));
+        if constexpr (std::is_nothrow_move_constructible<T>::value || !Copyable<T>::value)
+            ::new (iWhere) T(std::move(from));
+        else
+            ::new (iWhere) T(static_cast<const T&>(from));
+        from.~T();
+    }
+    static void Destroy(void* iElem) { std::launder(static_cast<T*>(iElem))->~T(); }
+    static std::uint32_t HashKey(const void* iKey) { return Fold(Hash()(*static_cast<const T*>(iKey))); }
+    static bool EqualKey(const void* iStored, const void* iKey) {
+        if constexpr (std::is_invocable_r<bool, const Equal&, const T&, const T&>::value) {
+            return Equal()(*std::launder(static_cast<const T*>(iStored)), *static_cast<const T*>(iKey));
+        } else {
+            const bool elementTypeHasEquality = false;
+            XELZOR_CHECK(elementTypeHasEquality);
+            return false;
+        }
+    }
+
+    static constexpr bool kTrivial = std::is_trivially_copyable<T>::value;
+    static constexpr bool kHashes =
+        std::is_default_constructible<Hash>::value && std::is_invocable_r<std::size_t, const Hash&, const T&>::value;
+    // Keys whose bytes are their value under the default equality.
+    static constexpr bool kByteKey = (std::is_integral<T>::value || std::is_enum<T>::value || std::is_pointer<T>::value) &&
+                                     (std::is_same<Equal, std::equal_to<>>::value || std::is_same<Equal, std::equal_to<T>>::value);
+    static constexpr std::uint32_t kFlags =
+        (kTrivial ? XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable : 0u) |
+        (std::is_trivially_destructible<T>::value ? XELZorDescriptor::TriviallyDestructible : 0u) |
+        (kByteKey ? XELZorDescriptor::ByteKey : 0u) |
+        (sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*) ? XELZorDescriptor::InSlot : 0u);
+
+    static XELZorDescriptor Build() {
+        XELZorDescriptor d{};
+        d._size = sizeof d;
+        d._flags = kFlags;
+        d._elemSize = sizeof(T);
+        d._elemAlign = alignof(T);
+        d._keySize = 0;
+        d._name = DescribedName<T, Hash, Equal>();
+        // A trivially copyable element is made from a source that is an element, by its bytes,
+        // and copied and relocated by them too.
+        if constexpr (!kTrivial) {
+            d._Make = MakeElement;
+            if constexpr (Copyable<T>::value) d._Copy = Copy;
+            d._Relocate = Relocate;
+        }
+        if constexpr (!std::is_trivially_destructible<T>::value) d._Destroy = Destroy;
+        if constexpr (kHashes) d._Hash = HashKey;
+        if constexpr (!kByteKey) d._Equal = EqualKey;
+        return d;
+    }
+};
+
+/** The descriptor of the owned element type @p T, hashed by @p Hash and compared by @p Equal:
+ * one per type in each module, and the same (XELZorSameDescriptor) in every module. Its flags
+ * come from T's traits: a trivially copyable T is copied and relocated by its bytes and made
+ * from the address of a T (no _Make); a trivially destructible one is never destroyed by a
+ * call; an integral, enum or pointer key under the default equality is compared by its bytes;
+ * a T of at most a word lies in a node's slot. A T that cannot be copied has no _Copy (a copy of
+ * its handle is fatal, "AssertionFailed:elementTypeCanBeCopied"); a T that std::hash cannot
+ * hash has no _Hash; one without an equality compares fatally,
+ * "AssertionFailed:elementTypeHasEquality".
+ */
+template <class T, class Hash = DefaultHash<T>, class Equal = std::equal_to<>>
+const XELZorDescriptor& DescriptorOf() {
+    static_assert(std::is_object<T>::value && !std::is_array<T>::value && !std::is_const<T>::value,
+                  "a descriptor describes an owned object type");
+    static const XELZorDescriptor descriptor = Described<T, Hash, Equal>::Build();
+    return descriptor;
+}
+
+/// The probe's _make that copies the @p E at _source.
+template <class E>
+void MakeCopied(void* iWhere, Probe& ioProbe) {
+    ::new (iWhere) E(*static_cast<const E*>(ioProbe._source));
+}
+/// The probe's _make that moves the @p E at _source.
+template <class E>
+void MakeMoved(void* iWhere, Probe& ioProbe) {
+    ::new (iWhere) E(std::move(*static_cast<E*>(ioProbe._source)));
+}
 /// The probe's _make that constructs an @p E from the tuple of arguments at _source.
 template <class E, class Tuple>
 void MakeFromTuple(void* iWhere, Probe& ioProbe) {

@@ -82,11 +82,20 @@ public:
 protected:
     /// A new handle.
     HandleOf() : _h(Derived::NewHandle()), _owns(true) {}
-    /// A view over @p ioHandle, which must outlive it and hold elements of the container's kind:
-    /// a policy of the element size and placement the container's own would have, or the
-    /// view is fatal, "AssertionFailed:handleOfTheViewsKind" (it would read the elements
-    /// through the wrong layout).
+    /// A view over @p ioHandle, which must outlive it and hold elements of the container's kind.
+    /// A container whose handles are made from a descriptor (@p Derived gives
+    /// `ViewedDescriptor()`, non-null) takes a handle made from the same descriptor in any
+    /// module, or the view is fatal, "AssertionFailed:handleOfTheViewsElementType"; another
+    /// takes a policy of the element size and placement its own would have, or the view is
+    /// fatal, "AssertionFailed:handleOfTheViewsKind" (it would read the elements through the
+    /// wrong layout).
     explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false) {
+        if (const XELZorDescriptor* const mine = ViewedDescriptorOf<Derived>(0)) {
+            const XELZorDescriptor* const held = ioHandle.Descriptor();
+            const bool handleOfTheViewsElementType = held && XELZorSameDescriptor(*held, *mine);
+            XELZOR_CHECK(handleOfTheViewsElementType);
+            return;
+        }
         const XELZorAllocator held = ioHandle.Policy();
         const XELZorAllocator own = Derived::ViewedPolicy();
         const bool handleOfTheViewsKind =
@@ -150,6 +159,16 @@ protected:
     }
 
 private:
+    // The descriptor @p D's handles are made from, when it says (else null).
+    template <class D>
+    static auto ViewedDescriptorOf(int) -> decltype(D::ViewedDescriptor()) {
+        return D::ViewedDescriptor();
+    }
+    template <class D>
+    static const XELZorDescriptor* ViewedDescriptorOf(long) {
+        return nullptr;
+    }
+
     // Out of the callers' code: the common path of every change is a test and a branch.
     XELZOR_TYPED_COLD void Make() {
         _h = Derived::NewHandle();

@@ -25,26 +25,44 @@ namespace detail {
 /// a borrowed one), or null past the end (XELZorVector::Get).
 inline void* SlotWord(const XELZorVector& iVector, std::uint64_t iIndex) { return iVector.Get(iIndex); }
 
-/// The element of vector @p iVector at @p iIndex; fatal for an owned element past the end,
-/// "AssertionFailed:element".
+/// The owned elements of @p iVector (null: a container moved from): they lie one after the
+/// other from XELZorVector::Data, in slots of their own size.
 template <class E>
-typename Kind<E>::reference VectorElement(const XELZorVector& iVector, std::uint64_t iIndex) {
-    void* const element = SlotWord(iVector, iIndex);
-    if constexpr (Kind<E>::kOwned) XELZOR_CHECK(element);
-    return Kind<E>::Read(element);
+E* VectorData(const XELZorVector* iVector) {
+    return iVector ? static_cast<E*>(iVector->Data()) : nullptr;
+}
+
+/// The element of vector @p iVector (null: a container moved from, which is empty) at
+/// @p iIndex; fatal for an owned element past the end, "AssertionFailed:element" (a borrowed
+/// one reads as null there).
+template <class E>
+typename Kind<E>::reference VectorElement(const XELZorVector* iVector, std::uint64_t iIndex) {
+    if constexpr (Kind<E>::kOwned) {
+        const bool element = iVector && iIndex < iVector->Size();
+        XELZOR_CHECK(element);
+        return *std::launder(VectorData<E>(iVector) + iIndex);
+    } else {
+        return Kind<E>::Read(iVector ? SlotWord(*iVector, iIndex) : nullptr);
+    }
 }
 
 /** A random-access iterator over a typed vector: a position (the vector and an index) that
- * reads its element through the vector's exports at each `*it`. Stepping, arithmetic and
+ * reads its element through the vector's exports at each `*it` (the storage's address and the
+ * size for an owned element, so that the position outlives a growth). Stepping, arithmetic and
  * comparison are index arithmetic. Reading at or past the end is fatal for owned elements
  * ("AssertionFailed:element"), as `v[i]` is. Iterators of two vectors are never compared
- * ("AssertionFailed:sameVector").
+ * ("AssertionFailed:sameVector"). In C++20 an owned element's iterator is contiguous.
  */
 template <class E, bool Const>
 class VectorIterator {
 public:
-    /// What the iterator models for the ranges of C++20.
+    /// What the iterator models for the ranges of C++20: owned elements lie one after the other.
+#    if defined(__cpp_lib_concepts)
+    typedef std::conditional_t<Kind<E>::kOwned, std::contiguous_iterator_tag, std::random_access_iterator_tag>
+        iterator_concept;
+#    else
     typedef std::random_access_iterator_tag iterator_concept;
+#    endif
     /// Random access where an element is read by reference; borrowed pointers are read by
     /// value, which makes it an input iterator for the older algorithms.
     typedef std::conditional_t<Kind<E>::kOwned, std::random_access_iterator_tag, std::input_iterator_tag>
@@ -67,7 +85,7 @@ public:
     VectorIterator(const VectorIterator<E, false>& iIt) : _v(iIt.Vector()), _i(iIt.Index()) {}
 
     /// The element at the position.
-    reference operator*() const { return VectorElement<E>(*_v, static_cast<std::uint64_t>(_i)); }
+    reference operator*() const { return VectorElement<E>(_v, static_cast<std::uint64_t>(_i)); }
     /// Member access to the element.
     pointer operator->() const { return ArrowTo<reference>(**this); }
     /// The element @p iN positions on.
@@ -124,6 +142,12 @@ public:
     const XELZorVector* Vector() const { return _v; }
     /// The index.
     difference_type Index() const { return _i; }
+    /// The address of the slot at the position (also the end's), unchecked: what
+    /// std::to_address gives for an owned element.
+    template <bool C = Const, class = std::enable_if_t<Kind<E>::kOwned && C == Const>>
+    std::remove_reference_t<reference>* Slot() const {
+        return VectorData<E>(_v) + _i;
+    }
 
 private:
     // A vector without a handle has only the position 0 (both ends).
@@ -143,13 +167,17 @@ private:
  * @snippet reference_examples_typed.cpp typed vector
  *
  * Owned elements lie in the vector's slots, which have T's size and alignment: a
- * `Vector<int>` is 4 bytes per element, a `Vector<char>` 1. push_back grows the capacity
- * geometrically (doubling, from 4), so appending is amortised constant; each growth is one
- * XELZorVector::Capacity that moves the elements (copies those whose move may throw) and ends
- * every reference to them, as std::vector's does. The iterators are random access: a position
- * that reads its slot through the vector's exports, so an iterator stays at its index across
- * growth; reading past the end is fatal for owned elements. insert, emplace and erase in the
- * middle move the elements after the position, as std::vector's do.
+ * `Vector<int>` is 4 bytes per element, a `Vector<char>` 1. The handle is made from T's
+ * descriptor (Descriptor()): push_back and emplace_back are one XELZorVector::Push, which makes
+ * the new element in place and, when the storage is full, doubles it, making the new element
+ * in the new storage before the others move there (they move when their move cannot throw,
+ * else they are copied), as std::vector's growth does: a push whose copy throws changes
+ * nothing, and a push of one of the vector's own elements is safe. A growth ends every
+ * reference to the elements; data() gives them in one block. The iterators are random access
+ * (contiguous in C++20): a position that reads its slot through the vector's exports, so an
+ * iterator stays at its index across growth; reading past the end is fatal for owned elements.
+ * insert, emplace and erase in the middle move the elements after the position, as
+ * std::vector's do. Borrowed pointers are kept through the library's storage policy (Policy()).
  */
 template <class E>
 class Vector : public detail::HandleOf<Vector<E>, XELZorVector>, private detail::CopyGate<detail::Kind<E>::kCopyable> {
@@ -179,8 +207,10 @@ public:
 
     /// An empty vector without storage.
     Vector() = default;
-    /// A view over @p ioHandle, which must outlive it and hold elements of this kind (made
-    /// with Policy(); for borrowed pointers, any vector of the storage policy).
+    /// A view over @p ioHandle, which must outlive it and hold elements of this kind: for owned
+    /// elements, a vector made from Descriptor() in any module (otherwise fatal,
+    /// "AssertionFailed:handleOfTheViewsElementType"); for borrowed pointers, any vector of the
+    /// storage policy.
     explicit Vector(XELZorVector& ioHandle) : Base(ioHandle) {}
     /// @p iCount default-built elements.
     explicit Vector(size_type iCount) { resize(iCount); }
@@ -207,8 +237,17 @@ public:
         return *this;
     }
 
-    /// The element policy this vector's handle is made with.
-    static XELZorAllocator Policy() { return El::VectorPolicy(); }
+    /// The element policy a vector of borrowed pointers is made with.
+    template <class U = E, class = std::enable_if_t<!detail::Kind<U>::kOwned>>
+    static XELZorAllocator Policy() {
+        return El::VectorPolicy();
+    }
+    /// The descriptor a vector of owned elements is made from: XELZorVector(Descriptor()) is a
+    /// handle this vector can view.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
+    static const XELZorDescriptor& Descriptor() {
+        return detail::DescriptorOf<E>();
+    }
 
     /// The number of elements (XELZorVector::Size).
     size_type size() const { return this->Peek() ? static_cast<size_type>(this->Peek()->Size()) : 0; }
@@ -216,64 +255,48 @@ public:
     bool empty() const { return size() == 0; }
     /// The number of slots of the storage (XELZorVector::Capacity).
     size_type capacity() const { return this->Peek() ? static_cast<size_type>(this->Peek()->Capacity()) : 0; }
-    /// Makes room for @p iCount elements (XELZorVector::Capacity when it grows); ends every
-    /// reference when it does. std::bad_alloc leaves the vector as it was.
-    void reserve(size_type iCount) {
-        XELZorVector& h = this->Own();
-        if (iCount > h.Capacity()) Relocate(h, iCount);
-    }
+    /// Makes room for @p iCount elements (XELZorVector::Reserve, which moves the elements into
+    /// new storage when it grows); ends every reference when it does. std::bad_alloc leaves the
+    /// vector as it was.
+    void reserve(size_type iCount) { this->Own().Reserve(iCount); }
 
-    /// Appends a borrowed pointer, or a copy of an owned element. A borrowed pointer or a
-    /// trivially copyable element, whose copy is its move, takes one XELZorVector::Append (which
-    /// grows full storage itself); another element one XELZorVector::Write at Size(), and a
-    /// growth that moves the elements first when the storage is full.
+    /// Appends a borrowed pointer, or a copy of an owned element (XELZorVector::Push): a
+    /// trivially copyable element is copied by its bytes, another copied where it is made.
+    /// @p iValue may be an element of this vector.
     void push_back(const value_type& iValue) {
-        XELZorVector& h = this->Own();
-        void* word = El::SourceWord(iValue);
-        if constexpr (kAppendsInOneCall) {
-            // Append stores the value before the old storage goes: iValue may be an element.
-            h.Append(1, &word);
-            return;
-        }
-        if (h.Write(h.Size(), 1, &word) == 1) return;
-        value_type copy(iValue);  // iValue may be an element: copied before the elements move
-        Grow(h);
-        AppendMoved(h, copy);
+        if constexpr (!El::kOwned || kBytes)
+            this->Own().Push(El::SourceWord(iValue));
+        else
+            Make(detail::MakeCopied<E>, const_cast<value_type*>(std::addressof(iValue)));
     }
     /// Appends an owned element moved from @p iValue.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     void push_back(value_type&& iValue) {
-        if constexpr (kAppendsInOneCall) {
-            push_back(static_cast<const value_type&>(iValue));
-            return;
-        }
-        XELZorVector& h = this->Own();
-        {
-            detail::Moving::Scope moving;
-            void* word = std::addressof(iValue);
-            if (h.Write(h.Size(), 1, &word) == 1) return;
-        }
-        E moved(std::move(iValue));  // iValue may be an element: moved out before the elements move
-        Grow(h);
-        AppendMoved(h, moved);
+        if constexpr (kBytes)
+            this->Own().Push(std::addressof(iValue));
+        else
+            Make(detail::MakeMoved<E>, std::addressof(iValue));
     }
     /// Appends an owned element moved from the one @p iPtr holds (kept by the caller when this
-    /// throws).
+    /// throws: the push changes nothing then).
     template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     void push_back(std::unique_ptr<U>&& iPtr) {
-        // Full storage grows first: the push would move the element out before a growth that
-        // may fail.
-        XELZorVector& h = this->Own();
-        if (h.Size() == h.Capacity()) Grow(h);
         push_back(std::move(*iPtr));
         iPtr.reset();
     }
-    /// Appends an element built from @p iArgs; returns it.
+    /// Appends an element built from @p iArgs in its slot; returns it.
     template <class... Args>
     reference emplace_back(Args&&... iArgs) {
-        value_type made(std::forward<Args>(iArgs)...);
-        push_back(std::move(made));
-        return back();
+        if constexpr (!El::kOwned) {
+            push_back(value_type(std::forward<Args>(iArgs)...));
+            return back();
+        } else if constexpr (kBytes) {
+            value_type made(std::forward<Args>(iArgs)...);
+            return El::Read(this->Own().Push(std::addressof(made)));
+        } else {
+            auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
+            return El::Read(Make(detail::MakeFromTuple<E, decltype(args)>, &args));
+        }
     }
     /// Removes the last element; fatal for an empty vector, "AssertionFailed:notEmpty".
     void pop_back() {
@@ -283,7 +306,7 @@ public:
 
     /// Inserts @p iValue before @p iPos; an iterator at it. The elements after it move one on.
     iterator insert(const_iterator iPos, const value_type& iValue) {
-        const difference_type at = iPos.Index();
+        const difference_type at = Mine(iPos);
         push_back(iValue);
         RotateLast(at, 1);
         return begin() + at;
@@ -291,14 +314,14 @@ public:
     /// Inserts @p iValue (moved) before @p iPos.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     iterator insert(const_iterator iPos, value_type&& iValue) {
-        const difference_type at = iPos.Index();
+        const difference_type at = Mine(iPos);
         push_back(std::move(iValue));
         RotateLast(at, 1);
         return begin() + at;
     }
     /// Inserts @p iCount copies of @p iValue before @p iPos.
     iterator insert(const_iterator iPos, size_type iCount, const value_type& iValue) {
-        const difference_type at = iPos.Index();
+        const difference_type at = Mine(iPos);
         const value_type copy(iValue);
         reserve(size() + iCount);
         for (size_type k = 0; k < iCount; ++k) push_back(copy);
@@ -308,7 +331,7 @@ public:
     /// Inserts the elements of [@p iFirst, @p iLast) before @p iPos.
     template <class It, class = detail::IfInputOf<It, value_type>>
     iterator insert(const_iterator iPos, It iFirst, It iLast) {
-        const difference_type at = iPos.Index();
+        const difference_type at = Mine(iPos);
         const size_type was = size();
         for (; iFirst != iLast; ++iFirst) push_back(*iFirst);
         RotateLast(at, size() - was);
@@ -321,7 +344,7 @@ public:
     /// Inserts an element built from @p iArgs before @p iPos.
     template <class... Args>
     iterator emplace(const_iterator iPos, Args&&... iArgs) {
-        const difference_type at = iPos.Index();
+        const difference_type at = Mine(iPos);
         emplace_back(std::forward<Args>(iArgs)...);
         RotateLast(at, 1);
         return begin() + at;
@@ -331,13 +354,14 @@ public:
     iterator erase(const_iterator iPos) { return erase(iPos, iPos + 1); }
     /// Erases [@p iFirst, @p iLast); the position after them.
     iterator erase(const_iterator iFirst, const_iterator iLast) {
-        const difference_type first = iFirst.Index();
-        const difference_type count = iLast.Index() - first;
+        const difference_type first = Mine(iFirst);
+        const difference_type count = Mine(iLast) - first;
         if (count <= 0) return begin() + first;
         XELZorVector& h = this->Own();
         const difference_type n = static_cast<difference_type>(h.Size());
         if constexpr (El::kOwned) {
-            std::move(begin() + first + count, end(), begin() + first);
+            E* const data = detail::VectorData<E>(&h);
+            std::move(data + first + count, data + n, data + first);
         } else {
             for (difference_type i = first; i + count < n; ++i) {
                 void* const word = detail::SlotWord(h, static_cast<std::uint64_t>(i + count));
@@ -381,9 +405,9 @@ public:
 
     /// The element at @p iIndex (XELZorVector::operator[]). Fatal for an owned element past
     /// the end, "AssertionFailed:element".
-    reference operator[](size_type iIndex) { return detail::VectorElement<E>(this->Own(), iIndex); }
-    /// The element at @p iIndex of a constant vector.
-    const_reference operator[](size_type iIndex) const { return detail::VectorElement<E>(Handle(), iIndex); }
+    reference operator[](size_type iIndex) { return detail::VectorElement<E>(&this->Own(), iIndex); }
+    /// The element at @p iIndex of a constant vector (one moved from is empty).
+    const_reference operator[](size_type iIndex) const { return detail::VectorElement<E>(this->Peek(), iIndex); }
     /// The element at @p iIndex; fatal past the end, "AssertionFailed:indexInRange" (the
     /// library lets no exception but std::bad_alloc out, so there is no std::out_of_range).
     reference at(size_type iIndex) {
@@ -414,6 +438,18 @@ public:
     const_reference back() const {
         CheckNotEmpty();
         return (*this)[size() - 1];
+    }
+
+    /// The owned elements, one after the other (XELZorVector::Data; null without storage):
+    /// valid until the storage is replaced (a growth, reserve, assignment) or the vector goes.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
+    value_type* data() {
+        return detail::VectorData<E>(this->Peek());
+    }
+    /// The owned elements of a constant vector.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
+    const value_type* data() const {
+        return detail::VectorData<E>(this->Peek());
     }
 
     /// Releases every element; the storage is kept. Ends every reference.
@@ -448,17 +484,25 @@ public:
     friend bool operator!=(const Vector& iA, const Vector& iB) { return !(iA == iB); }
 
 private:
-    // Whether an append is one XELZorVector::Append: the elements are words or trivially
-    // copyable (and can be copied), so the growth inside it, which copies them, is the move a
-    // growth makes.
-    static constexpr bool kAppendsInOneCall = !El::kOwned || (std::is_trivially_copyable<value_type>::value &&
-                                                              std::is_trivially_copy_constructible<value_type>::value);
+    // Whether an owned element is made, copied and moved by its bytes (its descriptor has no
+    // _Make): a push hands the library the address of the value to copy.
+    static constexpr bool kBytes = El::kOwned && std::is_trivially_copyable<value_type>::value;
 
-    // What a viewed handle must hold elements like.
+    // What a viewed handle must be made from: T's descriptor (null: borrowed pointers, whose
+    // handle is checked by its policy).
+    static const XELZorDescriptor* ViewedDescriptor() {
+        if constexpr (El::kOwned)
+            return &detail::DescriptorOf<E>();
+        else
+            return nullptr;
+    }
     static XELZorAllocator ViewedPolicy() { return El::VectorPolicy(); }
-    static XELZorVector* NewHandle() { return new XELZorVector(El::VectorPolicy()); }
-
-    const XELZorVector& Handle() const { return *this->Peek(); }
+    static XELZorVector* NewHandle() {
+        if constexpr (El::kOwned)
+            return new XELZorVector(detail::DescriptorOf<E>());
+        else
+            return new XELZorVector(El::VectorPolicy());
+    }
 
     void CheckNotEmpty() const {
         const bool notEmpty = size() != 0;
@@ -468,26 +512,18 @@ private:
         const bool indexInRange = iIndex < size();
         XELZOR_CHECK(indexInRange);
     }
-
-    // New storage of iCount slots; owned elements are moved into it.
-    static void Relocate(XELZorVector& ioHandle, std::uint64_t iCount) {
-        detail::Moving::Scope moving;
-        ioHandle.Capacity(iCount);
-    }
-    // Doubles full storage (4 slots at first). A value stored in its spare slot by untyped
-    // code goes with the old storage.
-    static void Grow(XELZorVector& ioHandle) {
-        const std::uint64_t n = ioHandle.Size();
-        Relocate(ioHandle, n < 2 ? 4 : 2 * n);
+    // The index of a position of this vector; fatal for another vector's,
+    // "AssertionFailed:sameVector" (the position of a vector without a handle is 0 of any).
+    difference_type Mine(const const_iterator& iPos) const {
+        const bool sameVector = iPos.Vector() == this->Peek() || (!iPos.Vector() && iPos.Index() == 0);
+        XELZOR_CHECK(sameVector);
+        return iPos.Index();
     }
 
-    // One store at the append position (XELZorVector::Append; called with room, so it does not
-    // grow): the slot is made from the word (a copy of the owned element it points to, or the
-    // borrowed pointer).
-    static void Append(XELZorVector& ioHandle, void* iWord) { ioHandle.Append(1, &iWord); }
-    static void AppendMoved(XELZorVector& ioHandle, value_type& ioValue) {
-        detail::Moving::Scope moving;
-        Append(ioHandle, El::SourceWord(ioValue));
+    // One push of an element that the probe's iMake builds from iSource in its slot; its slot.
+    void* Make(void (*iMake)(void* iWhere, detail::Probe& ioProbe), void* iSource) {
+        detail::Probe probe{nullptr, nullptr, nullptr, iMake, iSource};
+        return this->Own().Push(detail::ProbeWord(probe));
     }
 
     // Moves the last iCount elements to iAt, those from iAt on after them.
@@ -496,7 +532,8 @@ private:
         const difference_type count = static_cast<difference_type>(iCount);
         if (iAt >= n - count) return;
         if constexpr (El::kOwned) {
-            std::rotate(begin() + iAt, begin() + (n - count), end());
+            E* const data = detail::VectorData<E>(&this->Own());
+            std::rotate(data + iAt, data + (n - count), data + n);
         } else {
             XELZorVector& h = this->Own();
             std::unique_ptr<void*[]> words(new void*[static_cast<size_type>(n - iAt)]);
@@ -510,12 +547,27 @@ private:
     // Keeps the first iCount elements (XELZorVector::Truncate).
     static void Truncate(XELZorVector& ioHandle, size_type iCount) { ioHandle.Truncate(iCount); }
 
-    // The vector has no sharing: the elements are moved to @p ioTo's storage.
+    // The vector has no sharing: the elements are moved to @p ioTo's storage, which is made
+    // large enough first (std::bad_alloc then changes nothing), and @p ioFrom is left empty.
     static void MoveContents(XELZorVector& ioTo, XELZorVector& ioFrom) {
-        ioTo = XELZorVector(El::VectorPolicy());
-        detail::Moving::Scope moving;
-        ioTo = ioFrom;
-        ioFrom = XELZorVector(El::VectorPolicy());
+        if constexpr (El::kOwned) {
+            const std::uint64_t n = ioFrom.Size();
+            ioTo.Reserve(n);
+            ioTo.Truncate(0);
+            E* const from = detail::VectorData<E>(&ioFrom);
+            for (std::uint64_t i = 0; i < n; ++i) {
+                if constexpr (kBytes) {
+                    ioTo.Push(from + i);
+                } else {
+                    detail::Probe probe{nullptr, nullptr, nullptr, detail::MakeMoved<E>, from + i};
+                    ioTo.Push(detail::ProbeWord(probe));
+                }
+            }
+            ioFrom.Truncate(0);
+        } else {
+            ioTo = ioFrom;
+            ioFrom = XELZorVector(El::VectorPolicy());
+        }
     }
 };
 

@@ -103,7 +103,7 @@ TEST(TypedOom, VectorOperations) {
     Sweep<V>(
         "vector copy assignment to a view", full,
         [](V& v) {
-            XELZorVector handle(V::Policy());
+            XELZorVector handle(V::Descriptor());
             V view(handle);
             view.push_back(Long(8));
             view = v;

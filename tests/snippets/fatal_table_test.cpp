@@ -796,8 +796,23 @@ std::vector<Misuse> Misuses() {
          }},
         {"typed view over a handle of another kind", "made a typed view over a handle made with other policies",
          [] {
+             XELZorList pointers;
+             XELZorTyped::List<std::string> strings(pointers);
+         }},
+        {"typed vector view over a handle of another element type", "not made from its element type's descriptor",
+         [] {
              XELZorVector pointers;
              XELZorTyped::Vector<std::string> strings(pointers);
+         }},
+        {"a set of a type without equality compares", "that has no `==`",
+         [] {
+             struct Plain {
+                 int v;
+             };
+             XELZorHash set(XELZorTyped::detail::DescriptorOf<Plain>());
+             Plain p{1};
+             set.InsertHashed(7, &p, &p, nullptr);
+             set.InsertHashed(7, &p, &p, nullptr);
          }},
         {"typed at of a missing key", "`at(k)` of a typed map",
          [] {

@@ -153,10 +153,14 @@ constexpr long TrackedIn() {
     return std::is_same<E, Tracked>::value ? 1 : 0;
 }
 
-// The untyped handle a view of typed container C is made over, with C's policies.
+// The untyped handle a view of typed container C is made over, with C's policies (an owned
+// vector's: its descriptor).
 template <class E>
 XELZorVector* HandleFor(const XELZorTyped::Vector<E>*) {
-    return new XELZorVector(XELZorTyped::Vector<E>::Policy());
+    if constexpr (std::is_pointer<E>::value)
+        return new XELZorVector(XELZorTyped::Vector<E>::Policy());
+    else
+        return new XELZorVector(XELZorTyped::Vector<E>::Descriptor());
 }
 template <class E>
 XELZorList* HandleFor(const XELZorTyped::List<E>*) {

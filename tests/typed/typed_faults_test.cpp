@@ -103,7 +103,7 @@ TEST(TypedView, AssignmentAndSwapChangeTheViewedHandle) {
     owner.push_back("d");
     EXPECT_EQ(untyped.Size(), 2u);  // owner is not a view of untyped
     // The same for a vector, which has no sharing of its own.
-    XELZorVector untypedVector(XELZorTyped::Vector<std::string>::Policy());
+    XELZorVector untypedVector(XELZorTyped::Vector<std::string>::Descriptor());
     XELZorTyped::Vector<std::string> vectorView(untypedVector);
     XELZorTyped::Vector<std::string> vectorOwner;
     vectorOwner.push_back("v");
@@ -131,7 +131,7 @@ TEST(TypedView, ACopyAssignmentThatThrowsLeavesTheViewedHandleAsItWas) {
     CopyThrowsOnSecond::copies = -1000;  // growth while filling copies too: no throw there
     XELZorTyped::Vector<CopyThrowsOnSecond> source;
     for (int v : {7, 8, 9}) source.emplace_back(v);
-    XELZorVector untypedVector(XELZorTyped::Vector<CopyThrowsOnSecond>::Policy());
+    XELZorVector untypedVector(XELZorTyped::Vector<CopyThrowsOnSecond>::Descriptor());
     XELZorTyped::Vector<CopyThrowsOnSecond> vectorView(untypedVector);
     vectorView.emplace_back(1);
     vectorView.emplace_back(2);
@@ -165,7 +165,10 @@ TEST(TypedEmptyDeathTest, FrontAndBackOfAnEmptyContainerAreFatal) {
 // A view over a handle whose elements are laid out otherwise would read them wrongly.
 TEST(TypedViewDeathTest, AViewOverAHandleOfAnotherKindIsFatal) {
     XELZorVector pointers;  // the storage policy: pointers read through its Get
-    ZOR_EXPECT_FATAL(XELZorTyped::Vector<std::string> strings(pointers), "AssertionFailed:handleOfTheViewsKind",
+    XELZorVector ints(XELZorTyped::Vector<int>::Descriptor());
+    ZOR_EXPECT_FATAL(XELZorTyped::Vector<std::string> strings(pointers),
+                     "AssertionFailed:handleOfTheViewsElementType", "XELZorTypedHandle.h");
+    ZOR_EXPECT_FATAL(XELZorTyped::Vector<unsigned> wrong(ints), "AssertionFailed:handleOfTheViewsElementType",
                      "XELZorTypedHandle.h");
     XELZorList list;
     ZOR_EXPECT_FATAL(XELZorTyped::List<long> longs(list), "AssertionFailed:handleOfTheViewsKind",
