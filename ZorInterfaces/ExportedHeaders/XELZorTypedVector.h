@@ -161,6 +161,22 @@ private:
 };
 
 }  // namespace detail
+}  // namespace XELZorTyped
+
+#    if defined(__cpp_lib_concepts)
+/// std::to_address of an owned element's vector iterator: its slot's address, unchecked, so
+/// that the end's is the address past the last element (what a contiguous range's end gives).
+template <class E, bool Const>
+    requires XELZorTyped::detail::Kind<E>::kOwned
+struct std::pointer_traits<XELZorTyped::detail::VectorIterator<E, Const>> {
+    typedef XELZorTyped::detail::VectorIterator<E, Const> pointer;
+    typedef std::conditional_t<Const, const E, E> element_type;
+    typedef std::ptrdiff_t difference_type;
+    static element_type* to_address(const pointer& iIt) noexcept { return iIt.Slot(); }
+};
+#    endif
+
+namespace XELZorTyped {
 
 /** A vector of elements of kind @p E (`T*` borrowed, `T` owned) over an XELZorVector.
  *

@@ -1,5 +1,5 @@
 // The typed containers as ranges: with C++20, each is a bidirectional range the views and the
-// range algorithms take; with C++17 the classic algorithms over begin()/end().
+// range algorithms take (a vector of owned elements a contiguous one); with C++17 the classic algorithms over begin()/end().
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #if __cplusplus >= 202002L
 #    include <ranges>
+#    include <span>
 
 // clang before 16 cannot compile the views of GNU's library (for a std::vector as well).
 #    if defined(__clang__) && __clang_major__ < 16 && defined(__GLIBCXX__)
@@ -24,6 +25,19 @@ static_assert(std::ranges::bidirectional_range<const XELZorTyped::Hash<std::stri
 static_assert(std::ranges::bidirectional_range<XELZorTyped::HashMap<std::string, int>>);
 static_assert(std::ranges::bidirectional_range<XELZorTyped::HashMultiMap<std::string, int>>);
 static_assert(std::bidirectional_iterator<XELZorTyped::HashMap<std::string, int>::iterator>);
+static_assert(std::ranges::contiguous_range<const XELZorTyped::Vector<std::string>>);
+static_assert(std::ranges::random_access_range<XELZorTyped::Vector<int*>>);
+
+// Owned elements lie in one block: a span views them, and the end's address is past the last.
+TEST(TypedRanges, AVectorOfOwnedElementsIsContiguous) {
+    XELZorTyped::Vector<int> v{3, 1, 2};
+    std::span<const int> s(v);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s.data(), &v[0]);
+    EXPECT_EQ(std::to_address(v.end()), v.data() + 3);
+    std::ranges::sort(v);
+    EXPECT_EQ(s[0], 1);
+}
 
 TEST(TypedRanges, RangeAlgorithms) {
     XELZorTyped::List<std::string> list;
