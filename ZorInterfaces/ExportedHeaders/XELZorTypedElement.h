@@ -8,14 +8,15 @@
  *   frees them (the library's pointer and storage policies). Hashed and compared by identity
  *   by default, or by the caller's function objects over the pointee.
  * - **owned**, any other object type `E = T`: the container holds T objects in place: in the
- *   vector's slots (slots of T's size and alignment), inside the node's own allocation for a
+ *   vector's slots (slots of T's size and alignment; the vector's handle is made from T's
+ *   descriptor, detail::DescriptorOf), inside the node's own allocation for a
  *   list, a set or a map (one allocation per element; a map's key and value in one block).
  *   Hashed with `std::hash` and compared with `std::equal_to<>` over the content by default.
  *
  * How a typed operation hands a new element to the library: the word it passes to the export
  * is the tagged address (bit 0 set) of a detail::Probe on the caller's stack, whose _make
  * builds the element where the library stores it; a word without the tag is the address of an
- * element to copy (an untyped copy of the container, or a move while the vector grows). The
+ * element to copy (an untyped copy of the container). The
  * hash and equality functions read a probe's key the same way, which is how a lookup by
  * another type (a `std::string_view` against `std::string` keys) reaches the caller's function
  * objects. Stored elements and the sources of copies are aligned to two bytes at least, so
@@ -152,9 +153,6 @@ struct Flag {
         bool _was;
     };
 };
-/// Set while a typed vector moves its elements (growth, a push of an rvalue): Store then moves
-/// from the source instead of copying it. Cleared while the element's own code runs.
-typedef Flag<struct MovingTag> Moving;
 /// Set while a typed multimap of word keys looks a key up: its equality then compares keys;
 /// otherwise (an insertion) it is false, so no entry is ever refused.
 typedef Flag<struct LookingUpTag> LookingUp;
@@ -270,8 +268,9 @@ struct Described {
     static constexpr bool kHashes =
         std::is_default_constructible<Hash>::value && std::is_invocable_r<std::size_t, const Hash&, const T&>::value;
     // Keys whose bytes are their value under the default equality.
-    static constexpr bool kByteKey = (std::is_integral<T>::value || std::is_enum<T>::value || std::is_pointer<T>::value) &&
-                                     (std::is_same<Equal, std::equal_to<>>::value || std::is_same<Equal, std::equal_to<T>>::value);
+    static constexpr bool kByteKey =
+        (std::is_integral<T>::value || std::is_enum<T>::value || std::is_pointer<T>::value) &&
+        (std::is_same<Equal, std::equal_to<>>::value || std::is_same<Equal, std::equal_to<T>>::value);
     static constexpr std::uint32_t kFlags =
         (kTrivial ? XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable : 0u) |
         (std::is_trivially_destructible<T>::value ? XELZorDescriptor::TriviallyDestructible : 0u) |
@@ -373,31 +372,15 @@ struct Owned {
     static E& Read(void* iWord) { return *std::launder(static_cast<E*>(iWord)); }
     /// The element at a stored word, constant.
     static const E& Read(const void* iWord) { return *std::launder(static_cast<const E*>(iWord)); }
-    /// The word a vector's Store copies (moves, while Moving is set) an element from: its address.
+    /// The source word of a copy of @p iValue: its address.
     static void* SourceWord(const E& iValue) { return const_cast<E*>(std::addressof(iValue)); }
 
     /// Builds a stored element at @p iWhere from @p iWord: the probe's making, or a copy of the
-    /// element at @p iWord (a move while Moving is set).
+    /// element at @p iWord.
     static void Build(void* iWhere, void* iWord) {
         if (IsProbe(iWord)) {
             Probe& probe = ProbeOf(iWord);
             probe._make(iWhere, probe);
-        } else {
-            BuildFrom(iWhere, iWord);
-        }
-    }
-    /// Builds a stored element at @p iWhere as a copy of the element at @p iWord (a move while
-    /// Moving is set). A vector's words are always such: its slots have the element's own
-    /// alignment, which may leave bit 0 set.
-    static void BuildFrom(void* iWhere, void* iWord) {
-        if (Moving::Get()) {
-            E& source = *static_cast<E*>(iWord);
-            Moving::Scope own(false);
-            if constexpr (std::is_move_constructible<E>::value &&
-                          (std::is_nothrow_move_constructible<E>::value || !kCopyable))
-                ::new (iWhere) E(std::move(source));
-            else
-                CopyInto(iWhere, source);
         } else {
             CopyInto(iWhere, *static_cast<const E*>(iWord));
         }
@@ -414,16 +397,10 @@ struct Owned {
     static void StoreInBlock(void* iBlock, void* iWord) { Build(iBlock, iWord); }
     /// List and hash Release entry: destroys the element in its block.
     static void ReleaseInBlock(void* iBlock) { Read(iBlock).~E(); }
-    /// Vector Store entry: builds the element in its slot from the one at @p iWord.
-    static void StoreInSlot(void* iSlot, void* iWord) { BuildFrom(iSlot, iWord); }
-    /// Vector Release entry (the address of a variable holding the slot): destroys it.
-    static void ReleaseInSlot(void* iHolder) { Read(*static_cast<void**>(iHolder)).~E(); }
 
     /// The policy of a list or a set: each element in a block of its own size and alignment,
     /// carved from its node.
     static XELZorAllocator NodePolicy() { return CarvedPolicy<alignof(E)>(StoreInBlock, ReleaseInBlock, sizeof(E)); }
-    /// The policy of a vector: each element in a slot of its own size and alignment.
-    static XELZorAllocator VectorPolicy() { return CarvedPolicy<alignof(E)>(StoreInSlot, ReleaseInSlot, sizeof(E)); }
 
     /// Calls @p iThen with the word of a new element built from @p iArgs where it is stored
     /// (nothing is built for an element refused).

@@ -167,8 +167,8 @@ private:
 /// std::to_address of an owned element's vector iterator: its slot's address, unchecked, so
 /// that the end's is the address past the last element (what a contiguous range's end gives).
 template <class E, bool Const>
-    requires XELZorTyped::detail::Kind<E>::kOwned
-struct std::pointer_traits<XELZorTyped::detail::VectorIterator<E, Const>> {
+requires
+    XELZorTyped::detail::Kind<E>::kOwned struct std::pointer_traits<XELZorTyped::detail::VectorIterator<E, Const>> {
     typedef XELZorTyped::detail::VectorIterator<E, Const> pointer;
     typedef std::conditional_t<Const, const E, E> element_type;
     typedef std::ptrdiff_t difference_type;
@@ -512,7 +512,9 @@ private:
         else
             return nullptr;
     }
-    static XELZorAllocator ViewedPolicy() { return El::VectorPolicy(); }
+    // What a viewed handle of borrowed pointers must hold pointers like: the storage policy
+    // (not asked for owned elements, whose ViewedDescriptor() answers).
+    static XELZorAllocator ViewedPolicy() { return XELZorStorageAllocator(); }
     static XELZorVector* NewHandle() {
         if constexpr (El::kOwned)
             return new XELZorVector(detail::DescriptorOf<E>());

@@ -166,8 +166,8 @@ TEST(TypedEmptyDeathTest, FrontAndBackOfAnEmptyContainerAreFatal) {
 TEST(TypedViewDeathTest, AViewOverAHandleOfAnotherKindIsFatal) {
     XELZorVector pointers;  // the storage policy: pointers read through its Get
     XELZorVector ints(XELZorTyped::Vector<int>::Descriptor());
-    ZOR_EXPECT_FATAL(XELZorTyped::Vector<std::string> strings(pointers),
-                     "AssertionFailed:handleOfTheViewsElementType", "XELZorTypedHandle.h");
+    ZOR_EXPECT_FATAL(XELZorTyped::Vector<std::string> strings(pointers), "AssertionFailed:handleOfTheViewsElementType",
+                     "XELZorTypedHandle.h");
     ZOR_EXPECT_FATAL(XELZorTyped::Vector<unsigned> wrong(ints), "AssertionFailed:handleOfTheViewsElementType",
                      "XELZorTypedHandle.h");
     XELZorList list;

@@ -1,5 +1,6 @@
 // The typed containers as ranges: with C++20, each is a bidirectional range the views and the
-// range algorithms take (a vector of owned elements a contiguous one); with C++17 the classic algorithms over begin()/end().
+// range algorithms take (a vector of owned elements a contiguous one); with C++17 the classic algorithms over
+// begin()/end().
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -90,7 +90,9 @@ TEST(TypedDescriptor, OnePerTypeAndTheSameInEveryModule) {
     std::string name(mine._name);
     D theirs = mine;
     theirs._name = name.c_str();
-    theirs._Copy = [](void* iWhere, const void* iElem) { ::new (iWhere) std::string(*static_cast<const std::string*>(iElem)); };
+    theirs._Copy = [](void* iWhere, const void* iElem) {
+        ::new (iWhere) std::string(*static_cast<const std::string*>(iElem));
+    };
     EXPECT_TRUE(XELZorSameDescriptor(mine, theirs));
     XELZorVector handle(theirs);
     XELZorTyped::Vector<std::string> view(handle);
