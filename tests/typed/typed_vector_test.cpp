@@ -97,7 +97,7 @@ TEST(TypedDescriptor, OnePerTypeAndTheSameInEveryModule) {
     XELZorVector handle(theirs);
     XELZorTyped::Vector<std::string> view(handle);
     view.push_back("ada");
-    view.emplace_back(3, 'z');
+    view.emplace_back(std::size_t{3}, 'z');
     ASSERT_EQ(handle.Size(), 2u);
     EXPECT_EQ(*static_cast<std::string*>(handle.Get(1)), "zzz");
 }
