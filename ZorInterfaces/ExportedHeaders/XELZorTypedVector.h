@@ -143,11 +143,8 @@ public:
     /// The index.
     difference_type Index() const { return _i; }
     /// The address of the slot at the position (also the end's), unchecked: what
-    /// std::to_address gives for an owned element.
-    template <bool C = Const, class = std::enable_if_t<Kind<E>::kOwned && C == Const>>
-    std::remove_reference_t<reference>* Slot() const {
-        return VectorData<E>(_v) + _i;
-    }
+    /// std::to_address gives.
+    std::conditional_t<Const, const value_type, value_type>* Slot() const { return VectorData<E>(_v) + _i; }
 
 private:
     // A vector without a handle has only the position 0 (both ends).
@@ -164,11 +161,11 @@ private:
 }  // namespace XELZorTyped
 
 #    if defined(__cpp_lib_concepts)
-/// std::to_address of an owned element's vector iterator: its slot's address, unchecked, so
-/// that the end's is the address past the last element (what a contiguous range's end gives).
+/// std::to_address of a vector iterator: its slot's address, unchecked, so that the end's is
+/// the address past the last element (what a contiguous range's end gives; only owned
+/// elements' iterators are contiguous).
 template <class E, bool Const>
-requires
-    XELZorTyped::detail::Kind<E>::kOwned struct std::pointer_traits<XELZorTyped::detail::VectorIterator<E, Const>> {
+struct std::pointer_traits<XELZorTyped::detail::VectorIterator<E, Const>> {
     typedef XELZorTyped::detail::VectorIterator<E, Const> pointer;
     typedef std::conditional_t<Const, const E, E> element_type;
     typedef std::ptrdiff_t difference_type;
