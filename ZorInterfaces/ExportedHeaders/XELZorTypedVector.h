@@ -8,6 +8,7 @@
 #    include <algorithm>
 #    include <cstddef>
 #    include <cstdint>
+#    include <cstdlib>
 #    include <initializer_list>
 #    include <iterator>
 #    include <memory>
@@ -32,17 +33,29 @@ E* VectorData(const XELZorVector* iVector) {
     return iVector ? static_cast<E*>(iVector->Data()) : nullptr;
 }
 
-/// The element of vector @p iVector (null: a container moved from, which is empty) at
-/// @p iIndex; fatal for an owned element past the end, "AssertionFailed:element" (a borrowed
-/// one reads as null there).
+/// The element of vector @p iVector at @p iIndex; fatal for an owned element past the end,
+/// "AssertionFailed:element" (a borrowed one reads as null there).
 template <class E>
-typename Kind<E>::reference VectorElement(const XELZorVector* iVector, std::uint64_t iIndex) {
+typename Kind<E>::reference VectorElement(const XELZorVector& iVector, std::uint64_t iIndex) {
     if constexpr (Kind<E>::kOwned) {
-        const bool element = iVector && iIndex < iVector->Size();
+        const bool element = iIndex < iVector.Size();
         XELZOR_CHECK(element);
-        return *std::launder(VectorData<E>(iVector) + iIndex);
+        return *std::launder(static_cast<E*>(iVector.Data()) + iIndex);
     } else {
-        return Kind<E>::Read(iVector ? SlotWord(*iVector, iIndex) : nullptr);
+        return Kind<E>::Read(SlotWord(iVector, iIndex));
+    }
+}
+
+/// The element at @p iIndex of a vector without a handle (a constant one moved from, empty):
+/// fatal for an owned element, "AssertionFailed:element"; null for a borrowed one.
+template <class E>
+XELZOR_TYPED_COLD typename Kind<E>::reference ElementOfNoVector() {
+    if constexpr (Kind<E>::kOwned) {
+        const bool element = false;
+        XELZOR_CHECK(element);
+        std::abort();
+    } else {
+        return nullptr;
     }
 }
 
@@ -85,7 +98,7 @@ public:
     VectorIterator(const VectorIterator<E, false>& iIt) : _v(iIt.Vector()), _i(iIt.Index()) {}
 
     /// The element at the position.
-    reference operator*() const { return VectorElement<E>(_v, static_cast<std::uint64_t>(_i)); }
+    reference operator*() const { return VectorElement<E>(*_v, static_cast<std::uint64_t>(_i)); }
     /// Member access to the element.
     pointer operator->() const { return ArrowTo<reference>(**this); }
     /// The element @p iN positions on.
@@ -418,9 +431,12 @@ public:
 
     /// The element at @p iIndex (XELZorVector::operator[]). Fatal for an owned element past
     /// the end, "AssertionFailed:element".
-    reference operator[](size_type iIndex) { return detail::VectorElement<E>(&this->Own(), iIndex); }
+    reference operator[](size_type iIndex) { return detail::VectorElement<E>(this->Own(), iIndex); }
     /// The element at @p iIndex of a constant vector (one moved from is empty).
-    const_reference operator[](size_type iIndex) const { return detail::VectorElement<E>(this->Peek(), iIndex); }
+    const_reference operator[](size_type iIndex) const {
+        const XELZorVector* const h = this->Peek();
+        return XELZOR_UNLIKELY(!h) ? detail::ElementOfNoVector<E>() : detail::VectorElement<E>(*h, iIndex);
+    }
     /// The element at @p iIndex; fatal past the end, "AssertionFailed:indexInRange" (the
     /// library lets no exception but std::bad_alloc out, so there is no std::out_of_range).
     reference at(size_type iIndex) {
