@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "XELZorCollec.h"
+#include "XELZorDescriptor.h"
 #include "XELZorIterator.h"
 #include "XELZorMemory.h"
 
@@ -34,6 +35,18 @@ class _XELZorVector;
  * then stands at the new last element). Capacity(n), an Append that grows and assignment
  * replace or refill the storage: they end every iterator of the vector, as destruction does.
  *
+ * A vector made from a descriptor (Since 1.3) holds elements of the descriptor's type in slots
+ * of its size (rounded up to its alignment) in storage aligned to it: `*it` and Get(i) read the
+ * slot's address, and what a write, an append, Push or a store through an iterator is given is
+ * a source word, from which the descriptor makes the element. A store at an element replaces
+ * it (the new one is made before the old one is destroyed); at the append position of a full
+ * vector it is refused (such a vector has no spare slot). Copies copy the elements; Push,
+ * Append, Reserve and Capacity(n) move them into new storage by relocation (the bytes of a
+ * trivially relocatable element), and destruction, Truncate and assignment destroy them (no
+ * call for a trivially destructible element). A make or a copy that throws std::bad_alloc
+ * leaves the vector as it was, except where an element that relocates only by a copy is
+ * replaced and that copy throws: the vector then ends before the replaced element.
+ *
  * Every member checks the handle as XELZorCollec says.
  */
 class ZORINTERFACES_API XELZorVector : public XELZorCollec {
@@ -51,8 +64,11 @@ public:
     XELZorVector(unsigned int iCount, XELZorAllocator iAllocator, void* iValue);
     /// No storage, a copy of @p iAllocator.
     explicit XELZorVector(XELZorAllocator iAllocator);
-    /// @p iVector's policy and elements, each stored anew through the policy; the capacity is
-    /// @p iVector's size.
+    /// Elements of the type @p iDescriptor describes (checked and copied: fatal on one that
+    /// breaks its rules, @ref fatal_messages), capacity @p iCapacity, no element. Since 1.3.
+    explicit XELZorVector(const XELZorDescriptor& iDescriptor, std::uint64_t iCapacity = 0);
+    /// @p iVector's policy and elements, each stored anew through the policy (each copied, for a
+    /// vector made from a descriptor); the capacity is @p iVector's size.
     XELZorVector(const XELZorVector& iVector);
     /// Releases every element (and a value held in the spare slot) and frees the storage.
     ~XELZorVector();
@@ -60,7 +76,10 @@ public:
     /// Takes @p iVector's policy and elements: the old elements are released through the old
     /// policy, then @p iVector's are stored anew. The storage is kept when it can hold them and
     /// the policies allocate the same way; otherwise a block of max(@p iVector's size, this
-    /// capacity) replaces it. Ends every iterator of this vector.
+    /// capacity) replaces it. Where either vector was made from a descriptor, this vector takes
+    /// @p iVector's kind (descriptor or policy) and copies of its elements into a new block of
+    /// that capacity, complete before the old elements go: std::bad_alloc leaves it as it was.
+    /// Ends every iterator of this vector.
     XELZorVector& operator=(const XELZorVector& iVector);
 
     /// The iterator at index @p iIndex; @p iIndex == Size() is the append position (storing
@@ -146,8 +165,32 @@ public:
     std::uint64_t Capacity() const;
     /// Rebuilds the storage with capacity max(@p iCount, Size()), keeping the elements (stored
     /// anew in a new body) and the policy. The new body is complete before the old one goes,
-    /// so std::bad_alloc leaves the vector as it was. Ends every iterator of the vector.
+    /// so std::bad_alloc leaves the vector as it was. Ends every iterator of the vector. A
+    /// vector made from a descriptor relocates its elements into the new storage instead (and
+    /// keeps its storage when the capacity stays).
     void Capacity(std::uint64_t iCount);
+
+    /// The library's copy of the descriptor the vector was made from; null for a vector made
+    /// from a policy. A view checks a vector made elsewhere with XELZorSameDescriptor. Since 1.3.
+    const XELZorDescriptor* Descriptor() const;
+    /** Appends one element and answers its slot's address. Made from a descriptor: the element
+     * is made from @p iSource at the append position; when the vector is full the storage
+     * grows first (capacity doubled, at least 1), the new element being made in the new
+     * storage before the old ones are relocated there, so @p iSource may be an element of this
+     * vector and a make that throws changes nothing. Made from a policy: what
+     * `Append(1, &iSource)` does, growing as Append grows; null when nothing was appended (a
+     * policy that allocates no storage). A growth ends every iterator of the vector. Since 1.3.
+     */
+    void* Push(void* iSource);
+    /// The first slot's address, null without storage: the elements lie from there, one slot
+    /// apart. Valid until the storage is replaced (a growth, Reserve, Capacity(n), assignment)
+    /// or the vector destroyed. Since 1.3.
+    void* Data() const;
+    /// Makes the capacity at least @p iCount (nothing when it is): a vector made from a
+    /// descriptor relocates its elements into new storage, one made from a policy is rebuilt as
+    /// Capacity(@p iCount) rebuilds it. Ends every iterator of the vector when the storage is
+    /// replaced. Since 1.3.
+    void Reserve(std::uint64_t iCount);
 
 protected:
     /// The vector's own body.

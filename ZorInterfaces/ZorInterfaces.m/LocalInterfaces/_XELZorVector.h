@@ -25,12 +25,25 @@
 // destruction, which free the body) is fatal, "AssertionFailed:!_busy", rather than left to
 // pull the slots from under the loop. Reads, copies from the body and single `*it` stay
 // allowed from there.
+//
+// A body made from a descriptor (_element set) holds elements of the descriptor's type in
+// slots of its size rounded up to its alignment, in a block aligned to it and without a spare
+// slot. Its policy is the carving policy of that size and alignment (storage only: no _Get, so
+// `*it` reads the slot's address, no store, no release); every element operation goes through
+// the _XELZorElement. Such a body grows itself (Push, Append, Reserve, Capacity relocate its
+// elements into a new block), so its iterators end when its storage is replaced.
+//
+// What the policy's functions are is recognised once, when the body is made and when an
+// assignment gives it another policy (_Recognise): no loop compares function addresses.
 #ifndef _XELZORVECTOR_H
 #define _XELZORVECTOR_H
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "_XELZorBody.h"
+#include "_XELZorElement.h"
 
 class _XELZorVector : public _XELZorBody {
 public:
@@ -40,14 +53,17 @@ public:
     explicit _XELZorVector(std::uint64_t iCount);
     // A copy of iAllocator, no storage.
     explicit _XELZorVector(const XELZorAllocator& iAllocator);
+    // The elements of ioElement's type (the body takes it over), no storage.
+    explicit _XELZorVector(std::unique_ptr<_XELZorElement>& ioElement);
     _XELZorVector(const _XELZorVector&) = delete;
 
     // Fatal while the body is busy (a handle released from inside one of its callbacks).
     virtual ~_XELZorVector() override;
 
     // Installs the five iterator operations and reserves exactly iCount slots (plus the spare
-    // one); none for 0 or a policy without _Alloc. Returns _first: null when there is no
-    // storage. Fatal on a body that has storage: only a body being built is reserved.
+    // one, without a descriptor); none for 0 or a policy without _Alloc. Returns _first: null
+    // when there is no storage. Fatal on a body that has storage: only a body being built is
+    // reserved.
     void* _Reserve(std::uint64_t iCount);
     // _Reserve(iCount), then stores iValue into each of the iCount slots (none without storage).
     void _Fill(std::uint64_t iCount, void* iValue);
@@ -55,8 +71,42 @@ public:
     _XELZorVector& operator=(const _XELZorVector& iVector);
     // Releases every element and frees the storage.
     void _Dispose();
-    // Appends the elements of iVector, in order, while capacity lasts.
+    // Appends the elements of iVector (a body of the same kind: both of one descriptor, or
+    // neither), in order, while capacity lasts.
     void _AppendFrom(const _XELZorVector& iVector);
+
+    // The descriptor's element, or null for a body made from a policy.
+    const _XELZorElement* _Described() const { return _element.get(); }
+    // The first slot (null without storage).
+    void* _Data() const { return _first; }
+
+    // A push into the room there is without a call: the library's pointer store of the word
+    // iSource, or the bytes of the element at iSource for a trivially copyable element made
+    // by copy. Answers the new slot, or null when the push must take the slow way (full, no
+    // storage, or a body whose push calls something).
+    void* _PushInPlace(void* iSource) {
+        void* const at = _last;
+        if (XELZOR_UNLIKELY(at == _end)) return nullptr;
+        switch (_pushKind) {
+            case kPushWord: *static_cast<void**>(at) = iSource; break;
+            case kPushBytes4: std::memcpy(at, iSource, 4); break;
+            case kPushBytes8: std::memcpy(at, iSource, 8); break;
+            default: return nullptr;
+        }
+        _last = _ElementAt(at, 1);
+        return at;
+    }
+    // A descriptor body's push: the element made from iSource at the append position, after
+    // growing the storage when it is full (capacity doubled, at least 1; the new element is
+    // made in the new block before the old ones move). Answers the new slot.
+    void* _PushDescribed(void* iSource);
+    // A descriptor body's appends: those that fit made in place, then the rest made in a block
+    // of max(2 * capacity, size + the rest, 1) before the elements move there. Returns iCount.
+    std::uint64_t _AppendDescribed(std::uint64_t iCount, void* const* iSources);
+    // A descriptor body's storage replaced by a block of iCapacity slots (at least the size; 0
+    // frees the storage of an empty body), the elements relocated. A relocation that copies
+    // and throws leaves the body as it was.
+    void _Relocate(std::uint64_t iCapacity);
 
     // The iterator at index iIndex, allowed up to the size (the append position).
     XELZorIterator _At(std::uint64_t iIndex) { return _Iterator(_IndexSlot(iIndex, true)); }
@@ -187,15 +237,28 @@ private:
     // What `*it` reads at a slot that holds an element: the policy's _Get of it (read directly
     // for the library's own pointer read), or the slot's address without a _Get.
     void* _Get(void* iAt) const {
+        if (_getsWord) return *static_cast<void**>(iAt);
         const XELZorAllocator::GetFunc get = _Policy()._Get;
-        if (_XELZorIsMemGet(get)) return *static_cast<void**>(iAt);
         return get ? get(iAt) : iAt;
     }
     // Copies what _Get gives for the slots from iFrom, at most iCount and not past iTo, into
     // oValues; returns how many.
     std::uint64_t _ReadSlots(void* iFrom, void* iTo, std::uint64_t iCount, void** oValues) const;
 
-    bool _PointerSlots() const { return _XELZorIsMemGet(_Policy()._Get) && _elemSize == sizeof(void*); }
+    // Reads what the policy's functions are and keeps it in the flags below and in
+    // _elemSize, _pointerSlots and _callsPolicy: at construction and when the policy changes.
+    void _Recognise();
+    // The policy's Store and Release of a slot, with the library's pointer store and empty
+    // release done in place (as recognised).
+    void _StoreSlot(void* iAt, void* iValue) {
+        if (_storesWord)
+            *static_cast<void**>(iAt) = iValue;
+        else
+            _OwnPolicy().Store(iAt, iValue);
+    }
+    void _ReleaseSlot(void* iCursor) {
+        if (!_releasesNothing) _OwnPolicy().Release(iCursor);
+    }
 
     // Whether a store or a release of the policy calls the caller's functions (see _callsPolicy).
     bool _CallsPolicy() const { return _callsPolicy; }
@@ -216,8 +279,46 @@ private:
     mutable _XELZorBusy _busy{0};
 
     // Releases every element, in order, then a value held in the spare slot, through the body's
-    // own policy; the storage stays.
+    // own policy (a descriptor body destroys them); the storage stays.
     void _ReleaseAll();
+
+    // The descriptor's element (null for a body made from a policy), and what it allows.
+    std::unique_ptr<_XELZorElement> _element;
+    // How _PushInPlace pushes (kPushSlow: it does not).
+    enum : std::uint8_t { kPushSlow, kPushWord, kPushBytes4, kPushBytes8 };
+    std::uint8_t _pushKind = kPushSlow;
+    // The policy's _Get is the library's pointer read; its store the library's pointer store
+    // (no _inner); its release the library's empty release or none (no _inner).
+    bool _getsWord = false;
+    bool _storesWord = false;
+    bool _releasesNothing = false;
+    // Descriptor bodies: an element is made from a source by copying its bytes (no _Make,
+    // trivially copyable); a relocation cannot throw (by bytes or by _Relocate).
+    bool _makesBytes = false;
+    bool _relocatesSafely = false;
+
+    // The descriptor body's store through an iterator or a write: at an element, replaced by
+    // one made from iSource; at the append position with room, one made there; refused at a
+    // full vector's append position (it has no spare slot).
+    void* _AssignDescribed(void* iAt, bool iHeld, void* iSource);
+    // The element at iAt replaced by one made from iSource: made apart first (a make that
+    // throws changes nothing), then the old one destroyed and the new one moved in. For an
+    // element that relocates only by a copy that throws, the body then ends at iAt.
+    void _Replace(void* iAt, void* iSource);
+    // Whole-body assignment where either body has a descriptor: the copy is complete before
+    // this body's old elements go.
+    void _AssignAcrossKinds(const _XELZorVector& iVector);
+    // Exchanges the storage, policy, element and what was recognised of them with ioOther.
+    void _SwapContents(_XELZorVector& ioOther);
+    // Moves this body's elements into iBlock (of at least the size) and frees the old storage;
+    // iMade elements already made at iBlock's index size are then counted. A relocation by a
+    // copy that throws destroys the copies and leaves the old storage as it was.
+    void _MoveTo(void* iBlock, std::uint64_t iCapacity, std::uint64_t iMade);
+    // A block of iCapacity slots with the elements made from iSources[0, iCount) at index
+    // size, then the elements moved there (see _MoveTo). A make that throws changes nothing.
+    void _GrowMaking(std::uint64_t iCapacity, std::uint64_t iCount, void* const* iSources);
+    // The destruction of the elements from iAt on, the last first; the size ends at iAt.
+    void _DestroyFrom(void* iAt);
 };
 
 #endif

@@ -14,9 +14,16 @@ XELZOR_HANDLE_LAYOUT(XELZorVector, _vector)
 
 namespace {
 
-// A body with a copy of iAllocator, capacity max(iCount, iFrom's size) and iFrom's elements.
-_XELZorVector* NewCopy(const XELZorAllocator& iAllocator, std::uint64_t iCount, const _XELZorVector& iFrom) {
-    std::unique_ptr<_XELZorVector> body(new _XELZorVector(iAllocator));
+// A body of iFrom's kind (a copy of its policy, or of its descriptor's element), capacity
+// max(iCount, iFrom's size) and iFrom's elements.
+_XELZorVector* NewCopy(const _XELZorVector& iFrom, std::uint64_t iCount) {
+    std::unique_ptr<_XELZorVector> body;
+    if (const _XELZorElement* const described = iFrom._Described()) {
+        std::unique_ptr<_XELZorElement> element(new _XELZorElement(*described));
+        body.reset(new _XELZorVector(element));
+    } else {
+        body.reset(new _XELZorVector(iFrom._Policy()));
+    }
     const std::uint64_t size = iFrom._Size();
     body->_Reserve(iCount > size ? iCount : size);
     body->_AppendFrom(iFrom);
@@ -39,8 +46,7 @@ __attribute__((noinline, cold)) std::uint64_t AppendGrowing(XELZorBodyPtr<_XELZo
         constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
         if (left > kMax - size) throw std::bad_alloc();
         const std::uint64_t doubled = capacity > kMax / 2 ? kMax : 2 * capacity;
-        std::unique_ptr<_XELZorVector> grown(
-            NewCopy(body->_Policy(), std::max({size + left, doubled, std::uint64_t(4)}), *body));
+        std::unique_ptr<_XELZorVector> grown(NewCopy(*body, std::max({size + left, doubled, std::uint64_t(4)})));
         if (grown->_Capacity() <= capacity) break;  // the policy allocates no storage
         struct Old {
             XELZorBodyPtr<_XELZorVector> _ptr;
@@ -51,6 +57,20 @@ __attribute__((noinline, cold)) std::uint64_t AppendGrowing(XELZorBodyPtr<_XELZo
         iDone += body->_Append(left, iValues + iDone);
     }
     return iDone;
+}
+
+// A push that calls something or finds the vector full: a descriptor body makes the element
+// (growing itself); a policy body appends as Append(1, &iSource) does. Answers the new slot,
+// or null when nothing was appended (a policy that allocates no storage).
+__attribute__((noinline, cold)) void* PushSlowly(XELZorBodyPtr<_XELZorVector>& ioVector, void* iSource) {
+    _XELZorVector* const body = ioVector._non_const;
+    if (body->_Described()) return body->_PushDescribed(iSource);
+    const std::uint64_t size = body->_Size();
+    void* const values[1] = {iSource};
+    std::uint64_t done = body->_Append(1, values);
+    if (done == 0) done = AppendGrowing(ioVector, 0, 1, values);
+    const _XELZorVector* const now = ioVector._const;
+    return done ? now->_ElementAt(now->_Data(), size) : nullptr;
 }
 
 }  // namespace
@@ -83,9 +103,16 @@ XELZorVector::XELZorVector(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite)
     _vector._non_const = new _XELZorVector(iAllocator);
 }
 
+XELZorVector::XELZorVector(const XELZorDescriptor& iDescriptor, std::uint64_t iCapacity) : XELZorCollec(ReadWrite) {
+    std::unique_ptr<_XELZorElement> element(new _XELZorElement(iDescriptor, false));
+    std::unique_ptr<_XELZorVector> body(new _XELZorVector(element));
+    body->_Reserve(iCapacity);
+    _vector._non_const = body.release();
+}
+
 XELZorVector::XELZorVector(const XELZorVector& iVector) : XELZorCollec(ReadWrite) {
     const _XELZorVector* const from = iVector._vector._const;
-    _vector._non_const = from ? NewCopy(from->_Policy(), 0, *from) : new _XELZorVector();
+    _vector._non_const = from ? NewCopy(*from, 0) : new _XELZorVector();
 }
 
 XELZorVector::~XELZorVector() { _XELZorReleaseBody(_vector); }
@@ -151,8 +178,41 @@ std::uint64_t XELZorVector::Append(std::uint64_t iCount, void* const* iValues) {
     XELZOR_CHECK(_vector._non_const);
     if (iCount == 0) return 0;
     XELZOR_CHECK(iValues);
-    const std::uint64_t done = _vector._non_const->_Append(iCount, iValues);
+    _XELZorVector* const body = _vector._non_const;
+    if (body->_Described()) return body->_AppendDescribed(iCount, iValues);
+    const std::uint64_t done = body->_Append(iCount, iValues);
     return done == iCount ? done : AppendGrowing(_vector, done, iCount, iValues);
+}
+
+// The room there is first, in the body (a word stored or an element's bytes copied, inline);
+// anything else out of line.
+void* XELZorVector::Push(void* iSource) {
+    XELZOR_CHECK(_vector._non_const);
+    void* const at = _vector._non_const->_PushInPlace(iSource);
+    return at ? at : PushSlowly(_vector, iSource);
+}
+
+void* XELZorVector::Data() const {
+    XELZOR_CHECK(_vector._const);
+    return _vector._const->_Data();
+}
+
+// A descriptor body relocates its elements into a larger block; a policy body is rebuilt as
+// Capacity(n) rebuilds it.
+void XELZorVector::Reserve(std::uint64_t iCount) {
+    XELZOR_CHECK(_vector._non_const);
+    _XELZorVector* const body = _vector._non_const;
+    if (iCount <= body->_Capacity()) return;
+    if (body->_Described())
+        body->_Relocate(iCount);
+    else
+        Capacity(iCount);
+}
+
+const XELZorDescriptor* XELZorVector::Descriptor() const {
+    XELZOR_CHECK(_vector._const);
+    const _XELZorElement* const described = _vector._const->_Described();
+    return described ? &described->_Descriptor() : nullptr;
 }
 
 void XELZorVector::Truncate(std::uint64_t iSize) {
@@ -174,7 +234,11 @@ std::uint64_t XELZorVector::Capacity() const {
 // the vector as it was. It keeps the vector's own policy, also when there is no element.
 void XELZorVector::Capacity(std::uint64_t iCount) {
     _XELZorVector* const old = _vector._non_const;
-    _XELZorVector* const ptr = old ? NewCopy(old->_Policy(), iCount, *old) : nullptr;
+    if (old && old->_Described()) {  // the elements are relocated within the body
+        old->_Relocate(iCount);
+        return;
+    }
+    _XELZorVector* const ptr = old ? NewCopy(*old, iCount) : nullptr;
     XELZOR_CHECK(_vector._non_const && ptr);
     XELZorBodyPtr<_XELZorVector> released;
     released._non_const = old;

@@ -1,28 +1,84 @@
-// _XELZorVector: reservation, filling, copies, whole-body assignment and the store operation.
+// _XELZorVector: reservation, filling, copies, whole-body assignment, the store operation and
+// the growth of a descriptor body.
 #include "_XELZorVector.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
 
 namespace {
 
-// A block of iCount + 1 slots from iPolicy (null when it cannot allocate). A block whose size
-// does not fit in 64 bits is an allocation failure. Every block is made here, so a body with
-// storage always has a non-zero element size to count its slots by.
-void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount) {
+// A block of iCount + iSpare slots from iPolicy (null when it cannot allocate). A block whose
+// size does not fit in 64 bits is an allocation failure. Every block is made here, so a body
+// with storage always has a non-zero element size to count its slots by.
+void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount, std::uint64_t iSpare = 1) {
     const std::uint64_t elemSize = iPolicy.ElemSize();
     XELZOR_CHECK(0 < elemSize);
-    if (iCount > std::numeric_limits<std::uint64_t>::max() / elemSize - 1) throw std::bad_alloc();
-    return iPolicy.Allocate(static_cast<std::size_t>(iCount + 1));
+    if (iCount > std::numeric_limits<std::uint64_t>::max() / elemSize - iSpare) throw std::bad_alloc();
+    return iPolicy.Allocate(static_cast<std::size_t>(iCount + iSpare));
 }
 
-// Whether a store or a release through iPolicy calls anything but the library's pointer store
-// and empty release.
-bool CallsPolicy(const XELZorAllocator& iPolicy) {
-    return iPolicy._inner || !_XELZorIsMemStore(iPolicy._Store) || !_XELZorIsMemNothing(iPolicy._Release);
+// The storage policy of a descriptor body: blocks aligned to the element, slots of its size
+// rounded up to its alignment (so that every slot is aligned), nothing stored or released.
+XELZorAllocator DescribedPolicy(const _XELZorElement& iElement) {
+    const std::uint64_t align = iElement._Align();
+    if (iElement._Size() > std::numeric_limits<std::uint64_t>::max() - align) throw std::bad_alloc();
+    const std::uint64_t stride = (iElement._Size() + align - 1) & ~(align - 1);
+    return XELZorCarvingAllocator(nullptr, nullptr, stride, align);
 }
+
+// The capacity a full body grows to for iMore more elements: twice its capacity, at least
+// the size it needs and at least iLeast.
+std::uint64_t GrownCapacity(std::uint64_t iCapacity, std::uint64_t iSize, std::uint64_t iMore, std::uint64_t iLeast) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    if (iMore > kMax - iSize) throw std::bad_alloc();
+    const std::uint64_t doubled = iCapacity > kMax / 2 ? kMax : 2 * iCapacity;
+    return std::max({doubled, iSize + iMore, iLeast});
+}
+
+// A block not yet owned by a body: freed through its policy unless released.
+class BlockGuard {
+public:
+    BlockGuard(const XELZorAllocator& iPolicy, void* iBlock, std::uint64_t iCapacity)
+        : _policy(iPolicy), _block(iBlock), _capacity(iCapacity) {}
+    ~BlockGuard() {
+        if (_block) _policy.Free(&_block, static_cast<std::size_t>(_capacity));
+    }
+    BlockGuard(const BlockGuard&) = delete;
+    BlockGuard& operator=(const BlockGuard&) = delete;
+    void Release() { _block = nullptr; }
+
+private:
+    const XELZorAllocator& _policy;
+    void* _block;
+    std::uint64_t _capacity;
+};
+
+// Room for one element apart (a replacement's new element): in place for a small one, else a
+// block of its alignment from the global operator new.
+class ElementRoom {
+public:
+    explicit ElementRoom(const _XELZorElement& iElement) : _align(iElement._Align()), _heap(nullptr) {
+        if (iElement._Size() > sizeof _local || _align > alignof(std::max_align_t)) {
+            if (iElement._Size() > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+                throw std::bad_alloc();
+            _heap = ::operator new(static_cast<std::size_t>(iElement._Size()), std::align_val_t(_align));
+        }
+    }
+    ~ElementRoom() {
+        if (_heap) ::operator delete(_heap, std::align_val_t(_align));
+    }
+    ElementRoom(const ElementRoom&) = delete;
+    ElementRoom& operator=(const ElementRoom&) = delete;
+    void* Where() { return _heap ? _heap : static_cast<void*>(_local); }
+
+private:
+    alignas(std::max_align_t) unsigned char _local[64];
+    std::size_t _align;
+    void* _heap;
+};
 
 // Whether a block obtained through one policy may be freed and stepped through by the other.
 bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
@@ -33,22 +89,51 @@ bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
 
 }  // namespace
 
-_XELZorVector::_XELZorVector()
-    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
+_XELZorVector::_XELZorVector() : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    _Recognise();
     _Reserve(0);
 }
 
 _XELZorVector::_XELZorVector(std::uint64_t iCount)
-    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr),
-      _elemSize(_Policy().ElemSize()), _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
+    : _XELZorBody(XELZorStorageAllocator()), _first(nullptr), _last(nullptr), _end(nullptr) {
+    _Recognise();
     _Reserve(iCount);
 }
 
 _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
-    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr), _elemSize(_Policy().ElemSize()),
-      _pointerSlots(_PointerSlots()), _callsPolicy(CallsPolicy(_Policy())) {
+    : _XELZorBody(iAllocator), _first(nullptr), _last(nullptr), _end(nullptr) {
+    _Recognise();
     _Reserve(0);
+}
+
+_XELZorVector::_XELZorVector(std::unique_ptr<_XELZorElement>& ioElement)
+    : _XELZorBody(DescribedPolicy(*ioElement)), _first(nullptr), _last(nullptr), _end(nullptr),
+      _element(std::move(ioElement)) {
+    _Recognise();
+    _Reserve(0);
+}
+
+void _XELZorVector::_Recognise() {
+    const XELZorAllocator& policy = _Policy();
+    _elemSize = policy.ElemSize();
+    _getsWord = _XELZorIsMemGet(policy._Get);
+    _storesWord = !policy._inner && _XELZorIsMemStore(policy._Store);
+    _releasesNothing = !policy._inner && (!policy._Release || _XELZorIsMemNothing(policy._Release));
+    _pointerSlots = _getsWord && _elemSize == sizeof(void*);
+    // A descriptor body stores through its element: never the policy's word copies.
+    _callsPolicy = _element || !_storesWord || !_XELZorIsMemNothing(policy._Release);
+    _pushKind = kPushSlow;
+    _makesBytes = false;
+    _relocatesSafely = false;
+    if (_element) {
+        const XELZorDescriptor& d = _element->_Descriptor();
+        _makesBytes = !d._Make && _element->_Has(XELZorDescriptor::TriviallyCopyable);
+        _relocatesSafely = _element->_Has(XELZorDescriptor::TriviallyRelocatable) || d._Relocate;
+        if (_makesBytes && _element->_Size() == 4) _pushKind = kPushBytes4;
+        if (_makesBytes && _element->_Size() == 8) _pushKind = kPushBytes8;
+    } else if (_WritesWords()) {
+        _pushKind = kPushWord;
+    }
 }
 
 // Every caller reserves a body that has no storage yet (a body being built); a body with
@@ -60,7 +145,7 @@ void* _XELZorVector::_Reserve(std::uint64_t iCount) {
                    static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
                    static_cast<XELZorDiffOp>(&_XELZorVector::_Diff));
     if (iCount == 0) return nullptr;
-    void* const block = NewBlock(_Policy(), iCount);
+    void* const block = NewBlock(_Policy(), iCount, _element ? 0 : 1);
     if (!block) return nullptr;
     _first = block;
     _last = block;
@@ -72,7 +157,7 @@ void _XELZorVector::_Fill(std::uint64_t iCount, void* iValue) {
     if (!_Reserve(iCount)) return;
     // Each slot is counted only once its store has returned.
     while (_last != _end) {
-        _OwnPolicy().Store(_last, iValue);
+        _StoreSlot(_last, iValue);
         _last = _ElementAt(_last, 1);
     }
 }
@@ -83,10 +168,27 @@ _XELZorVector::~_XELZorVector() {
 }
 
 // The source is read for the length of the copy: its _Get and this body's Store run meanwhile.
+// Words read and stored by the library's own functions are one copy; a descriptor body's
+// elements are copied one by one, each counted once made (a copy that throws leaves those
+// before it, which the body's destruction ends).
 void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
+    if (!iVector._first || !_first) return;
+    const std::uint64_t count = std::min(iVector._Size(), _ElementCount(_last, _end));
+    if (_WritesWords() && iVector._pointerSlots) {
+        std::memcpy(_last, iVector._first, static_cast<std::size_t>(count * sizeof(void*)));
+        _last = _ElementAt(_last, count);
+        return;
+    }
     _XELZorReadMark read(iVector._busy);
+    if (_element) {
+        for (void* from = iVector._first; _last != _end && from != iVector._last; from = iVector._ElementAt(from, 1)) {
+            _element->_Copy(_last, from);
+            _last = _ElementAt(_last, 1);
+        }
+        return;
+    }
     for (void* from = iVector._first; from != iVector._last && _last != _end; from = iVector._ElementAt(from, 1)) {
-        _OwnPolicy().Store(_last, iVector._Val(from));
+        _StoreSlot(_last, iVector._Val(from));
         _last = _ElementAt(_last, 1);
     }
 }
@@ -97,6 +199,10 @@ void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
 // anything is released, so running out of memory leaves this body as it was.
 _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (this == &iVector) return *this;
+    if (_element || iVector._element) {
+        _AssignAcrossKinds(iVector);
+        return *this;
+    }
     XELZOR_BODY_CHANGE(_busy);
     const std::uint64_t count = iVector._Size();
     const std::uint64_t capacity = _Capacity();
@@ -109,9 +215,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     _ReleaseAll();
     if (!keep && _first) _Policy().Free(&_first, static_cast<std::size_t>(capacity));
     _OwnPolicy().Swap(policy);
-    _elemSize = _Policy().ElemSize();
-    _pointerSlots = _PointerSlots();
-    _callsPolicy = CallsPolicy(_Policy());
+    _Recognise();
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
@@ -122,9 +226,14 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
 }
 
 void _XELZorVector::_ReleaseAll() {
+    if (_element) {
+        if (_element->_DestroyCalls())
+            for (void* at = _first; at != _last; at = _ElementAt(at, 1)) _element->_Destroy(at);
+        return;
+    }
     // The policy is handed a cursor it may move; the walk goes on from where it leaves it.
     void* cursor = _first;
-    while (cursor != _last) {
+    while (!_releasesNothing && cursor != _last) {
         _OwnPolicy().Release(&cursor);
         cursor = _ElementAt(cursor, 1);
     }
@@ -141,10 +250,14 @@ void _XELZorVector::_CheckIdle() const { XELZOR_CHECK(!_busy); }
 // call the policy.
 void _XELZorVector::_Truncate(std::uint64_t iSize) {
     XELZOR_BODY_CHANGE(_busy);
+    if (_element) {
+        if (iSize < _Size()) _DestroyFrom(_ElementAt(_first, iSize));
+        return;
+    }
     while (_Size() > iSize) {
         void* cursor = _ElementAt(_first, _Size() - 1);
         void* const last = cursor;
-        _OwnPolicy().Release(&cursor);
+        _ReleaseSlot(&cursor);
         _last = last;
     }
 }
@@ -185,16 +298,17 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
     XELZOR_CHECK(iAt && (0 <= Offset));
     if (!_CallsPolicy()) return _Put(iAt, Offset != 0, iValue);
     XELZOR_BODY_CHANGE(_busy);
+    if (_element) return _AssignDescribed(iAt, Offset != 0, iValue);
     return _Put(iAt, Offset != 0, iValue);
 }
 
 void* _XELZorVector::_Put(void* iAt, bool iHeld, void* iValue) {
     if (iHeld) {
         void* slot = iAt;
-        _ReleaseElement(&slot);
+        _ReleaseSlot(&slot);
         iAt = slot;
         try {
-            _StoreElement(iAt, iValue);
+            _StoreSlot(iAt, iValue);
         } catch (...) {
             // The slot's element is released: it is cleared, so that nothing releases it twice.
             std::memset(iAt, 0, static_cast<std::size_t>(_elemSize));
@@ -208,10 +322,10 @@ void* _XELZorVector::_Put(void* iAt, bool iHeld, void* iValue) {
         const bool grows = _last != _end;
         if (!grows && _spareHeld) {
             void* slot = iAt;
-            _ReleaseElement(&slot);
+            _ReleaseSlot(&slot);
             _spareHeld = false;
         }
-        _StoreElement(iAt, iValue);
+        _StoreSlot(iAt, iValue);
         if (grows)
             _last = _ElementAt(_last, 1);
         else
@@ -230,9 +344,16 @@ std::uint64_t _XELZorVector::_ReadSlots(void* iFrom, void* iTo, std::uint64_t iC
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(iTo);
     if (from >= to) return 0;
     // Slots of one pointer read by the library's own _Get are the values themselves: one copy.
-    if (_XELZorIsMemGet(_Policy()._Get) && _elemSize == sizeof(void*)) {
+    if (_pointerSlots) {
         const std::uint64_t count = std::min<std::uint64_t>(iCount, (to - from) / sizeof(void*));
         std::memcpy(oValues, iFrom, static_cast<std::size_t>(count * sizeof(void*)));
+        return count;
+    }
+    // Without a _Get the values are the slots' addresses: nothing of the caller's is called.
+    if (!_Policy()._Get) {
+        std::uint64_t count = 0;
+        for (std::uintptr_t at = from; count < iCount && at < to; at += _elemSize)
+            oValues[count++] = reinterpret_cast<void*>(at);
         return count;
     }
     // The policy's _Get may be the caller's: the body is read meanwhile.
@@ -298,4 +419,157 @@ std::uint64_t _XELZorVector::_Append(std::uint64_t iCount, void* const* iValues)
     std::uint64_t count = 0;
     for (; count < iCount && _last != _end; ++count) _Assign(_last, iValues[count]);
     return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Descriptor bodies
+
+void* _XELZorVector::_AssignDescribed(void* iAt, bool iHeld, void* iSource) {
+    if (iHeld) {
+        _Replace(iAt, iSource);
+    } else if (_last != _end) {
+        _element->_Make(iAt, iSource);
+        _last = _ElementAt(_last, 1);
+    }
+    return iAt;
+}
+
+void _XELZorVector::_Replace(void* iAt, void* iSource) {
+    const _XELZorElement& element = *_element;
+    if (_makesBytes && !element._DestroyCalls()) {  // the source may be the element itself
+        std::memmove(iAt, iSource, static_cast<std::size_t>(element._Size()));
+        return;
+    }
+    ElementRoom room(element);
+    void* const made = room.Where();
+    element._Make(made, iSource);
+    element._Destroy(iAt);
+    if (_relocatesSafely) {
+        element._Relocate(iAt, made);
+        return;
+    }
+    try {
+        element._Copy(iAt, made);
+    } catch (...) {
+        // The slot holds no element any more, and the element cannot be moved in without a
+        // copy: the vector ends before it, with nothing leaked.
+        element._Destroy(made);
+        _DestroyFrom(_ElementAt(iAt, 1));
+        _last = iAt;
+        throw;
+    }
+    element._Destroy(made);
+}
+
+void _XELZorVector::_DestroyFrom(void* iAt) {
+    if (!_element->_DestroyCalls()) {
+        _last = iAt;
+        return;
+    }
+    while (_last != iAt) {
+        void* const last = _ElementAt(_last, ~std::uint64_t(0));
+        _element->_Destroy(last);
+        _last = last;
+    }
+}
+
+void _XELZorVector::_MoveTo(void* iBlock, std::uint64_t iCapacity, std::uint64_t iMade) {
+    const _XELZorElement& element = *_element;
+    const std::uint64_t size = _Size();
+    if (element._Has(XELZorDescriptor::TriviallyRelocatable)) {
+        if (size) std::memcpy(iBlock, _first, static_cast<std::size_t>(size * _elemSize));
+    } else if (_relocatesSafely) {
+        for (std::uint64_t i = 0; i < size; ++i) element._Relocate(_ElementAt(iBlock, i), _ElementAt(_first, i));
+    } else {
+        // Every copy is made before any old element ends, so a copy that throws leaves the
+        // old storage whole.
+        std::uint64_t copied = 0;
+        try {
+            for (; copied < size; ++copied) element._Copy(_ElementAt(iBlock, copied), _ElementAt(_first, copied));
+        } catch (...) {
+            while (copied) element._Destroy(_ElementAt(iBlock, --copied));
+            throw;
+        }
+        for (void* at = _first; at != _last; at = _ElementAt(at, 1)) element._Destroy(at);
+    }
+    if (_first) _Policy().Free(&_first, static_cast<std::size_t>(_Capacity()));
+    _first = iBlock;
+    _last = _ElementAt(iBlock, size + iMade);
+    _end = _ElementAt(iBlock, iCapacity);
+}
+
+void _XELZorVector::_GrowMaking(std::uint64_t iCapacity, std::uint64_t iCount, void* const* iSources) {
+    void* const block = NewBlock(_Policy(), iCapacity, 0);
+    BlockGuard guard(_Policy(), block, iCapacity);
+    void* const made = _ElementAt(block, _Size());
+    std::uint64_t count = 0;
+    try {
+        for (; count < iCount; ++count) _element->_Make(_ElementAt(made, count), iSources[count]);
+        _MoveTo(block, iCapacity, iCount);
+    } catch (...) {
+        while (count) _element->_Destroy(_ElementAt(made, --count));
+        throw;
+    }
+    guard.Release();
+}
+
+void* _XELZorVector::_PushDescribed(void* iSource) {
+    XELZOR_BODY_CHANGE(_busy);
+    void* const at = _last;
+    if (at && at != _end) {
+        _element->_Make(at, iSource);
+        _last = _ElementAt(at, 1);
+        return at;
+    }
+    _GrowMaking(GrownCapacity(_Capacity(), _Size(), 1, 1), 1, &iSource);
+    return _ElementAt(_last, ~std::uint64_t(0));
+}
+
+std::uint64_t _XELZorVector::_AppendDescribed(std::uint64_t iCount, void* const* iSources) {
+    const std::uint64_t done = _Append(iCount, iSources);
+    if (done == iCount) return done;
+    XELZOR_BODY_CHANGE(_busy);
+    _GrowMaking(GrownCapacity(_Capacity(), _Size(), iCount - done, 1), iCount - done, iSources + done);
+    return iCount;
+}
+
+void _XELZorVector::_Relocate(std::uint64_t iCapacity) {
+    XELZOR_BODY_CHANGE(_busy);
+    if (iCapacity < _Size()) iCapacity = _Size();
+    if (iCapacity == _Capacity()) return;
+    if (iCapacity == 0) {
+        _Dispose();
+        return;
+    }
+    void* const block = NewBlock(_Policy(), iCapacity, 0);
+    BlockGuard guard(_Policy(), block, iCapacity);
+    _MoveTo(block, iCapacity, 0);
+    guard.Release();
+}
+
+void _XELZorVector::_SwapContents(_XELZorVector& ioOther) {
+    std::swap(_first, ioOther._first);
+    std::swap(_last, ioOther._last);
+    std::swap(_end, ioOther._end);
+    std::swap(_spareHeld, ioOther._spareHeld);
+    std::swap(_element, ioOther._element);
+    _OwnPolicy().Swap(ioOther._OwnPolicy());
+    _Recognise();
+    ioOther._Recognise();
+}
+
+// The copy is built in a body of its own, of capacity max(the source's size, this capacity);
+// then this body takes it over and the old contents go with that body.
+void _XELZorVector::_AssignAcrossKinds(const _XELZorVector& iVector) {
+    XELZOR_BODY_CHANGE(_busy);
+    std::unique_ptr<_XELZorVector> copy;
+    if (iVector._element) {
+        std::unique_ptr<_XELZorElement> element(new _XELZorElement(*iVector._element));
+        copy.reset(new _XELZorVector(element));
+    } else {
+        copy.reset(new _XELZorVector(iVector._Policy()));
+    }
+    copy->_Reserve(std::max(iVector._Size(), _Capacity()));
+    copy->_AppendFrom(iVector);
+    _SwapContents(*copy);
 }
