@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "XELZorCollec.h"
+#include "XELZorDescriptor.h"
 #include "XELZorIterator.h"
 #include "XELZorMemory.h"
 
@@ -90,6 +91,17 @@ public:
     XELZorHash(XELZorAllocator iAllocator, XELZorHashCompare iCompare);
     /// The default set: the pointer policy, pointers hashed and compared by address, 11 buckets.
     explicit XELZorHash(XELZorHashCompare iCompare = XELZorHashCompare{XELZorPointerHash, XELZorPointerEqual});
+    /** An empty set of @p iDescriptor's elements, @p iBuckets buckets (0 counts as 1). Since 1.3.
+     *
+     * The set keeps a copy of the descriptor (Descriptor()) and acts on it: Insert takes a
+     * source word, `*it` and every lookup answer an element's address, Find and Lookup take the
+     * address of a key; the members given no hash call the descriptor's _Hash (fatal without
+     * one), and growth and copies place elements by the hash recorded when each came in. An
+     * Insert whose make, copy or hash throws leaves the set as it was. Iterators write
+     * nothing (`it = p` does nothing): change an element in place through its address, its key
+     * excepted. Fatal: a descriptor that breaks its rules (@ref fatal_messages).
+     */
+    explicit XELZorHash(const XELZorDescriptor& iDescriptor, unsigned int iBuckets = 11);
     /// Drops this handle's share of the body; the last handle releases every element.
     ~XELZorHash();
 
@@ -148,8 +160,33 @@ public:
     std::uint64_t Lookup(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     /// Inserts @p iElem at the end of the insertion order, stored through the policy; returns an
     /// iterator at it. The empty iterator for null, an element equal to one stored (the stored
-    /// one stays) or a ReadOnly handle. Growth ends no iterator.
+    /// one stays) or a ReadOnly handle. Growth ends no iterator. On a descriptor's set @p iElem
+    /// is the source word (null passed on to a _Make, refused without one); with a _Make the
+    /// element is made first, hashed, and ended again when an equal one is stored.
     XELZorIterator Insert(void* iElem);
+    /** The element whose recorded hash is @p iHash and whose key equals the key at @p iKey
+     * (a descriptor's set), or null: no hash call, no iterator. On a set of 1.x constructors
+     * @p iKey is the element Lookup takes, @p iHash what the set's hash function gives for it,
+     * and the answer what Lookup answers. The same fatal changes as Lookup. Since 1.3.
+     */
+    void* LookupHashed(std::uint32_t iHash, const void* iKey) const;
+    /** Batched LookupHashed: `oFound[k] = LookupHashed(iHashes[k], iKeys[k])`; returns how many
+     * were found. The grouping, prefetches, equality calls and fatal cases of the batched
+     * Lookup, without its hash calls; a null @p iHashes hashes each key as the batched Lookup
+     * does. Since 1.3.
+     */
+    std::uint64_t LookupHashed(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iKeys,
+                               void** oFound) const;
+    /** Inserts the element made from @p iSource (a 1.x set: the element @p iSource) under
+     * @p iHash unless one whose key equals the key at @p iKey is stored; answers the new or
+     * the stored element's address (as LookupHashed) and sets `*oInserted` (@p oInserted may
+     * be null). No hash call. Null, nothing inserted, through a ReadOnly handle, and for a
+     * null source of a set that would copy it. A make, copy or out of memory that throws
+     * leaves the set as it was. Since 1.3.
+     */
+    void* InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted);
+    /// The set's copy of its descriptor, or null for a set of the 1.x constructors. Since 1.3.
+    const XELZorDescriptor* Descriptor() const;
     /// Erases the element at @p iIt (released through the policy); returns an iterator at the
     /// element after it. At End() nothing is erased and End() is returned; through a ReadOnly
     /// handle the empty iterator. Fatal: the empty iterator or one of another collection

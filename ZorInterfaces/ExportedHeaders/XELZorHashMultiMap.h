@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "XELZorDescriptor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorUtility.h"
@@ -40,6 +41,19 @@ public:
     /// An empty multimap with @p iTrait's compare and a copy of its element policy (as the
     /// map's: every member treats the elements as pair blocks); 11 buckets. Since 1.2.
     explicit XELZorHashMultiMap(const XELZorTraitMap& iTrait);
+    /** An empty multimap of @p iDescriptor's entries (the key is the first _keySize bytes of
+     * an entry), @p iBuckets buckets (0 counts as 1). Since 1.3.
+     *
+     * As a descriptor's XELZorHash: iterators and lookups answer entry addresses, growth and
+     * copies never hash, iterators write nothing, and with NeverRefuses every insertion appends to its key's chain in
+     * O(1), without a compare (chains keep insertion order: lookups meet equal keys oldest first). The members of 1.x
+     * that take key and value words probe with the pair {key, value} (so the key is read from its 16 bytes: with a
+     * _keySize above 16 they find nothing), and Insert and InsertPair make the entry from that pair as the source word
+     * (without a _Make, an entry of at most 16 bytes is copied from it; a larger one is not inserted); the pair-word
+     * readers read an entry of at least 16 bytes as a pair, a smaller one as {its address, null}; Lookup, `[key]` and
+     * the batched Lookup answer entry addresses.
+     */
+    explicit XELZorHashMultiMap(const XELZorDescriptor& iDescriptor, unsigned int iBuckets = 11);
     /// \copydoc XELZorHashMap::~XELZorHashMap
     ~XELZorHashMultiMap();
 
@@ -106,6 +120,41 @@ public:
     /// The value word of the pair an iterator stands at; null at End or for the empty iterator.
     void* Val(XELZorIterator& iIt) const;
 
+    /** @name Hashed members (Since 1.3)
+     * The caller's hash, for a caller that has it (a typed layer hashes inline): no hash call.
+     */
+    /**@{*/
+    /** The element whose recorded hash is @p iHash and whose key equals the key at @p iKey
+     * (a descriptor's multimap), or null; no iterator. On a multimap of 1.x constructors
+     * @p iKey is a key word, probed as the pair {@p iKey, null}, @p iHash what the hash
+     * function gives for that probe, and the answer what Lookup(key, null) answers. The same fatal
+     * changes as the other lookups.
+     */
+    void* LookupHashed(std::uint32_t iHash, const void* iKey) const;
+    /** Batched LookupHashed: `oFound[k] = LookupHashed(iHashes[k], iKeys[k])`; returns how many
+     * were found. The grouping, prefetches, equality calls and fatal cases of the batched
+     * Lookup, without its hash calls; a null @p iHashes hashes each key as the batched Lookup
+     * does.
+     */
+    std::uint64_t LookupHashed(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iKeys,
+                               void** oFound) const;
+    /** Inserts the element made from @p iSource under @p iHash unless one whose key equals the
+     * key at @p iKey is stored (never refused with NeverRefuses); answers the new or the stored element's address and
+     * sets `*oInserted` (@p oInserted may be null). On a multimap of 1.x constructors the pair
+     * {@p iKey, @p iSource} is stored, @p iHash the hash function's for it, and the answer the
+     * pair block's address. Null, nothing inserted, through a ReadOnly handle. A make, copy or
+     * out of memory that throws leaves the multimap as it was.
+     */
+    void* InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted);
+    /** The next element after the stored element @p iElem (an address LookupHashed,
+     * InsertHashed or this answered) in its chain whose recorded hash is @p iElem's and whose
+     * key equals the key at @p iKey (a 1.x multimap: the probe {@p iKey, null}), or null.
+     * No hash call on a descriptor's multimap; a 1.x one hashes @p iElem once to find it.
+     */
+    void* LookupNextHashed(const void* iElem, const void* iKey) const;
+    /// The body's copy of its descriptor, or null for a multimap of the 1.x constructors.
+    const XELZorDescriptor* Descriptor() const;
+    /**@}*/
 protected:
     /// \copydoc XELZorHashMap::_hash
     XELZorBodyPtr<_XELZorHash> _hash;

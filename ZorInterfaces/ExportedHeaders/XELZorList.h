@@ -5,6 +5,7 @@
 #define XELZORLIST_H
 
 #include "XELZorCollec.h"
+#include "XELZorDescriptor.h"
 #include "XELZorIterator.h"
 #include "XELZorMemory.h"
 
@@ -39,6 +40,14 @@ public:
     /// Beware: from a vector the list takes the vector's policy, whose Release then receives
     /// the slot itself instead of a variable holding its address (see XELZorAllocator).
     XELZorList(XELZorIterator iFirst, XELZorIterator iLast);
+    /** An empty list of @p iDescriptor's elements, which it keeps a copy of (Descriptor()).
+     * Insert makes each element from its source word; `*it` reads the element's address (its
+     * node's slot with InSlot, else the block carved from its node's allocation); copies use
+     * the descriptor's copy, erasures its destruction (none when trivial). Iterators write
+     * nothing: change an element in place through its address. Fatal: a descriptor that breaks
+     * its rules (@ref fatal_messages). Since 1.3.
+     */
+    explicit XELZorList(const XELZorDescriptor& iDescriptor);
     /// A copy of @p iList's policy and contents, each element stored anew; never shares its body.
     XELZorList(const XELZorList& iList);
     /// Drops this handle's share of the body; the last handle releases every element.
@@ -89,6 +98,8 @@ public:
     unsigned int Size() const;
     /// The number of other handles sharing this handle's body.
     unsigned int Shared() const;
+    /// The list's copy of its descriptor, or null for a list of the 1.x constructors. Since 1.3.
+    const XELZorDescriptor* Descriptor() const;
 
 protected:
     /// The body, shared with the handles it was assigned to.

@@ -681,6 +681,13 @@ std::vector<Misuse> Misuses() {
              void* values[1];
              (void)map.Lookup(1, nullptr, values);
          }},
+        {"multimap LookupHashed of null keys", "with a null array",
+         [] {
+             XELZorHashMultiMap multi;
+             void* values[1];
+             const std::uint32_t hashes[1] = {0};
+             (void)multi.LookupHashed(1, hashes, nullptr, values);
+         }},
         {"vector Write of null", "with a null array",
          [] {
              XELZorVector v(2);
@@ -697,6 +704,13 @@ std::vector<Misuse> Misuses() {
              XELZorHashMap map;
              void* keys[] = {kA, kB, kC};
              (void)map.Lookup(2, keys, keys + 1);
+         }},
+        {"multimap LookupHashed answers inside its keys", "output array starts inside its keys",
+         [] {
+             XELZorHashMultiMap multi;
+             const void* keys[] = {kA, kB, kC};
+             const std::uint32_t hashes[3] = {0, 0, 0};
+             (void)multi.LookupHashed(2, hashes, keys, const_cast<void**>(keys + 1));
          }},
         {"typed v[i] past the end", "of a typed vector of owned elements",
          [] {

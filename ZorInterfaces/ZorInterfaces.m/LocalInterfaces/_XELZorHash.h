@@ -22,11 +22,23 @@
 //    change may begin; every change but the destructor advances its change count as it
 //    begins, which the lookups (Find, FindNext, the batched and single lookups) compare after
 //    their callbacks: a change from a lookup's hash or equality is fatal before the lookup
-//    reads on.
+//    reads on;
+//  - a body made from a descriptor (see _XELZorRing) never hashes on growth or copy: every
+//    node stays placed by the hash recorded when its element came in, given by the caller
+//    (the hashed members) or by the descriptor's hash (the others);
+//  - with NeverRefuses, _buckets keeps the last node of every chain (_Tail), so that an
+//    insertion appends without a walk.
+//
+// How a body hashes and compares is decided once, when it is made (_kind): the built-in
+// compares of the set, the map and the multimap, and a descriptor's byte key, are done in
+// place, without a call; the lookups and insertions are one template per kind.
 #ifndef _XELZORHASH_H
 #define _XELZORHASH_H
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "XELZorHash.h"
 #include "_XELZorRing.h"
@@ -64,12 +76,18 @@ public:
     _XELZorHashTable() = default;
     _XELZorHashTable(const _XELZorHashTable&) = delete;
     _XELZorHashTable& operator=(const _XELZorHashTable&) = delete;
-    ~_XELZorHashTable() { delete[] _heads; }
+    ~_XELZorHashTable() {
+        delete[] _heads;
+        delete[] _tails;
+    }
 
-    // iCount empty chain heads; std::bad_alloc when they cannot be had.
+    // iCount empty chain heads (or chain tails); std::bad_alloc when they cannot be had.
     static Head* _NewHeads(std::uint64_t iCount);
-    // Frees the current heads and takes iHeads, iCount of them; cannot fail.
-    void _Take(Head* iHeads, std::uint64_t iCount);
+    static _XELZorHashNode** _NewTails(std::uint64_t iCount);
+    // Frees the current heads (and tails) and takes iHeads and iTails (null when no tails are
+    // kept), iCount of each; cannot fail.
+    void _Take(Head* iHeads, _XELZorHashNode** iTails, std::uint64_t iCount);
+    void _Take(Head* iHeads, std::uint64_t iCount) { _Take(iHeads, nullptr, iCount); }
     // Empties every chain; the count stays.
     void _Empty();
 
@@ -78,6 +96,10 @@ public:
         return static_cast<std::uint64_t>((static_cast<Wide>(_reciprocal * iHash) * _divisor) >> 64);
     }
     Head& _Head(std::uint32_t iHash) const { return _heads[_Index(iHash)]; }
+    Head& _HeadAt(std::uint64_t iIndex) const { return _heads[iIndex]; }
+    // Whether the last node of each chain is kept, and it (null for an empty chain).
+    bool _KeepsTails() const { return _tails != nullptr; }
+    _XELZorHashNode*& _TailAt(std::uint64_t iIndex) const { return _tails[iIndex]; }
     // The summary bit of a hash: one of the four, from the top bits of its Fibonacci product
     // (the low bits of pointer hashes repeat with the allocation stride).
     static Head _TagBit(std::uint32_t iHash) { return Head(1) << _TagIndex(iHash); }
@@ -95,6 +117,7 @@ private:
     friend class _XELZorHashAccess;
 
     Head* _heads = nullptr;
+    _XELZorHashNode** _tails = nullptr;
     std::uint64_t _count = 0;
     std::uint64_t _divisor = 1;
     std::uint64_t _reciprocal = 0;  // 2^64 / _divisor, rounded up (0 for a divisor of 1)
@@ -107,6 +130,8 @@ public:
     _XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare);
     _XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare);
     explicit _XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets = _DefaultBuckets);
+    // A body of iDescriptor's elements (checked; NeverRefuses only with iMultimap).
+    _XELZorHash(const XELZorDescriptor& iDescriptor, bool iMultimap, unsigned int iBuckets);
     _XELZorHash(const _XELZorHash& iHash);
     ~_XELZorHash() override;
 
@@ -118,21 +143,51 @@ public:
     XELZorIterator Erase(const XELZorIterator& iIt);
     void Clear();
 
-    // The element node equal to iElem, or null; what Find and the maps' lookups stand on.
-    // Inline here, as the lookup it stands on, so that every handle's lookup is one body.
+    // How the body hashes and compares: by the caller's compare, in place for the built-in
+    // ones (the set's pointers, the map's pair keys, the multimap's pairs), or by a descriptor
+    // (a word key, another byte key, or its equality).
+    enum _Kind : unsigned char { _kCall, _kPointer, _kPairKey, _kPair, _kWord, _kBytes, _kDescribed };
+    _Kind _KindOf() const { return _kind; }
+    // Whether a kind is a descriptor's, and whether its equality calls the caller.
+    static constexpr bool _Described(int iKind) { return iKind >= _kWord; }
+    static constexpr bool _EqualCalls(int iKind) { return iKind == _kCall || iKind == _kDescribed; }
+
+    // The element node equal to the probe iElem, or null; what Find and the maps' lookups
+    // stand on. The probe is an element (or a pair) of a 1.x body, the address of a key of a
+    // descriptor's. Inline here, as the lookup it stands on, so that every handle's lookup is
+    // one body.
     _XELZorHashNode* _FindNode(void* iElem) const {
         if (!iElem) return nullptr;
-        return _Match(_compare._HashFunc(iElem), iElem);
+        if (__builtin_expect(_kind == _kPointer, 1)) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
+        return _Dispatch([&](auto iKind) {
+            constexpr int kKind = decltype(iKind)::value;
+            return _Match<kKind>(_HashOf<kKind>(iElem), iElem);
+        });
     }
-    // What Find's iterator reads at the element equal to iElem (its node's slot: the element in
-    // place, its block's address out of line), or null.
+    // The node whose recorded hash is iHash and whose element equals the probe iKey, oldest
+    // first, or null: no hash call.
+    _XELZorHashNode* _FindHashed(std::uint32_t iHash, const void* iKey) const {
+        if (__builtin_expect(_kind == _kWord, 1)) return _Match<_kWord>(iHash, iKey);
+        return _Dispatch([&](auto iKind) { return _Match<decltype(iKind)::value>(iHash, iKey); });
+    }
+    // What `*it` reads at a node: the element's address in a descriptor's body, else the slot.
+    void* _Answer(const _XELZorHashNode* iNode) const { return _Element() ? _ElementAt(iNode) : iNode->_Value(); }
+    // What Find's iterator reads at the element equal to iElem, or null.
     void* _Lookup(void* iElem) const {
+        if (!iElem) return nullptr;
+        if (__builtin_expect(_kind == _kPointer, 1)) {
+            const _XELZorHashNode* const node = _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
+            return node ? node->_Value() : nullptr;
+        }
         const _XELZorHashNode* const node = _FindNode(iElem);
-        return node ? node->_Value() : nullptr;
+        return node ? _Answer(node) : nullptr;
     }
     // The batched lookups, iCount > 0 of them. The set's: oFound[k] = _Lookup(iElems[k]). The
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
-    // {iKeys[k], null}, or null. Each returns how many were found. The keys go in groups of
+    // {iKeys[k], null} (a descriptor's body: the element's address), or null. The hashed one:
+    // the nodes of _FindHashed(iHashes[k], probe), the probe iKeys[k] or, with iPairs, the
+    // pair {iKeys[k], null}, answered as _Answer or, with iValueWords, by the pair's value
+    // word. Each returns how many were found. The keys go in groups of
     // _LookupGroup, hashed a group ahead (see _LookupBatch). A group's inputs, and the next
     // group's, are all read before its first answer is written. 32 keys a group: a group of 16
     // covers only part of the misses' latency, and one of 64 gains little more while it hashes
@@ -140,8 +195,21 @@ public:
     static const std::uint64_t _LookupGroup = 32;
     std::uint64_t _LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const;
     std::uint64_t _LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const;
-    // The new element node, or null when nothing was inserted; what Insert stands on.
+    std::uint64_t _LookupHashedMany(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iKeys,
+                                    void** oFound, bool iPairs, bool iValueWords) const;
+    // The new element node, or null when nothing was inserted; what Insert stands on. In a
+    // descriptor's body iElem is the source word (refused when null without a _Make), and
+    // the key is hashed by the descriptor: the source's without a _Make, the new element's
+    // (made first, ended again when refused) with one.
     _XELZorHashNode* _InsertElement(void* iElem);
+    // The node of the element equal to the probe iKey, stored under iHash, or a new node of
+    // the element made from iSource (a 1.x body: stored through the policy) placed by iHash;
+    // *oInserted says which. With NeverRefuses always a new one, appended without compares.
+    _XELZorHashNode* _InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted);
+    // The next node after iElem's (an element address as _Answer gives) in its chain whose
+    // recorded hash is its own and whose element equals the probe iKey, or null. A 1.x body
+    // finds iElem's node in the chain of its hash (its hash function called once).
+    _XELZorHashNode* _FindNextHashed(const void* iElem, const void* iKey) const;
     // Grows the table, when it must, so that iCount elements fit without a growth: the count
     // doubles until it is above iCount, as Insert's growth doubles it.
     void _Reserve(std::uint64_t iCount);
@@ -159,12 +227,63 @@ private:
     mutable _XELZorBusy _busy;
     // Where a node's chain link lies: the ring's tail offset.
     std::uint64_t _chainAt;
+    _Kind _kind;
+
+    // The kind of a 1.x body's compare, and of a descriptor's body.
+    static _Kind _KindOf(const XELZorHashCompare& iCompare);
+    static _Kind _KindOf(const _XELZorElement& iElement);
+
+    // Calls iDo with std::integral_constant<int, the body's kind>.
+    template <class Do>
+    decltype(std::declval<Do&>()(std::integral_constant<int, _kCall>())) _Dispatch(Do iDo) const {
+        switch (_kind) {
+            case _kPointer: return iDo(std::integral_constant<int, _kPointer>());
+            case _kPairKey: return iDo(std::integral_constant<int, _kPairKey>());
+            case _kPair: return iDo(std::integral_constant<int, _kPair>());
+            case _kWord: return iDo(std::integral_constant<int, _kWord>());
+            case _kBytes: return iDo(std::integral_constant<int, _kBytes>());
+            case _kDescribed: return iDo(std::integral_constant<int, _kDescribed>());
+            default: return iDo(std::integral_constant<int, _kCall>());
+        }
+    }
+
+    // The probe's hash, as kind kKind hashes it: the caller's function, the built-in ones in
+    // place (a pointer, a pair's key word, shifted right by three bits), the descriptor's.
+    template <int kKind>
+    std::uint32_t _HashOf(const void* iProbe) const {
+        if (kKind == _kPointer) return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(iProbe) >> 3);
+        if (kKind == _kPairKey || kKind == _kPair)
+            return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(iProbe)) >>
+                                              3);
+        if (_Described(kKind)) return _Element()->_Hash(iProbe);
+        return _compare._HashFunc(const_cast<void*>(iProbe));
+    }
+    // Whether the element of iNode equals the probe, as kind kKind compares them (stored
+    // element first).
+    template <int kKind>
+    bool _Equals(const _XELZorHashNode* iNode, const void* iProbe) const {
+        if (kKind == _kPointer) return iNode->_Value() == iProbe;
+        if (kKind == _kPairKey || kKind == _kPair) {
+            void* const* const stored = static_cast<void* const*>(iNode->_Value());
+            void* const* const probe = static_cast<void* const*>(iProbe);
+            return stored[0] == probe[0] && (kKind == _kPairKey || stored[1] == probe[1]);
+        }
+        if (kKind == _kWord) {
+            std::uint64_t stored, probe;
+            std::memcpy(&stored, _ElementAt(iNode), 8);
+            std::memcpy(&probe, iProbe, 8);
+            return stored == probe;
+        }
+        if (_Described(kKind)) return _Element()->_Equal(_ElementAt(iNode), iProbe);
+        return _compare._EqualFunc(iNode->_Value(), const_cast<void*>(iProbe));
+    }
 
     void _SetChainNext(_XELZorHashNode* ioNode, _XELZorHashNode* iNext) {
         *reinterpret_cast<_XELZorHashNode**>(reinterpret_cast<char*>(ioNode) + _chainAt) = iNext;
     }
 
-    // Installs the hash body's write and takes iCount empty buckets.
+    // Installs the hash body's write and takes iCount empty buckets (and tails with
+    // NeverRefuses).
     void _InitBuckets(std::uint64_t iCount);
     // The write through an iterator: the ring's, as one of the body's changes.
     void* _Assign(void* iNode, void* iValue);
@@ -180,56 +299,82 @@ private:
     // the equality, stored element first); null if none. A chain whose summary lacks iHash's
     // bit is not walked; one that has it holds a node (the summary is exact). The hash
     // function was called before: the table is read after it, so only the equalities are
-    // checked. kMarked: the caller has marked the body as changing (Insert), so that a change
-    // from the equality is stopped where it begins and the count need not be compared.
-    template <bool kMarked = false>
-    _XELZorHashNode* _Match(std::uint32_t iHash, void* iElem) const {
+    // checked, and only those that call the caller. kMarked: the caller has marked the body as
+    // changing (Insert), so that a change from the equality is stopped where it begins and the
+    // count need not be compared.
+    template <int kKind, bool kMarked = false>
+    _XELZorHashNode* _Match(std::uint32_t iHash, const void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
         if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
         const std::uint32_t seen = _Changes();
         _XELZorHashNode* const first = _XELZorHashTable::_First(head);
         if (__builtin_expect(first->_hash == iHash, 1)) {  // most hits: the first node, in a straight line
-            const bool equal = _compare._EqualFunc(first->_Value(), iElem);
-            if (!kMarked) _CheckUnchanged(seen);
+            const bool equal = _Equals<kKind>(first, iElem);
+            if (_EqualCalls(kKind) && !kMarked) _CheckUnchanged(seen);
             if (__builtin_expect(equal, 1)) return first;
             iHash = first->_hash;
         }
-        return _MatchFrom<kMarked>(_ChainNext(first), iHash, iElem, seen);
+        return _MatchFrom<kKind, kMarked>(_ChainNext(first), iHash, iElem, seen);
     }
     // The first node from iNode on (iNode included) along its chain whose element equals
     // iElem, by iHash and then the equality; null when the chain ends first. The walk past a
     // chain's first node, and that of FindNext and the batched lookups, which start at a node
     // they hold; iSeen was read from _Changes() before the lookup's first callback. After an
-    // equality the hash is read again from its node, which has it (the node is still there:
-    // the equality changed nothing), so that it is not held across the call.
-    template <bool kMarked = false>
-    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, void* iElem, std::uint32_t iSeen) const {
+    // equality that calls the caller the hash is read again from its node, which has it (the
+    // node is still there: the equality changed nothing), so that it is not held across the
+    // call.
+    template <int kKind, bool kMarked = false>
+    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, const void* iElem,
+                                std::uint32_t iSeen) const {
         for (; iNode; iNode = _ChainNext(iNode)) {
             if (iNode->_hash != iHash) continue;
-            const bool equal = _compare._EqualFunc(iNode->_Value(), iElem);
-            if (!kMarked) _CheckUnchanged(iSeen);
+            const bool equal = _Equals<kKind>(iNode, iElem);
+            if (_EqualCalls(kKind) && !kMarked) _CheckUnchanged(iSeen);
             if (equal) break;
-            iHash = iNode->_hash;
+            if (_EqualCalls(kKind)) iHash = iNode->_hash;
         }
         return iNode;
     }
+    // The kinds' insertion: hashes (or takes iHash when kHashed), refuses an equal element
+    // unless NeverRefuses, makes and places the new node.
+    template <int kKind>
+    _XELZorHashNode* _InsertAs(void* iElem);
+    template <int kKind>
+    _XELZorHashNode* _InsertHashedAs(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted);
+    // Places iNode, just linked into the ring, by iHash: at its chain's end, or by a growth
+    // when the table is full. A growth that fails erases iNode again and rethrows.
+    void _Place(_XELZorHashNode* iNode, std::uint32_t iHash, bool iGrow);
+    // Whether this insertion brings the size up to the bucket count (asked before the node is
+    // linked).
+    bool _MustGrow() const { return _buckets._Count() <= std::uint64_t(Size()) + 1; }
     // Links iNode, placed by iHash, at the end of its chain (chains keep insertion order).
     void _Append(_XELZorHashNode* iNode, std::uint32_t iHash);
-    // Takes iCount (at least 1) buckets and places every element again, by a fresh hash, in
-    // insertion order. Growth is this, whoever asks for it (Insert at the bucket count, a
-    // reserve): running out of memory or a hash function that throws leaves the table as it
-    // was.
+    // Takes iCount (at least 1) buckets and places every element again, in insertion order:
+    // by a fresh hash in a 1.x body, by its recorded one in a descriptor's. Growth is this,
+    // whoever asks for it (Insert at the bucket count, a reserve): running out of memory or a
+    // hash function that throws leaves the table as it was.
     void _Grow(std::uint64_t iCount);
     // Places every element by a fresh hash into iHeads, iCount buckets, which it then takes.
     // A hash function that throws leaves the table as it was; iHeads stay the caller's.
+    template <int kKind>
     void _Rehash(_XELZorHashTable::Head* iHeads, std::uint64_t iCount);
     // Places every element again by its recorded hash, chains in insertion order; cannot fail.
     void _Relink();
-    void _PushFront(_XELZorHashTable::Head& ioHead, _XELZorHashNode* iNode);
-    // The batched lookup of the set (kPairs false: the inputs are the probes) or of the map
-    // (kPairs true: the inputs are keys, looked up as {key, null}, answered by value words).
-    template <bool kPairs>
-    std::uint64_t _LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const;
+    // Pushes iNode onto the front of its recorded hash's chain.
+    void _PushFront(_XELZorHashNode* iNode);
+    // The batched lookup of kind kKind: probes iIn[k] (kPairs: the pairs {iIn[k], null}),
+    // hashed, or given iHashes (non-null), answered as _Answer, or (kValueWords, a 1.x body)
+    // by the found pair's value word.
+    template <int kKind, bool kPairs, bool kValueWords>
+    std::uint64_t _LookupBatch(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iIn,
+                               void** oOut) const;
+    template <bool kPairs, bool kValueWords>
+    std::uint64_t _LookupBatchOf(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iIn,
+                                 void** oOut) const {
+        return _Dispatch([&](auto iKind) {
+            return _LookupBatch<decltype(iKind)::value, kPairs, kValueWords>(iCount, iHashes, iIn, oOut);
+        });
+    }
 };
 
 #endif

@@ -25,10 +25,29 @@ inline XELZorPairAllocator _XELZorPointerPairs() {
     return XELZorPairAllocator(XELZorPointerAllocator(), XELZorPointerAllocator());
 }
 
-// The words of the pair block that an element node holds; {null, null} without a node.
-inline XELZorPair _XELZorPairAt(const _XELZorListNode* iNode) {
+// Whether the key-word members of a map (which probe with the pair {key, value}) may probe
+// iBody: a 1.x body, or a descriptor's whose key lies within the pair's 16 bytes and whose
+// hash reads no more. Else they find nothing.
+inline bool _XELZorPairProbes(const _XELZorHash* iBody) {
+    return !iBody->_Element() || iBody->_Element()->_KeySize() <= sizeof(XELZorPair);
+}
+
+// Whether a map's Insert(key, value), whose source is the pair {key, value}, may insert into
+// iBody: a 1.x body; a descriptor's whose _Make takes the pair, or whose element, copied
+// from the pair, fits in it. Else it inserts nothing.
+inline bool _XELZorPairSources(const _XELZorHash* iBody) {
+    const _XELZorElement* const element = iBody->_Element();
+    return !element ||
+           (_XELZorPairProbes(iBody) && (element->_Descriptor()._Make || element->_Size() <= sizeof(XELZorPair)));
+}
+
+// The words of the pair block that an element node holds; {null, null} without a node. A
+// descriptor's element is read as a pair when it has 16 bytes, else as {its address, null}.
+inline XELZorPair _XELZorPairAt(const _XELZorHash* iBody, const _XELZorHashNode* iNode) {
     if (!iNode) return XELZorPair{nullptr, nullptr};
-    return *static_cast<const XELZorPair*>(iNode->_Value());
+    const _XELZorElement* const element = iBody->_Element();
+    if (element && element->_Size() < sizeof(XELZorPair)) return XELZorPair{iBody->_ElementAt(iNode), nullptr};
+    return *static_cast<const XELZorPair*>(iBody->_Answer(iNode));
 }
 
 // The value word, or the key word, of the pair block an iterator of iBody stands at; null at
@@ -37,15 +56,60 @@ inline XELZorPair _XELZorPairAt(const _XELZorListNode* iNode) {
 inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt, int iWord) {
     if (iIt._collec) _XELZorCheckSameBody(iIt, iBody);
     void* block = *iIt;
-    return block ? static_cast<void**>(block)[iWord] : nullptr;
+    if (!block) return nullptr;
+    const _XELZorElement* const element = iBody->_Element();
+    if (element && element->_Size() < sizeof(XELZorPair)) return iWord ? nullptr : block;
+    return static_cast<void**>(block)[iWord];
 }
 
 // The value word of the pair stored for iKey (the first pair equal to the probe {iKey, null}),
-// or null: what a map's operator[](key) and Lookup(key) read.
+// or null: what a map's operator[](key) and Lookup(key) read. A descriptor's map answers the
+// element's address.
 inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
     void* probe[2] = {iKey, nullptr};
-    const _XELZorListNode* const node = iBody->_FindNode(probe);
-    return node ? static_cast<void**>(node->_Value())[1] : nullptr;
+    const _XELZorHashNode* const node = _XELZorPairProbes(iBody) ? iBody->_FindNode(probe) : nullptr;
+    if (!node) return nullptr;
+    return iBody->_Element() ? iBody->_ElementAt(node) : static_cast<void**>(node->_Value())[1];
+}
+
+// The handle side of InsertHashed: nothing through a ReadOnly handle (iReadOnly), else the
+// body's, answered by the element's address (a 1.x body: what its iterator reads).
+inline void* _XELZorInsertHashed(_XELZorHash* iBody, bool iReadOnly, std::uint32_t iHash, const void* iKey,
+                                 void* iSource, void* iElem, bool* oInserted) {
+    if (oInserted) *oInserted = false;
+    const _XELZorElement* const element = iBody->_Element();
+    if (iReadOnly || (!iElem && !(element && element->_Descriptor()._Make))) return nullptr;
+    return iBody->_Answer(iBody->_InsertHashed(iHash, iKey, iSource, oInserted));
+}
+
+// The map's and multimap's LookupHashed: a descriptor's body probes with the key at iKey and
+// answers the element's address; a 1.x body probes with the pair {iKey, null} and answers its
+// value word (iValueWord, the map, as Lookup(key)) or its address (the multimap, as Lookup).
+inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
+    if (iBody->_Element()) {
+        const _XELZorHashNode* const node = iBody->_FindHashed(iHash, iKey);
+        return node ? iBody->_ElementAt(node) : nullptr;
+    }
+    void* probe[2] = {const_cast<void*>(iKey), nullptr};
+    const _XELZorHashNode* const node = iBody->_FindHashed(iHash, probe);
+    if (!node) return nullptr;
+    return iValueWord ? static_cast<void**>(node->_Value())[1] : node->_Value();
+}
+
+// The map's and multimap's InsertHashed: a descriptor's body makes the element from iSource
+// and compares with the key at iKey; a 1.x body stores the pair {iKey, iSource} and compares
+// with it.
+inline void* _XELZorMapInsertHashed(_XELZorHash* iBody, bool iReadOnly, std::uint32_t iHash, const void* iKey,
+                                    void* iSource, bool* oInserted) {
+    if (iBody->_Element()) return _XELZorInsertHashed(iBody, iReadOnly, iHash, iKey, iSource, iSource, oInserted);
+    void* pair[2] = {const_cast<void*>(iKey), iSource};
+    return _XELZorInsertHashed(iBody, iReadOnly, iHash, pair, pair, pair, oInserted);
+}
+
+// What Descriptor() answers: the body's copy, or null for a 1.x body.
+inline const XELZorDescriptor* _XELZorDescriptorOf(const _XELZorHash* iBody) {
+    const _XELZorElement* const element = iBody->_Element();
+    return element ? &element->_Descriptor() : nullptr;
 }
 
 // Whether a batched lookup may write its iCount answers to iOut while it reads iCount inputs

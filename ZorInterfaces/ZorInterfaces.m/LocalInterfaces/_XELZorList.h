@@ -11,10 +11,13 @@ public:
     _XELZorList();
     // A copy of iAllocator.
     explicit _XELZorList(const XELZorAllocator& iAllocator);
-    // iList's policy and a copy of its elements, in order.
+    // A list of iDescriptor's elements (checked: fatal on one that breaks its rules).
+    explicit _XELZorList(const XELZorDescriptor& iDescriptor);
+    // iList's policy (or descriptor) and a copy of its elements, in order.
     _XELZorList(const _XELZorList& iList);
     // The elements from iFirst up to, not including, iLast, with the policy of iFirst's
-    // collection (the pointer policy when iFirst has none). iLast must follow iFirst in its
+    // collection (the pointer policy when iFirst has none): what the iterators read, so the
+    // element addresses of a descriptor's collection. iLast must follow iFirst in its
     // collection: a walk that reaches the collection's end first is fatal.
     _XELZorList(XELZorIterator iFirst, XELZorIterator iLast);
     _XELZorList& operator=(const _XELZorList&) = delete;

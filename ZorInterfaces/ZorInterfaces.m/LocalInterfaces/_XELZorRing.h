@@ -23,15 +23,27 @@
 // gives its node size to the constructor and writes only those fields. White-box tests and
 // the checked build reach the private parts through _XELZorRingAccess alone.
 //
+// A ring made from a descriptor (_Element() non-null) makes, copies and destroys its elements
+// through the descriptor's operations (_XELZorElement) instead of a policy, whose Store and
+// Release it never calls: an element of at most a word with InSlot lies in the node's slot, any
+// other in a block carved from the node's allocation (aligned as the descriptor says, one
+// allocation per element), the slot holding its address. Its iterators read the element's
+// address (the slot's own with InSlot) and write nothing: the element is changed in place
+// through that address.
+//
 // Element nodes are had and given back only through _NewNode and _FreeNode; the sentinel, which
 // has no block, in _Init and the destructor.
 #ifndef _XELZORRING_H
 #define _XELZORRING_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "_XELZorBody.h"
+#include "_XELZorElement.h"
 
 class _XELZorRing;
 class _XELZorRingAccess;
@@ -60,6 +72,21 @@ public:
 
     // Releases every element, front to back, and frees the sentinel.
     ~_XELZorRing() override;
+
+    // The descriptor's operations of a ring made from one; null otherwise.
+    const _XELZorElement* _Element() const { return _elem.get(); }
+    // The element's address at a node of a descriptor's ring (the slot with InSlot, else what
+    // it holds), what the slot holds otherwise: what `*it` reads there.
+    void* _ElementAt(const _XELZorListNode* iNode) const {
+        return _inSlot ? const_cast<void*>(static_cast<const void*>(&iNode->_value)) : iNode->_value;
+    }
+    // The node whose element lies at iElem, for a descriptor's ring.
+    _XELZorListNode* _NodeOfElement(const void* iElem) const {
+        const char* const at = static_cast<const char*>(iElem);
+        if (_inSlot)
+            return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(at) - offsetof(_XELZorListNode, _value));
+        return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(_blockLead ? at + _blockLead : at - _nodeSize));
+    }
 
     XELZorIterator Begin() { return _Iterator(_head->_next); }
     XELZorIterator Begin() const { return _ConstIterator(_head->_next); }
@@ -92,6 +119,12 @@ public:
     void* _Val(void* iNode) const {
         XELZOR_CHECK(iNode);
         return static_cast<_XELZorListNode*>(iNode)->_value;
+    }
+    // The read of a ring whose elements lie in the slots: the slot's address, null at the
+    // sentinel (whose slot holds no element).
+    void* _SlotVal(void* iNode) const {
+        XELZOR_CHECK(iNode);
+        return iNode == _head ? nullptr : &static_cast<_XELZorListNode*>(iNode)->_value;
     }
     // Replaces the element at node; gives 0 for the sentinel, which is never written.
     void* _Assign(void* node, void* iValue) {
@@ -136,10 +169,10 @@ public:
 
 private:
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
-        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
-                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), _AssignOperation(),
-                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
+        return _MakeIteratorOf(
+            iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+            _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
+            _AssignOperation(), static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable && !_elem);
     }
 
 protected:
@@ -150,6 +183,11 @@ protected:
     // carved from the node, when there is one, and after it iTailBytes of the derived body's
     // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
     _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+    // A ring of iElement's elements (a copy of it is kept), with the pointer policy, which is
+    // never called; nodes as above.
+    _XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+    // An empty ring of the same kind as iLike: a copy of its policy, or of its descriptor.
+    _XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std::uint64_t iTailBytes);
 
     // Where a node's tail fields begin: after its fields and a carved block that follows them.
     std::uint64_t _TailOffset() const { return _nodeSize + _blockBytes - _blockLead; }
@@ -159,7 +197,23 @@ protected:
     // A new node holding iValue, linked before iNode; null (nothing done) for a null iNode.
     // Both allocations (the node, and out of line the element's block) and the element's Store
     // come before any link is written, so a failure leaves the ring and _Size as they were.
+    // In a descriptor's ring, iValue is the source word the element is made from.
     _XELZorListNode* _InsertNode(void* iNode, void* iValue);
+    // A descriptor's ring: a new node holding a copy of the element at iElem, linked before
+    // iNode; a copy that throws leaves the ring as it was.
+    _XELZorListNode* _InsertCopy(void* iNode, const void* iElem) { return _LinkNew(iNode, _NewMadeNode(iElem, true)); }
+    // A descriptor's ring: a node not yet linked whose element is made from iSource (iCopy
+    // false) or copied from the element at iSource (iCopy true); a make that throws frees it.
+    _XELZorListNode* _NewMadeNode(const void* iSource, bool iCopy);
+    // Links iNode, from _NewMadeNode, before iNext; gives iNode.
+    _XELZorListNode* _LinkNew(void* iNext, _XELZorListNode* iNode) {
+        _Link(iNode, static_cast<_XELZorListNode*>(iNext));
+        _CheckedLinked(iNode);
+        ++_Size;
+        return iNode;
+    }
+    // Ends the element of iNode, from _NewMadeNode and never linked, and frees it.
+    void _DiscardNew(_XELZorListNode* iNode);
     // Unlinks the node, releases the element and frees the node; nothing for null or the
     // sentinel. What the release calls meets the ring without the node (see _EraseOne).
     void _EraseNode(void* iNode);
@@ -196,6 +250,8 @@ private:
         }
     }
 
+    // Takes a copy of iElement and places its elements (see the constructor from one).
+    void _TakeElement(const _XELZorElement& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
 
@@ -213,6 +269,23 @@ private:
     static void _FreeNode(_XELZorListNode* iNode, std::uint64_t iLead) {
         ::operator delete(reinterpret_cast<char*>(iNode) - iLead);
     }
+    // The same for a descriptor's element nodes, whose allocation may be aligned beyond
+    // operator new's blocks (_allocAlign, 0 when it is not).
+    _XELZorListNode* _NewElementNode() const {
+        const std::size_t bytes = static_cast<std::size_t>(_inSlot ? _inPlaceBytes : _outOfLineBytes);
+        void* const at = _allocAlign ? ::operator new(bytes, std::align_val_t(_allocAlign)) : ::operator new(bytes);
+        return reinterpret_cast<_XELZorListNode*>(static_cast<char*>(at) + (_inSlot ? 0 : _blockLead));
+    }
+    void _FreeElementNode(_XELZorListNode* iNode) const {
+        void* const at = reinterpret_cast<char*>(iNode) - (_inSlot ? 0 : _blockLead);
+        if (_allocAlign)
+            ::operator delete(at, std::align_val_t(_allocAlign));
+        else
+            ::operator delete(at);
+    }
+    // A descriptor's erasure of iNode: out of the ring, then its element ended (a destruction
+    // that throws puts it back), then freed.
+    void _EraseMade(_XELZorListNode* iNode);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
@@ -262,6 +335,11 @@ private:
     // An element node's allocation, in place and out of line (see _NewNode).
     std::uint64_t _inPlaceBytes;
     std::uint64_t _outOfLineBytes;
+    // A descriptor's ring: its operations, whether elements lie in the slots, and the
+    // alignment of an element node's allocation beyond 16 (0 when none).
+    std::unique_ptr<const _XELZorElement> _elem;
+    bool _inSlot = false;
+    std::size_t _allocAlign = 0;
 };
 
 #endif

@@ -40,6 +40,10 @@ XELZorHash::XELZorHash(XELZorHashCompare iCompare) : XELZorCollec(ReadWrite) {
     _hash._non_const = new _XELZorHash(iCompare);
 }
 
+XELZorHash::XELZorHash(const XELZorDescriptor& iDescriptor, unsigned int iBuckets) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iDescriptor, false, iBuckets);
+}
+
 XELZorHash::XELZorHash(const XELZorHash& iHash) : XELZorCollec(ReadWrite) {
     XELZOR_CHECK(iHash._hash._non_const);
     _hash._non_const = new _XELZorHash(*iHash._hash._const);
@@ -138,4 +142,29 @@ std::uint64_t XELZorHash::BucketCount() const {
 XELZorAllocator XELZorHash::Policy() const {
     XELZOR_CHECK(_hash._const);
     return _hash._const->_Policy();
+}
+
+void* XELZorHash::LookupHashed(std::uint32_t iHash, const void* iKey) const {
+    XELZOR_CHECK(_hash._const);
+    const _XELZorHashNode* const node = _hash._const->_FindHashed(iHash, iKey);
+    return node ? _hash._const->_Answer(node) : nullptr;
+}
+
+std::uint64_t XELZorHash::LookupHashed(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iElems,
+                                       void** oFound) const {
+    XELZOR_CHECK(_hash._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(iElems && oFound);
+    XELZOR_CHECK(_XELZorInPlaceOrApart(iElems, iCount, oFound));
+    return _hash._const->_LookupHashedMany(iCount, iHashes, iElems, oFound, false, false);
+}
+
+void* XELZorHash::InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted) {
+    XELZOR_CHECK(_hash._non_const);
+    return _XELZorInsertHashed(_hash._non_const, _content == ReadOnly, iHash, iKey, iSource, iSource, oInserted);
+}
+
+const XELZorDescriptor* XELZorHash::Descriptor() const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorDescriptorOf(_hash._const);
 }

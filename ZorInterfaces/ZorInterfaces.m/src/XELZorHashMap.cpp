@@ -31,6 +31,10 @@ XELZorHashMap::XELZorHashMap(const XELZorHashMap& iHash) : XELZorCollec(ReadWrit
     _hash._non_const = new _XELZorHash(*iHash._hash._const);
 }
 
+XELZorHashMap::XELZorHashMap(const XELZorDescriptor& iDescriptor, unsigned int iBuckets) : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iDescriptor, false, iBuckets);
+}
+
 XELZorHashMap::~XELZorHashMap() { _XELZorReleaseBody(_hash); }
 
 XELZorHashMap& XELZorHashMap::operator=(const XELZorHashMap& iHash) {
@@ -108,6 +112,7 @@ XELZorHashMap::XELZorHashMap(XELZorHashCompare iCompare) : XELZorCollec(ReadWrit
 XELZorIterator XELZorHashMap::Insert(void* iKey, void* iValue) {
     if (_content == ReadOnly) return XELZorIterator();
     XELZOR_CHECK(_hash._non_const);
+    if (!_XELZorPairSources(_hash._const)) return XELZorIterator();
     XELZorPair probe = {iKey, iValue};
     return _hash._non_const->Insert(&probe);
 }
@@ -115,20 +120,23 @@ XELZorIterator XELZorHashMap::Insert(void* iKey, void* iValue) {
 XELZorPair XELZorHashMap::InsertPair(void* iKey, void* iValue) {
     if (_content == ReadOnly) return XELZorPair{nullptr, nullptr};
     XELZOR_CHECK(_hash._non_const);
+    if (!_XELZorPairSources(_hash._const)) return XELZorPair{nullptr, nullptr};
     XELZorPair probe = {iKey, iValue};
-    return _XELZorPairAt(_hash._non_const->_InsertElement(&probe));
+    return _XELZorPairAt(_hash._const, _hash._non_const->_InsertElement(&probe));
 }
 
 XELZorIterator XELZorHashMap::Find(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
+    if (!_XELZorPairProbes(_hash._const)) return XELZorIterator();
     XELZorPair probe = {iKey, iValue};
     return _hash._const->Find(&probe);
 }
 
 XELZorPair XELZorHashMap::FindPair(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
+    if (!_XELZorPairProbes(_hash._const)) return XELZorPair{nullptr, nullptr};
     XELZorPair probe = {iKey, iValue};
-    return _XELZorPairAt(_hash._const->_FindNode(&probe));
+    return _XELZorPairAt(_hash._const, _hash._const->_FindNode(&probe));
 }
 
 void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
@@ -149,6 +157,7 @@ void* XELZorHashMap::Lookup(void* iKey) const {
 
 void* XELZorHashMap::LookupPair(void* iKey) const {
     XELZOR_CHECK(_hash._const);
+    if (!_XELZorPairProbes(_hash._const)) return nullptr;
     XELZorPair probe = {iKey, nullptr};
     return _hash._const->_Lookup(&probe);
 }
@@ -158,6 +167,10 @@ std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, vo
     if (iCount == 0) return 0;
     XELZOR_CHECK(iKeys && oValues);
     XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
+    if (!_XELZorPairProbes(_hash._const)) {
+        for (std::uint64_t k = 0; k < iCount; ++k) oValues[k] = nullptr;
+        return 0;
+    }
     return _hash._const->_LookupValues(iCount, iKeys, oValues);
 }
 
@@ -175,4 +188,29 @@ std::uint64_t XELZorHashMap::BucketCount() const {
 XELZorAllocator XELZorHashMap::Policy() const {
     XELZOR_CHECK(_hash._const);
     return _hash._const->_Policy();
+}
+
+void* XELZorHashMap::LookupHashed(std::uint32_t iHash, const void* iKey) const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorMapLookupHashed(_hash._const, iHash, iKey, true);
+}
+
+std::uint64_t XELZorHashMap::LookupHashed(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iKeys,
+                                          void** oValues) const {
+    XELZOR_CHECK(_hash._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(iKeys && oValues);
+    XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
+    const bool pairs = !_hash._const->_Element();
+    return _hash._const->_LookupHashedMany(iCount, iHashes, iKeys, oValues, pairs, true);
+}
+
+void* XELZorHashMap::InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted) {
+    XELZOR_CHECK(_hash._non_const);
+    return _XELZorMapInsertHashed(_hash._non_const, _content == ReadOnly, iHash, iKey, iSource, oInserted);
+}
+
+const XELZorDescriptor* XELZorHashMap::Descriptor() const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorDescriptorOf(_hash._const);
 }

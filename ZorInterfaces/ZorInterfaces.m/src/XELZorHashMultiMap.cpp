@@ -11,6 +11,11 @@ XELZorHashMultiMap::XELZorHashMultiMap(const XELZorHashMultiMap& iHash) : XELZor
     _hash._non_const = new _XELZorHash(*iHash._hash._const);
 }
 
+XELZorHashMultiMap::XELZorHashMultiMap(const XELZorDescriptor& iDescriptor, unsigned int iBuckets)
+    : XELZorCollec(ReadWrite) {
+    _hash._non_const = new _XELZorHash(iDescriptor, true, iBuckets);
+}
+
 XELZorHashMultiMap::~XELZorHashMultiMap() { _XELZorReleaseBody(_hash); }
 
 XELZorHashMultiMap& XELZorHashMultiMap::operator=(const XELZorHashMultiMap& iHash) {
@@ -93,6 +98,7 @@ XELZorHashMultiMap::XELZorHashMultiMap(const XELZorTraitMap& iTrait) : XELZorCol
 XELZorIterator XELZorHashMultiMap::FindNext(const XELZorIterator& iIt, void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
     XELZOR_CHECK_ITERATOR(iIt);
+    if (!_XELZorPairProbes(_hash._const)) return XELZorIterator();
     XELZorPair probe = {iKey, iValue};
     return _hash._const->FindNext(iIt, &probe);
 }
@@ -100,6 +106,7 @@ XELZorIterator XELZorHashMultiMap::FindNext(const XELZorIterator& iIt, void* iKe
 XELZorIterator XELZorHashMultiMap::Insert(void* iKey, void* iValue) {
     if (_content == ReadOnly) return XELZorIterator();
     XELZOR_CHECK(_hash._non_const);
+    if (!_XELZorPairSources(_hash._const)) return XELZorIterator();
     XELZorPair probe = {iKey, iValue};
     return _hash._non_const->Insert(&probe);
 }
@@ -107,20 +114,23 @@ XELZorIterator XELZorHashMultiMap::Insert(void* iKey, void* iValue) {
 XELZorPair XELZorHashMultiMap::InsertPair(void* iKey, void* iValue) {
     if (_content == ReadOnly) return XELZorPair{nullptr, nullptr};
     XELZOR_CHECK(_hash._non_const);
+    if (!_XELZorPairSources(_hash._const)) return XELZorPair{nullptr, nullptr};
     XELZorPair probe = {iKey, iValue};
-    return _XELZorPairAt(_hash._non_const->_InsertElement(&probe));
+    return _XELZorPairAt(_hash._const, _hash._non_const->_InsertElement(&probe));
 }
 
 XELZorIterator XELZorHashMultiMap::Find(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
+    if (!_XELZorPairProbes(_hash._const)) return XELZorIterator();
     XELZorPair probe = {iKey, iValue};
     return _hash._const->Find(&probe);
 }
 
 XELZorPair XELZorHashMultiMap::FindPair(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
+    if (!_XELZorPairProbes(_hash._const)) return XELZorPair{nullptr, nullptr};
     XELZorPair probe = {iKey, iValue};
-    return _XELZorPairAt(_hash._const->_FindNode(&probe));
+    return _XELZorPairAt(_hash._const, _hash._const->_FindNode(&probe));
 }
 
 void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const {
@@ -137,6 +147,7 @@ void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const {
 
 void* XELZorHashMultiMap::Lookup(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
+    if (!_XELZorPairProbes(_hash._const)) return nullptr;
     XELZorPair probe = {iKey, iValue};
     return _hash._const->_Lookup(&probe);
 }
@@ -155,4 +166,38 @@ std::uint64_t XELZorHashMultiMap::BucketCount() const {
 XELZorAllocator XELZorHashMultiMap::Policy() const {
     XELZOR_CHECK(_hash._const);
     return _hash._const->_Policy();
+}
+
+void* XELZorHashMultiMap::LookupHashed(std::uint32_t iHash, const void* iKey) const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorMapLookupHashed(_hash._const, iHash, iKey, false);
+}
+
+std::uint64_t XELZorHashMultiMap::LookupHashed(std::uint64_t iCount, const std::uint32_t* iHashes,
+                                               const void* const* iKeys, void** oValues) const {
+    XELZOR_CHECK(_hash._const);
+    if (iCount == 0) return 0;
+    XELZOR_CHECK(iKeys && oValues);
+    XELZOR_CHECK(_XELZorInPlaceOrApart(iKeys, iCount, oValues));
+    const bool pairs = !_hash._const->_Element();
+    return _hash._const->_LookupHashedMany(iCount, iHashes, iKeys, oValues, pairs, false);
+}
+
+void* XELZorHashMultiMap::InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted) {
+    XELZOR_CHECK(_hash._non_const);
+    return _XELZorMapInsertHashed(_hash._non_const, _content == ReadOnly, iHash, iKey, iSource, oInserted);
+}
+
+const XELZorDescriptor* XELZorHashMultiMap::Descriptor() const {
+    XELZOR_CHECK(_hash._const);
+    return _XELZorDescriptorOf(_hash._const);
+}
+
+void* XELZorHashMultiMap::LookupNextHashed(const void* iElem, const void* iKey) const {
+    XELZOR_CHECK(_hash._const);
+    const _XELZorHash* const body = _hash._const;
+    void* probe[2] = {const_cast<void*>(iKey), nullptr};
+    const _XELZorHashNode* const node =
+        body->_FindNextHashed(iElem, body->_Element() ? iKey : static_cast<const void*>(probe));
+    return node ? body->_Answer(node) : nullptr;
 }

@@ -12,6 +12,10 @@ XELZorList::XELZorList(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite) {
     _list._non_const = new _XELZorList(iAllocator);
 }
 
+XELZorList::XELZorList(const XELZorDescriptor& iDescriptor) : XELZorCollec(ReadWrite) {
+    _list._non_const = new _XELZorList(iDescriptor);
+}
+
 XELZorList::XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : XELZorCollec(ReadWrite) {
     XELZOR_CHECK_ITERATOR(iFirst);
     XELZOR_CHECK_ITERATOR(iLast);
@@ -103,4 +107,10 @@ unsigned int XELZorList::Shared() const {
 XELZorAllocator XELZorList::Policy() const {
     XELZOR_CHECK(_list._const);
     return _list._const->_Policy();
+}
+
+const XELZorDescriptor* XELZorList::Descriptor() const {
+    XELZOR_CHECK(_list._const);
+    const _XELZorElement* const element = _list._const->_Element();
+    return element ? &element->_Descriptor() : nullptr;
 }

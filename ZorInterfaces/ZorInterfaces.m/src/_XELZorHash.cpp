@@ -52,15 +52,22 @@ bool IsPrime(std::uint64_t iValue) {
 
 _XELZorHashTable::Head* _XELZorHashTable::_NewHeads(std::uint64_t iCount) { return new Head[iCount](); }
 
-void _XELZorHashTable::_Take(Head* iHeads, std::uint64_t iCount) {
+_XELZorHashNode** _XELZorHashTable::_NewTails(std::uint64_t iCount) { return new _XELZorHashNode*[iCount](); }
+
+void _XELZorHashTable::_Take(Head* iHeads, _XELZorHashNode** iTails, std::uint64_t iCount) {
     delete[] _heads;
+    delete[] _tails;
     _heads = iHeads;
+    _tails = iTails;
     _count = iCount;
     _divisor = _Divisor(iCount);
     _reciprocal = ~std::uint64_t(0) / _divisor + 1;  // wraps to 0 for a divisor of 1: every index is 0
 }
 
-void _XELZorHashTable::_Empty() { std::memset(_heads, 0, static_cast<std::size_t>(_count) * sizeof(*_heads)); }
+void _XELZorHashTable::_Empty() {
+    std::memset(_heads, 0, static_cast<std::size_t>(_count) * sizeof(*_heads));
+    if (_tails) std::memset(static_cast<void*>(_tails), 0, static_cast<std::size_t>(_count) * sizeof(*_tails));
+}
 
 std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
     std::uint64_t candidate = iCount < 0xFFFFFFFFu ? iCount : 0xFFFFFFFFu;  // a 32-bit hash needs no more
@@ -71,35 +78,65 @@ std::uint64_t _XELZorHashTable::_Divisor(std::uint64_t iCount) {
 
 // --- The body --------------------------------------------------------------------------------
 
+_XELZorHash::_Kind _XELZorHash::_KindOf(const XELZorHashCompare& iCompare) {
+    if (_XELZorIsPointerCompare(iCompare)) return _kPointer;
+    if (_XELZorIsPairKeyCompare(iCompare)) return _kPairKey;
+    if (_XELZorIsPairCompare(iCompare)) return _kPair;
+    return _kCall;
+}
+
+_XELZorHash::_Kind _XELZorHash::_KindOf(const _XELZorElement& iElement) {
+    if (!iElement._Has(XELZorDescriptor::ByteKey)) return _kDescribed;
+    return iElement._KeySize() == 8 ? _kWord : _kBytes;
+}
+
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
     : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
-      _chainAt(_TailOffset()) {
+      _chainAt(_TailOffset()), _kind(_KindOf(iCompare)) {
     _InitBuckets(_DefaultBuckets);
 }
 
 _XELZorHash::_XELZorHash(unsigned int iBuckets, const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
     : _XELZorRing(iAllocator, sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0),
-      _chainAt(_TailOffset()) {
+      _chainAt(_TailOffset()), _kind(_KindOf(iCompare)) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
 _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBuckets)
-    : _XELZorRing(sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0), _chainAt(_TailOffset()) {
+    : _XELZorRing(sizeof(Node), sizeof(Node*)), _compare(Taken(iCompare)), _busy(0), _chainAt(_TailOffset()),
+      _kind(_KindOf(iCompare)) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
 
-// A copy starts again from the default bucket count and reinserts the source's elements in
-// order, each stored anew through the copied element policy. Whatever throws on the way
-// leaves the source untouched; the ring releases what the copy had made.
+_XELZorHash::_XELZorHash(const XELZorDescriptor& iDescriptor, bool iMultimap, unsigned int iBuckets)
+    : _XELZorRing(_XELZorElement(iDescriptor, iMultimap), sizeof(Node), sizeof(Node*)), _compare{nullptr, nullptr},
+      _busy(0), _chainAt(_TailOffset()), _kind(_KindOf(*_Element())) {
+    _InitBuckets(AtLeastOne(iBuckets));
+}
+
+// A copy of a 1.x body starts again from the default bucket count and reinserts the source's
+// elements in order, each stored anew through the copied element policy. A descriptor's body
+// copies each element (the descriptor's copy), keeps its recorded hash and the source's bucket
+// count, and links the chains once at the end: no hash call. Whatever throws on the way leaves
+// the source untouched; the ring releases what the copy had made.
 _XELZorHash::_XELZorHash(const _XELZorHash& iHash)
-    : _XELZorRing(iHash._Policy(), sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0),
-      _chainAt(_TailOffset()) {
-    _InitBuckets(_DefaultBuckets);
+    : _XELZorRing(iHash, sizeof(Node), sizeof(Node*)), _compare(iHash._compare), _busy(0), _chainAt(_TailOffset()),
+      _kind(iHash._kind) {
     // The copy's policy, hash and equality run while it walks the source's nodes: a change of
     // the source then is fatal (reads stay allowed, and so does a copy made from inside one of
     // the source's changes: from a release it meets the source without the element going,
     // which is out of its chain and of the ring by then).
     _XELZorReadMark hold(iHash._busy);
+    if (_Element()) {
+        _InitBuckets(iHash._buckets._Count());
+        iHash._ForEach<Node>([this, &iHash](const Node* iNode) {
+            Node* const copy = static_cast<Node*>(_InsertCopy(_Sentinel(), iHash._ElementAt(iNode)));
+            copy->_hash = iNode->_hash;
+        });
+        _Relink();
+        return;
+    }
+    _InitBuckets(_DefaultBuckets);
     iHash._ForEach<Node>([this](const Node* iNode) { _InsertElement(iNode->_Value()); });
 }
 
@@ -118,7 +155,10 @@ _XELZorHash::~_XELZorHash() {
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
     _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
-    _buckets._Take(_XELZorHashTable::_NewHeads(iCount), iCount);
+    std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
+    const bool tails = _Element() && _Element()->_Has(XELZorDescriptor::NeverRefuses);
+    Node** const tail = tails ? _XELZorHashTable::_NewTails(iCount) : nullptr;
+    _buckets._Take(heads.release(), tail, iCount);
 }
 
 void* _XELZorHash::_Assign(void* iNode, void* iValue) {
@@ -127,14 +167,22 @@ void* _XELZorHash::_Assign(void* iNode, void* iValue) {
 }
 
 void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
-    Head& head = _buckets._Head(iHash);
+    const std::uint64_t index = _buckets._Index(iHash);
+    Head& head = _buckets._HeadAt(index);
     _SetChainNext(iNode, nullptr);
     Node* last = _XELZorHashTable::_First(head);
     if (!last) {
         head = reinterpret_cast<Head>(iNode) | _XELZorHashTable::_TagBit(iHash);
+        if (_buckets._KeepsTails()) _buckets._TailAt(index) = iNode;
         return;
     }
-    while (Node* const next = _ChainNext(last)) last = next;
+    if (_buckets._KeepsTails()) {  // the chain's last node, kept: no walk
+        Node*& tail = _buckets._TailAt(index);
+        last = tail;
+        tail = iNode;
+    } else {
+        while (Node* const next = _ChainNext(last)) last = next;
+    }
     _SetChainNext(last, iNode);
     head |= _XELZorHashTable::_TagBit(iHash);
 }
@@ -149,8 +197,29 @@ XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) con
     _XELZorCheckSameBody(iIt, this);
     const Node* const from = static_cast<const Node*>(iIt._node);
     if (!iElem || from == _Sentinel()) return XELZorIterator();
-    Node* const node = _MatchFrom(_ChainNext(from), from->_hash, iElem, _Changes());
+    Node* const node = _Dispatch([&](auto iKind) {
+        return _MatchFrom<decltype(iKind)::value>(_ChainNext(from), from->_hash, iElem, _Changes());
+    });
     return node ? _ConstIterator(node) : XELZorIterator();
+}
+
+_XELZorHashNode* _XELZorHash::_FindNextHashed(const void* iElem, const void* iKey) const {
+    if (!iElem) return nullptr;
+    const Node* from = nullptr;
+    if (_Element()) {
+        from = static_cast<const Node*>(_NodeOfElement(iElem));
+    } else {
+        // A 1.x element's node, in the chain of its hash, by address.
+        const std::uint32_t seen = _Changes();
+        const std::uint32_t hash = _Dispatch([&](auto iKind) { return _HashOf<decltype(iKind)::value>(iElem); });
+        _CheckUnchanged(seen);
+        from = _XELZorHashTable::_First(_buckets._Head(hash));
+        while (from && from->_Value() != iElem) from = _ChainNext(from);
+        if (!from) return nullptr;
+    }
+    return _Dispatch([&](auto iKind) {
+        return _MatchFrom<decltype(iKind)::value>(_ChainNext(from), from->_hash, iKey, _Changes());
+    });
 }
 
 // A count beyond any memory stops doubling there: its heads are refused with std::bad_alloc.
@@ -163,61 +232,124 @@ void _XELZorHash::_Reserve(std::uint64_t iCount) {
 }
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
-    if (!iElem) return nullptr;
-    XELZOR_BODY_CHANGE(_busy);
-    const std::uint32_t hash = _compare._HashFunc(iElem);
-    if (_Match<true>(hash, iElem)) return nullptr;  // an equal element is stored: refused
+    return _Dispatch([&](auto iKind) { return _InsertAs<decltype(iKind)::value>(iElem); });
+}
 
-    // The element that brings the size up to the bucket count doubles the table.
-    const std::uint64_t count = _buckets._Count();
-    const bool grow = count <= std::uint64_t(Size()) + 1;
-    Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
-    node->_hash = hash;
-    if (!grow) {
-        _Append(node, hash);  // the chain's end: chains keep insertion order
+_XELZorHashNode* _XELZorHash::_InsertHashed(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted) {
+    return _Dispatch(
+        [&](auto iKind) { return _InsertHashedAs<decltype(iKind)::value>(iHash, iKey, iSource, oInserted); });
+}
+
+template <int kKind>
+_XELZorHashNode* _XELZorHash::_InsertAs(void* iElem) {
+    const bool made = _Described(kKind) && _Element()->_Descriptor()._Make;
+    if (!iElem && !made) return nullptr;
+    XELZOR_BODY_CHANGE(_busy);
+    const bool refuses = !_Described(kKind) || !_Element()->_Has(XELZorDescriptor::NeverRefuses);
+    if (made) {
+        // The key is the new element's: made first, ended again when an equal one is stored.
+        Node* const node = static_cast<Node*>(_NewMadeNode(iElem, false));
+        std::uint32_t hash;
+        try {
+            hash = _HashOf<kKind>(_ElementAt(node));
+            if (refuses && _Match<kKind, true>(hash, _ElementAt(node))) {
+                _DiscardNew(node);
+                return nullptr;
+            }
+        } catch (...) {
+            _DiscardNew(node);
+            throw;
+        }
+        const bool grow = _MustGrow();
+        _LinkNew(_Sentinel(), node);
+        _Place(node, hash, grow);
         return node;
     }
+    const std::uint32_t hash = _HashOf<kKind>(iElem);
+    if (refuses && _Match<kKind, true>(hash, iElem)) return nullptr;  // an equal element is stored: refused
+    const bool grow = _MustGrow();
+    Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iElem));
+    _Place(node, hash, grow);
+    return node;
+}
+
+template <int kKind>
+_XELZorHashNode* _XELZorHash::_InsertHashedAs(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted) {
+    XELZOR_BODY_CHANGE(_busy);
+    if (oInserted) *oInserted = false;
+    if (!_Described(kKind) || !_Element()->_Has(XELZorDescriptor::NeverRefuses)) {
+        if (Node* const stored = _Match<kKind, true>(iHash, iKey)) return stored;
+    }
+    const bool grow = _MustGrow();
+    Node* const node = static_cast<Node*>(_InsertNode(_Sentinel(), iSource));
+    _Place(node, iHash, grow);
+    if (oInserted) *oInserted = true;
+    return node;
+}
+
+// The element that brings the size up to the bucket count doubles the table.
+void _XELZorHash::_Place(_XELZorHashNode* iNode, std::uint32_t iHash, bool iGrow) {
+    iNode->_hash = iHash;
+    if (!iGrow) {
+        _Append(iNode, iHash);  // the chain's end: chains keep insertion order
+        return;
+    }
     // Growth places every node, the new one too, from the ring.
-    _SetChainNext(node, nullptr);
+    _SetChainNext(iNode, nullptr);
     try {
-        _Grow(2 * count);
+        _Grow(2 * _buckets._Count());
     } catch (...) {
         // Taken back out. Should its release throw as well, the element stays (as a release
         // that throws in Erase leaves it), back in its chain of the unchanged table, which is
         // then full until the next Insert grows it; the release's exception goes on.
         try {
-            _EraseNode(node);
+            _EraseNode(iNode);
         } catch (...) {
-            _Append(node, hash);
+            _Append(iNode, iHash);
             throw;
         }
         throw;
     }
-    return node;
 }
 
 void _XELZorHash::_Grow(std::uint64_t iCount) {
     std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
-    _Rehash(heads.get(), iCount);
+    if (_Element()) {
+        // Placed by their recorded hashes: nothing can fail once the heads (and tails) are had.
+        Node** const tails = _buckets._KeepsTails() ? _XELZorHashTable::_NewTails(iCount) : nullptr;
+        _buckets._Take(heads.release(), tails, iCount);
+        _Relink();
+        return;
+    }
+    _Dispatch([&](auto iKind) {
+        _Rehash<decltype(iKind)::value>(heads.get(), iCount);
+        return 0;
+    });
     heads.release();
 }
 
-// Pushes iNode onto the front of the chain under ioHead, its recorded hash's bit added.
-void _XELZorHash::_PushFront(Head& ioHead, Node* iNode) {
-    _SetChainNext(iNode, _XELZorHashTable::_First(ioHead));
-    ioHead =
-        reinterpret_cast<Head>(iNode) | (ioHead & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
+// Pushes iNode onto the front of its chain, its recorded hash's bit added; the first node
+// pushed onto an empty chain is its last.
+void _XELZorHash::_PushFront(Node* iNode) {
+    const std::uint64_t index = _buckets._Index(iNode->_hash);
+    Head& head = _buckets._HeadAt(index);
+    Node* const first = _XELZorHashTable::_First(head);
+    if (!first && _buckets._KeepsTails()) _buckets._TailAt(index) = iNode;
+    _SetChainNext(iNode, first);
+    head =
+        reinterpret_cast<Head>(iNode) | (head & _XELZorHashTable::_TagMask) | _XELZorHashTable::_TagBit(iNode->_hash);
 }
 
+template <int kKind>
 void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
-    _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _compare._HashFunc(iNode->_Value()); });
+    _ForEach<Node>([this](Node* iNode) { iNode->_rehash = _HashOf<kKind>(iNode->_Value()); });
 
     // Nothing fails from here on. Walking backwards and pushing onto the chain heads leaves
     // every chain in insertion order.
-    _buckets._Take(iHeads, iCount);
+    _buckets._Take(iHeads, nullptr, iCount);
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        _PushFront(_buckets._Head(iNode->_hash), iNode);
+        _PushFront(iNode);
     });
 }
 
@@ -230,7 +362,8 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     Node* const node = static_cast<Node*>(iIt._node);
     if (node == _Sentinel()) return End();
     XELZOR_BODY_CHANGE(_busy);
-    Head& head = _buckets._Head(node->_hash);
+    const std::uint64_t index = _buckets._Index(node->_hash);
+    Head& head = _buckets._HeadAt(index);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
     const bool chained = before ? _ChainNext(before) == node : _XELZorHashTable::_First(head) == node;
@@ -238,6 +371,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
     following._node = node->_Next();
     // Out of its chain before its release, as Clear and destruction do, so a Find from the
     // release meets the set without it.
+    const bool last = chained && !_ChainNext(node);
     if (chained) {
         Node* const next = _ChainNext(node);
         if (before)
@@ -249,6 +383,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
         for (Node* n = _XELZorHashTable::_First(head); n; n = _ChainNext(n))
             tags |= _XELZorHashTable::_TagBit(n->_hash);
         head = (head & ~_XELZorHashTable::_TagMask) | tags;
+        if (last && _buckets._KeepsTails()) _buckets._TailAt(index) = before;
     }
     try {
         _EraseNode(node);
@@ -261,6 +396,7 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
             else
                 head = reinterpret_cast<Head>(node) | (head & _XELZorHashTable::_TagMask);
             head |= _XELZorHashTable::_TagBit(node->_hash);
+            if (last && _buckets._KeepsTails()) _buckets._TailAt(index) = node;
         }
         throw;
     }
@@ -282,7 +418,7 @@ void _XELZorHash::Clear() {
 
 void _XELZorHash::_Relink() {
     _buckets._Empty();
-    _ForEachBackward<Node>([this](Node* iNode) { _PushFront(_buckets._Head(iNode->_hash), iNode); });
+    _ForEachBackward<Node>([this](Node* iNode) { _PushFront(iNode); });
 }
 
 // --- Batched lookups ---------------------------------------------------------------------------
@@ -300,7 +436,7 @@ namespace {
 
 // One key of a group: its probe, hash, chain head and the first node of the chain to walk.
 struct LookupKey {
-    void* _probe;
+    const void* _probe;
     const Head* _head;
     Node* _node;
     std::uint32_t _hash;
@@ -316,8 +452,9 @@ struct LookupGroup {
 
 }  // namespace
 
-template <bool kPairs>
-std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, void** oOut) const {
+template <int kKind, bool kPairs, bool kValueWords>
+std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iIn,
+                                        void** oOut) const {
     const std::uint32_t seen = _Changes();
     LookupGroup groups[2];
     std::uint64_t next = 0;  // the first key not yet hashed
@@ -328,15 +465,15 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
         next += ioGroup._count;
         for (std::uint64_t k = 0; k < ioGroup._count; ++k) {
             LookupKey& key = ioGroup._keys[k];
-            void* const in = iIn[ioGroup._base + k];
+            const void* const in = iIn[ioGroup._base + k];
             if (kPairs) {
-                ioGroup._pairs[k][0] = in;
+                ioGroup._pairs[k][0] = const_cast<void*>(in);
                 ioGroup._pairs[k][1] = nullptr;
                 key._probe = ioGroup._pairs[k];
             } else {
                 key._probe = in;  // null finds nothing, as in Find, and is not hashed
             }
-            const std::uint32_t h = key._probe ? _compare._HashFunc(key._probe) : 0;
+            const std::uint32_t h = !key._probe ? 0 : iHashes ? iHashes[ioGroup._base + k] : _HashOf<kKind>(key._probe);
             key._hash = h;
             key._head = &_buckets._Head(h);
             __builtin_prefetch(key._head);
@@ -351,7 +488,8 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
             if (key._probe && _XELZorHashTable::_Tagged(head, key._hash)) {
                 node = _XELZorHashTable::_First(head);
                 __builtin_prefetch(&node->_hash);
-                if (kPairs)  // the value word of a pair carved from the node, should its line be the next
+                if (kPairs ||
+                    _Described(kKind))  // the value word of a pair carved from the node, should its line be the next
                     __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) + sizeof(void*));
             }
             key._node = node;
@@ -363,11 +501,14 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
         std::uint64_t hits = 0;
         const LookupKey* const end = iGroup._keys + iGroup._count;
         for (const LookupKey* key = iGroup._keys; key != end; ++key, ++out) {
-            const Node* const node = _MatchFrom(key->_node, key->_hash, key->_probe, seen);
+            const Node* const node = _MatchFrom<kKind>(key->_node, key->_hash, key->_probe, seen);
             void* answer = nullptr;
             if (node) {
                 ++hits;
-                answer = kPairs ? static_cast<void**>(node->_Value())[1] : node->_Value();
+                if (_Described(kKind))
+                    answer = _ElementAt(node);
+                else
+                    answer = kValueWords ? static_cast<void**>(node->_Value())[1] : node->_Value();
             }
             *out = answer;
         }
@@ -397,9 +538,17 @@ std::uint64_t _XELZorHash::_LookupBatch(std::uint64_t iCount, void* const* iIn, 
 }
 
 std::uint64_t _XELZorHash::_LookupMany(std::uint64_t iCount, void* const* iElems, void** oFound) const {
-    return _LookupBatch<false>(iCount, iElems, oFound);
+    return _LookupBatchOf<false, false>(iCount, nullptr, iElems, oFound);
 }
 
 std::uint64_t _XELZorHash::_LookupValues(std::uint64_t iCount, void* const* iKeys, void** oValues) const {
-    return _LookupBatch<true>(iCount, iKeys, oValues);
+    return _LookupBatchOf<true, true>(iCount, nullptr, iKeys, oValues);
+}
+
+std::uint64_t _XELZorHash::_LookupHashedMany(std::uint64_t iCount, const std::uint32_t* iHashes,
+                                             const void* const* iKeys, void** oFound, bool iPairs,
+                                             bool iValueWords) const {
+    if (!iPairs) return _LookupBatchOf<false, false>(iCount, iHashes, iKeys, oFound);
+    if (iValueWords) return _LookupBatchOf<true, true>(iCount, iHashes, iKeys, oFound);
+    return _LookupBatchOf<true, false>(iCount, iHashes, iKeys, oFound);
 }

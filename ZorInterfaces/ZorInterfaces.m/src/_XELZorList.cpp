@@ -7,9 +7,15 @@ _XELZorList::_XELZorList() : _XELZorRing() {}
 
 _XELZorList::_XELZorList(const XELZorAllocator& iAllocator) : _XELZorRing(iAllocator, sizeof(Node)) {}
 
+_XELZorList::_XELZorList(const XELZorDescriptor& iDescriptor)
+    : _XELZorRing(_XELZorElement(iDescriptor, false), sizeof(Node)) {}
+
 // A failure on the way leaves the ring's destructor to release what was copied.
-_XELZorList::_XELZorList(const _XELZorList& iList) : _XELZorRing(iList._Policy(), sizeof(Node)) {
-    iList._ForEach<Node>([this](const Node* iNode) { _InsertNode(_Sentinel(), iNode->_Value()); });
+_XELZorList::_XELZorList(const _XELZorList& iList) : _XELZorRing(iList, sizeof(Node), 0) {
+    if (_Element())
+        iList._ForEach<Node>([this, &iList](const Node* iNode) { _InsertCopy(_Sentinel(), iList._ElementAt(iNode)); });
+    else
+        iList._ForEach<Node>([this](const Node* iNode) { _InsertNode(_Sentinel(), iNode->_Value()); });
 }
 
 _XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : _XELZorRing() {
@@ -30,7 +36,7 @@ _XELZorList::_XELZorList(XELZorIterator iFirst, XELZorIterator iLast) : _XELZorR
         // ring's operations do: read its nodes.
         for (; node != last; node = static_cast<Node*>(node)->_Next()) {
             XELZOR_CHECK(node != end);
-            _InsertNode(_Sentinel(), static_cast<Node*>(node)->_Value());
+            _InsertNode(_Sentinel(), body->_AsRing()->_ElementAt(static_cast<Node*>(node)));
         }
     } else {
         const XELZorStepOp next = iFirst._Next;

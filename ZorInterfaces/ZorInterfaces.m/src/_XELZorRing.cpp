@@ -16,6 +16,38 @@ _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeS
     _Init();
 }
 
+// A descriptor's element lies in the slot with InSlot, else in a block carved from the node's
+// allocation: after the node when both need no more than 16-byte alignment and the node's
+// fields are whole 16-byte units, else first, the node after it at a multiple of 16 (an
+// allocation aligned as the element asks then aligns both).
+_XELZorRing::_XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _blockLead(0),
+      _tailBytes(iTailBytes), _inPlaceBytes(iNodeSize + iTailBytes), _outOfLineBytes(_inPlaceBytes) {
+    _TakeElement(iElement);
+    _Init();
+}
+
+_XELZorRing::_XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+    : _XELZorRing(iLike._Policy(), iNodeSize, iTailBytes) {
+    if (iLike._elem) {
+        _blockBytes = 0;
+        _blockLead = 0;
+        _outOfLineBytes = _inPlaceBytes;
+        _TakeElement(*iLike._elem);
+    }
+}
+
+void _XELZorRing::_TakeElement(const _XELZorElement& iElement) {
+    _elem.reset(new _XELZorElement(iElement));
+    _inSlot = iElement._Has(XELZorDescriptor::InSlot);
+    if (_inSlot) return;
+    const std::uint64_t align = iElement._Align();
+    _blockBytes = (iElement._Size() + 15) / 16 * 16;
+    _blockLead = (_nodeSize % 16 || align > 16) ? _blockBytes : 0;
+    _outOfLineBytes = _inPlaceBytes + _blockBytes;
+    if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) _allocAlign = static_cast<std::size_t>(align);
+}
+
 // A caller's policy asks for carving with XELZorCarvingAllocator's entries; the library's own
 // allocation functions are carved without asking, since calls into them are not the caller's
 // to see. Element size 0 keeps the policy's Allocate, which refuses it; a large element of
@@ -55,6 +87,7 @@ void _XELZorRing::_Init() {
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
+    if (_elem) return _LinkNew(iNode, _NewMadeNode(iValue, false));
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
     const std::uint64_t lead = inPlace ? 0 : _blockLead;  // a carved block's bytes before the node
@@ -78,6 +111,44 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     _CheckedLinked(node);
     ++_Size;
     return node;
+}
+
+Node* _XELZorRing::_NewMadeNode(const void* iSource, bool iCopy) {
+    Node* const node = _NewElementNode();
+    void* const at = _inSlot ? static_cast<void*>(&node->_value) : _NodeBlock(node);
+    try {
+        if (iCopy)
+            _elem->_Copy(at, iSource);
+        else
+            _elem->_Make(at, const_cast<void*>(iSource));
+    } catch (...) {
+        _FreeElementNode(node);
+        throw;
+    }
+    if (!_inSlot) node->_value = at;
+    return node;
+}
+
+void _XELZorRing::_DiscardNew(Node* iNode) {
+    _elem->_Destroy(_ElementAt(iNode));
+    _FreeElementNode(iNode);
+}
+
+void _XELZorRing::_EraseMade(Node* iNode) {
+    _Unlink(iNode);
+    --_Size;
+    _CheckedUnlinked(iNode);
+    if (_elem->_DestroyCalls()) {
+        try {
+            _elem->_Destroy(_ElementAt(iNode));
+        } catch (...) {
+            _Link(iNode, iNode->_next);
+            ++_Size;
+            _CheckedLinked(iNode);
+            throw;
+        }
+    }
+    _FreeElementNode(iNode);
 }
 
 // Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which is
@@ -118,14 +189,23 @@ inline void _XELZorRing::_EraseEvery() {
 
 void _XELZorRing::_EraseNode(void* iNode) {
     if (!iNode || iNode == _head) return;
-    if (_Policy()._Get)
+    if (_elem)
+        _EraseMade(static_cast<Node*>(iNode));
+    else if (_Policy()._Get)
         _EraseOne<true>(static_cast<Node*>(iNode));
     else
         _EraseOne<false>(static_cast<Node*>(iNode));
 }
 
 void _XELZorRing::_EraseAll() {
-    if (_Policy()._Get)
+    if (_elem) {
+        Node* const head = _head;
+        for (Node* node = head->_next; node != head;) {
+            Node* const next = node->_next;
+            _EraseMade(node);
+            node = next;
+        }
+    } else if (_Policy()._Get)
         _EraseEvery<true>();
     else
         _EraseEvery<false>();
@@ -138,6 +218,14 @@ std::uint64_t _XELZorRing::_ReadOn(void*& ioNode, std::uint64_t iCount, void** o
     const Node* node = static_cast<const Node*>(ioNode);
     std::uint64_t count = 0;
     bool atEnd = node == head;
+    if (_inSlot) {  // the slots' addresses
+        for (; !atEnd && count < iCount; atEnd = node == head) {
+            oValues[count++] = const_cast<void**>(&node->_value);
+            node = node->_next;
+        }
+        ioNode = const_cast<Node*>(node);
+        return count;
+    }
     while (!atEnd && iCount - count >= 16) {
         std::uint64_t k = 0;
 #pragma GCC unroll 16
