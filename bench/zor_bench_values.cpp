@@ -12,8 +12,9 @@
 //               per key, the keys interleaved; a walk is count(k) and equal_range(k) of every key
 // The "zor" rows of these families are the untyped containers made from an element descriptor
 // and called as the typed layer calls them, with the hash computed inline by the caller:
-//   hash_long   find_hit, find_miss: LookupHashed; lookup_batch: the batched LookupHashed, 256
-//               keys a call (a descriptor set of long: trivial, ByteKey, InSlot)
+//   hash_long   insert: InsertHashed; find_hit, find_miss: LookupHashed; lookup_batch: the
+//               batched LookupHashed, 256 keys a call (a descriptor set of long: trivial,
+//               ByteKey, InSlot)
 //   vector_int  push_back: Push (a descriptor vector of int: trivial)
 //   multi_long  insert: InsertHashed, 100 values per key; insert_distinct: one value per key
 //               (a descriptor multimap of {long, long}: trivial, ByteKey, NeverRefuses; the
@@ -353,12 +354,80 @@ XELZorDescriptor Describe(std::uint32_t iFlags, std::uint64_t iSize, std::uint64
     return d;
 }
 
+const XELZorDescriptor kLongSet = Describe(kTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot,
+                                           sizeof(long), alignof(long), 0, "bench long");
 const XELZorDescriptor kIntVector =
     Describe(kTrivial | XELZorDescriptor::ByteKey, sizeof(int), alignof(int), 0, "bench int");
 
 struct LongPair {
     long _key;
     long _value;
+};
+const XELZorDescriptor kLongMulti =
+    Describe(kTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::NeverRefuses, sizeof(LongPair), alignof(LongPair),
+             sizeof(long), "bench long->long multi");
+
+struct DescribedSetInsert : Workload {
+    explicit DescribedSetInsert(const KeySet& iKeys) : _v(ValuesOf(iKeys.n)) {}
+    std::uint64_t Run() override {
+        XELZorHash& s = _s.emplace(kLongSet);
+        for (long k : _v.keys) s.InsertHashed(HashOfLong(k), &k, &k, nullptr);
+        return s.Size();
+    }
+    void Finish() override { _s.reset(); }
+    const ValueKeys& _v;
+    std::optional<XELZorHash> _s;
+};
+
+class DescribedSet : public Workload {
+public:
+    explicit DescribedSet(const KeySet& iKeys) : _v(ValuesOf(iKeys.n)), _s(kLongSet) {
+        for (long k : _v.keys) _s.InsertHashed(HashOfLong(k), &k, &k, nullptr);
+    }
+
+protected:
+    const ValueKeys& _v;
+    XELZorHash _s;
+};
+
+struct DescribedSetHit : DescribedSet {
+    using DescribedSet::DescribedSet;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (const long& k : _v.probes) found += _s.LookupHashed(HashOfLong(k), &k) != nullptr;
+        return found;
+    }
+};
+
+struct DescribedSetMiss : DescribedSet {
+    using DescribedSet::DescribedSet;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (const long& k : _v.misses) found += _s.LookupHashed(HashOfLong(k), &k) != nullptr;
+        return found;
+    }
+};
+
+// The probes kChunk at a time: their hashes and addresses gathered, then one call.
+struct DescribedSetBatch : DescribedSet {
+    using DescribedSet::DescribedSet;
+    static constexpr std::size_t kChunk = 256;
+    std::uint64_t Run() override {
+        std::uint32_t hashes[kChunk];
+        const void* keys[kChunk];
+        void* found[kChunk];
+        std::uint64_t hits = 0;
+        const std::vector<long>& probes = _v.probes;
+        for (std::size_t i = 0; i < probes.size(); i += kChunk) {
+            const std::size_t n = std::min(kChunk, probes.size() - i);
+            for (std::size_t k = 0; k < n; ++k) {
+                hashes[k] = HashOfLong(probes[i + k]);
+                keys[k] = &probes[i + k];
+            }
+            hits += _s.LookupHashed(n, hashes, keys, found);
+        }
+        return hits;
+    }
 };
 
 struct DescribedVectorPush : Workload {
@@ -374,6 +443,24 @@ struct DescribedVectorPush : Workload {
     void Finish() override { _v.reset(); }
     std::size_t _n;
     std::optional<XELZorVector> _v;
+};
+
+// Value j of key iKeyOf(j): pairs built on the stack and copied by their bytes.
+template <long (*iKeyOf)(const ValueKeys&, std::size_t, std::size_t)>
+struct DescribedMultiInsert : Workload {
+    explicit DescribedMultiInsert(const KeySet& iKeys) : _n(iKeys.n), _v(ValuesOf(iKeys.n)) {}
+    std::uint64_t Run() override {
+        XELZorHashMultiMap& m = _m.emplace(kLongMulti);
+        for (std::size_t j = 0; j < _n; ++j) {
+            LongPair pair{iKeyOf(_v, j, _n), static_cast<long>(j)};
+            m.InsertHashed(HashOfLong(pair._key), &pair._key, &pair, nullptr);
+        }
+        return m.Size();
+    }
+    void Finish() override { _m.reset(); }
+    std::size_t _n;
+    const ValueKeys& _v;
+    std::optional<XELZorHashMultiMap> _m;
 };
 
 // The same pairs through a 1.x multimap, keys and values as words (the default pair hash and
@@ -392,6 +479,9 @@ struct WordMultiInsert : Workload {
     std::size_t _n;
     std::optional<XELZorHashMultiMap> _m;
 };
+
+long HundredPerKey(const ValueKeys&, std::size_t j, std::size_t n) { return MultiKey(j, n); }
+long OnePerKey(const ValueKeys& iV, std::size_t j, std::size_t) { return iV.keys[j]; }
 
 // --- The rows --------------------------------------------------------------------------------
 
@@ -448,15 +538,22 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
         AddRow<StringMapFindHitValues, StringMap>(r, "map_string", "find_hit", iImpl, false);
         AddRow<StringMapIterateValues, StringMap>(r, "map_string", "iterate", iImpl, false);
     };
+    AddDescribed<DescribedSetInsert>(r, "hash_long", "insert", true);
+    AddDescribed<DescribedSetHit>(r, "hash_long", "find_hit", false);
+    AddDescribed<DescribedSetMiss>(r, "hash_long", "find_miss", false);
+    AddDescribed<DescribedSetBatch>(r, "hash_long", "lookup_batch", false);
     hashRows(TypeOf<XELZorTyped::Hash<long>>(), TypeOf<XELZorTyped::HashMap<long, long>>(),
              TypeOf<XELZorTyped::HashMap<std::string, int>>(), "typed");
     hashRows(TypeOf<std::unordered_set<long>>(), TypeOf<std::unordered_map<long, long>>(),
              TypeOf<std::unordered_map<std::string, int>>(), "std");
     // Multimaps (abseil has none; boost's only as nodes).
-    AddDescribed<WordMultiInsert>(r, "multi_long", "insert_words", true);
+    // The memory figures of multi_long are insert's: the other building rows are marked as not.
+    AddDescribed<DescribedMultiInsert<HundredPerKey>>(r, "multi_long", "insert", true);
+    AddDescribed<DescribedMultiInsert<OnePerKey>>(r, "multi_long", "insert_distinct", false);
+    AddDescribed<WordMultiInsert>(r, "multi_long", "insert_words", false);
     AddRow<MultiInsertDistinct, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert_distinct", "typed",
                                                                        true);
-    AddRow<MultiInsertDistinct, std::unordered_multimap<long, long>>(r, "multi_long", "insert_distinct", "std", true);
+    AddRow<MultiInsertDistinct, std::unordered_multimap<long, long>>(r, "multi_long", "insert_distinct", "std", false);
     AddRow<MultiInsertValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert", "typed", true);
     AddRow<MultiInsertValues, std::unordered_multimap<long, long>>(r, "multi_long", "insert", "std", true);
     AddRow<MultiWalkValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "walk", "typed", false);
