@@ -552,7 +552,7 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
     AddDescribed<DescribedMultiInsert<OnePerKey>>(r, "multi_long", "insert_distinct", false);
     AddDescribed<WordMultiInsert>(r, "multi_long", "insert_words", false);
     AddRow<MultiInsertDistinct, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert_distinct", "typed",
-                                                                       true);
+                                                                       false);
     AddRow<MultiInsertDistinct, std::unordered_multimap<long, long>>(r, "multi_long", "insert_distinct", "std", false);
     AddRow<MultiInsertValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert", "typed", true);
     AddRow<MultiInsertValues, std::unordered_multimap<long, long>>(r, "multi_long", "insert", "std", true);
