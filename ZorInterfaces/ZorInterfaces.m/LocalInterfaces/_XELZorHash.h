@@ -41,6 +41,7 @@
 #include <utility>
 
 #include "XELZorHash.h"
+#include "XELZorUtility.h"
 #include "_XELZorRing.h"
 
 // An element node: the ring node, then what the hash body keeps per element. The recorded
@@ -146,10 +147,10 @@ public:
     // How the body hashes and compares: by the caller's compare, in place for the built-in
     // ones (the set's pointers, the map's pair keys, the multimap's pairs), or by a descriptor
     // (a word key, another byte key, or its equality).
-    enum _Kind : unsigned char { _kCall, _kPointer, _kPairKey, _kPair, _kWord, _kBytes, _kDescribed };
+    enum _Kind : unsigned char { _kCall, _kPointer, _kPairKey, _kPair, _kWordSlot, _kWord, _kBytes, _kDescribed };
     _Kind _KindOf() const { return _kind; }
     // Whether a kind is a descriptor's, and whether its equality calls the caller.
-    static constexpr bool _Described(int iKind) { return iKind >= _kWord; }
+    static constexpr bool _Described(int iKind) { return iKind >= _kWordSlot; }
     static constexpr bool _EqualCalls(int iKind) { return iKind == _kCall || iKind == _kDescribed; }
 
     // The element node equal to the probe iElem, or null; what Find and the maps' lookups
@@ -158,29 +159,69 @@ public:
     // one body.
     _XELZorHashNode* _FindNode(void* iElem) const {
         if (!iElem) return nullptr;
-        if (__builtin_expect(_kind == _kPointer, 1)) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
-        return _Dispatch([&](auto iKind) {
-            constexpr int kKind = decltype(iKind)::value;
-            return _Match<kKind>(_HashOf<kKind>(iElem), iElem);
-        });
+        if (_kind == _kPointer) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
+        if (_kind == _kPairKey) return _Match<_kPairKey>(_HashOf<_kPairKey>(iElem), iElem);
+        return _FindNodeOther(iElem);
     }
+    // The same for the other kinds, out of line: the built-in ones above call nothing, so
+    // that their lookups keep no frame.
+    _XELZorHashNode* _FindNodeOther(const void* iElem) const;
+    // A lookup answered by iAnswer(body, node or null, described), a callable without state
+    // (described: std::true_type in a descriptor's body): the built-in compares, which call
+    // nothing, answer in line; every other kind out of line, in a function of its own that the
+    // caller jumps to, so that the in-line path keeps no frame. iProbe is the probe word (a
+    // set's element, or a descriptor's key address) or, for the maps, the pair {key, value}
+    // by value (a descriptor's body finds nothing for it when its key is longer than a pair).
+    template <class Probe, class Answer>
+    __attribute__((always_inline)) auto _FindThen(Probe iProbe, Answer iAnswer) const {
+        const void* const probe = _ProbeAt(iProbe);
+        if (probe && _kind == _kPointer)
+            return iAnswer(this, _Match<_kPointer>(_HashOf<_kPointer>(probe), probe), std::false_type());
+        if (probe && _kind == _kPairKey)
+            return iAnswer(this, _Match<_kPairKey>(_HashOf<_kPairKey>(probe), probe), std::false_type());
+        if (probe && _kind == _kPair)
+            return iAnswer(this, _Match<_kPair>(_HashOf<_kPair>(probe), probe), std::false_type());
+        return _FindThenOther(iProbe, iAnswer);
+    }
+    template <class Probe, class Answer>
+    __attribute__((noinline)) auto _FindThenOther(Probe iProbe, Answer iAnswer) const {
+        const void* const probe = _ProbeAt(iProbe);
+        if (_kind == _kCall) {
+            if (!probe) return iAnswer(this, nullptr, std::false_type());
+            return iAnswer(this, _Match<_kCall>(_HashOf<_kCall>(probe), probe), std::false_type());
+        }
+        if (!_Element()) return iAnswer(this, probe ? _FindNodeOther(probe) : nullptr, std::false_type());
+        return iAnswer(this, probe && _ProbeFits(iProbe) ? _FindNodeOther(probe) : nullptr, std::true_type());
+    }
+    static const void* _ProbeAt(const void* iProbe) { return iProbe; }
+    static const void* _ProbeAt(const XELZorPair& iProbe) { return &iProbe; }
+    bool _ProbeFits(const void*) const { return true; }
+    bool _ProbeFits(const XELZorPair&) const { return _Element()->_KeySize() <= sizeof(XELZorPair); }
+
     // The node whose recorded hash is iHash and whose element equals the probe iKey, oldest
     // first, or null: no hash call.
     _XELZorHashNode* _FindHashed(std::uint32_t iHash, const void* iKey) const {
-        if (__builtin_expect(_kind == _kWord, 1)) return _Match<_kWord>(iHash, iKey);
         return _Dispatch([&](auto iKind) { return _Match<decltype(iKind)::value>(iHash, iKey); });
     }
+    // What LookupHashed answers: _Answer of the node _FindHashed finds, or null; a word key in
+    // the slot, the typed layer's most common element, in a straight line.
+    void* _LookupHashed(std::uint32_t iHash, const void* iKey) const {
+        if (__builtin_expect(_kind == _kWordSlot, 1)) {
+            const _XELZorHashNode* const node = _Match<_kWordSlot>(iHash, iKey);
+            return node ? _SlotOf(node) : nullptr;
+        }
+        return _LookupHashedOther(iHash, iKey);
+    }
+    // The same for the other kinds, out of line so that the word's path keeps no frame.
+    void* _LookupHashedOther(std::uint32_t iHash, const void* iKey) const;
     // What `*it` reads at a node: the element's address in a descriptor's body, else the slot.
     void* _Answer(const _XELZorHashNode* iNode) const { return _Element() ? _ElementAt(iNode) : iNode->_Value(); }
     // What Find's iterator reads at the element equal to iElem, or null.
     void* _Lookup(void* iElem) const {
-        if (!iElem) return nullptr;
-        if (__builtin_expect(_kind == _kPointer, 1)) {
-            const _XELZorHashNode* const node = _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
-            return node ? node->_Value() : nullptr;
-        }
-        const _XELZorHashNode* const node = _FindNode(iElem);
-        return node ? _Answer(node) : nullptr;
+        return _FindThen(iElem, [](const _XELZorHash* iBody, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
+            if (!iNode) return nullptr;
+            return decltype(iDescribed)::value ? iBody->_ElementAt(iNode) : iNode->_Value();
+        });
     }
     // The batched lookups, iCount > 0 of them. The set's: oFound[k] = _Lookup(iElems[k]). The
     // map's: oValues[k] = the value word of the pair _FindNode finds for the probe
@@ -240,6 +281,7 @@ private:
             case _kPointer: return iDo(std::integral_constant<int, _kPointer>());
             case _kPairKey: return iDo(std::integral_constant<int, _kPairKey>());
             case _kPair: return iDo(std::integral_constant<int, _kPair>());
+            case _kWordSlot: return iDo(std::integral_constant<int, _kWordSlot>());
             case _kWord: return iDo(std::integral_constant<int, _kWord>());
             case _kBytes: return iDo(std::integral_constant<int, _kBytes>());
             case _kDescribed: return iDo(std::integral_constant<int, _kDescribed>());
@@ -268,9 +310,9 @@ private:
             void* const* const probe = static_cast<void* const*>(iProbe);
             return stored[0] == probe[0] && (kKind == _kPairKey || stored[1] == probe[1]);
         }
-        if (kKind == _kWord) {
+        if (kKind == _kWord || kKind == _kWordSlot) {
             std::uint64_t stored, probe;
-            std::memcpy(&stored, _ElementAt(iNode), 8);
+            std::memcpy(&stored, kKind == _kWordSlot ? _SlotOf(iNode) : _ElementAt(iNode), 8);
             std::memcpy(&probe, iProbe, 8);
             return stored == probe;
         }
@@ -303,10 +345,10 @@ private:
     // changing (Insert), so that a change from the equality is stopped where it begins and the
     // count need not be compared.
     template <int kKind, bool kMarked = false>
-    _XELZorHashNode* _Match(std::uint32_t iHash, const void* iElem) const {
+    __attribute__((always_inline)) _XELZorHashNode* _Match(std::uint32_t iHash, const void* iElem) const {
         const _XELZorHashTable::Head head = _buckets._Head(iHash);
         if (!_XELZorHashTable::_Tagged(head, iHash)) return nullptr;  // no node of the chain has its bit
-        const std::uint32_t seen = _Changes();
+        const std::uint32_t seen = _EqualCalls(kKind) ? _Changes() : 0;
         _XELZorHashNode* const first = _XELZorHashTable::_First(head);
         if (__builtin_expect(first->_hash == iHash, 1)) {  // most hits: the first node, in a straight line
             const bool equal = _Equals<kKind>(first, iElem);

@@ -66,10 +66,39 @@ inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt
 // or null: what a map's operator[](key) and Lookup(key) read. A descriptor's map answers the
 // element's address.
 inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
-    void* probe[2] = {iKey, nullptr};
-    const _XELZorHashNode* const node = _XELZorPairProbes(iBody) ? iBody->_FindNode(probe) : nullptr;
-    if (!node) return nullptr;
-    return iBody->_Element() ? iBody->_ElementAt(node) : static_cast<void**>(node->_Value())[1];
+    return iBody->_FindThen(XELZorPair{iKey, nullptr},
+                            [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
+                                if (!iNode) return nullptr;
+                                if (decltype(iDescribed)::value) return iOf->_ElementAt(iNode);
+                                return static_cast<void**>(iNode->_Value())[1];
+                            });
+}
+
+// A map's and multimap's Find: a constant iterator at the node found for the pair probe.
+inline XELZorIterator _XELZorFindPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
+    return iBody->_FindThen(XELZorPair{iKey, iValue}, [](const _XELZorHash* iOf, _XELZorHashNode* iNode, auto) {
+        return iOf->_ConstIterator(iNode);
+    });
+}
+
+// FindPair: the words of the pair found for the probe (see _XELZorPairAt), or {null, null}.
+inline XELZorPair _XELZorFindPair(const _XELZorHash* iBody, void* iKey, void* iValue) {
+    return iBody->_FindThen(XELZorPair{iKey, iValue},
+                            [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) {
+                                if (!iNode) return XELZorPair{nullptr, nullptr};
+                                if (decltype(iDescribed)::value) return _XELZorPairAt(iOf, iNode);
+                                return *static_cast<const XELZorPair*>(iNode->_Value());
+                            });
+}
+
+// LookupPair and the multimap's Lookup: the address of the pair (a descriptor's element) found
+// for the probe, or null.
+inline void* _XELZorLookupPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
+    return iBody->_FindThen(XELZorPair{iKey, iValue},
+                            [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
+                                if (!iNode) return nullptr;
+                                return decltype(iDescribed)::value ? iOf->_ElementAt(iNode) : iNode->_Value();
+                            });
 }
 
 // The handle side of InsertHashed: nothing through a ReadOnly handle (iReadOnly), else the
@@ -86,10 +115,7 @@ inline void* _XELZorInsertHashed(_XELZorHash* iBody, bool iReadOnly, std::uint32
 // answers the element's address; a 1.x body probes with the pair {iKey, null} and answers its
 // value word (iValueWord, the map, as Lookup(key)) or its address (the multimap, as Lookup).
 inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
-    if (iBody->_Element()) {
-        const _XELZorHashNode* const node = iBody->_FindHashed(iHash, iKey);
-        return node ? iBody->_ElementAt(node) : nullptr;
-    }
+    if (iBody->_Element()) return iBody->_LookupHashed(iHash, iKey);
     void* probe[2] = {const_cast<void*>(iKey), nullptr};
     const _XELZorHashNode* const node = iBody->_FindHashed(iHash, probe);
     if (!node) return nullptr;

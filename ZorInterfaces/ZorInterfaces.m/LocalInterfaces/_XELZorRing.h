@@ -80,6 +80,10 @@ public:
     void* _ElementAt(const _XELZorListNode* iNode) const {
         return _inSlot ? const_cast<void*>(static_cast<const void*>(&iNode->_value)) : iNode->_value;
     }
+    // The slot's address of a node, where an InSlot element lies.
+    static void* _SlotOf(const _XELZorListNode* iNode) {
+        return const_cast<void*>(static_cast<const void*>(&iNode->_value));
+    }
     // The node whose element lies at iElem, for a descriptor's ring.
     _XELZorListNode* _NodeOfElement(const void* iElem) const {
         const char* const at = static_cast<const char*>(iElem);
@@ -93,9 +97,10 @@ public:
     XELZorIterator End() { return _Iterator(_head); }
     XELZorIterator End() const { return _ConstIterator(_head); }
 
-    // MakeIterator and MakeConstIterator for a ring, whose step, read and distance operations
-    // are the four below, installed by _Init and never changed; the write is the body's own
-    // (the hash body installs one of its own), read from its field.
+    // MakeIterator and MakeConstIterator for a ring, whose step and distance operations are
+    // the ones below, installed by _Init and never changed; the read and the write are the
+    // body's own (the hash body installs a write of its own; a descriptor's ring none), read
+    // from their fields.
     XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
     XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
 
@@ -168,11 +173,11 @@ public:
 #endif
 
 private:
+    // The read is the body's field: the slot's address in a descriptor's ring with InSlot.
     XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
-        return _MakeIteratorOf(
-            iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-            _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
-            _AssignOperation(), static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable && !_elem);
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next), _ValOperation(), _AssignOperation(),
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
     }
 
 protected:
@@ -254,6 +259,7 @@ private:
     void _TakeElement(const _XELZorElement& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
+    void _InstallOperations();
 
     // Node storage: the one place element nodes are had and given back. An element node's
     // allocation (iBytes: _outOfLineBytes or _inPlaceBytes) holds the node's fields

@@ -146,8 +146,7 @@ XELZorAllocator XELZorHash::Policy() const {
 
 void* XELZorHash::LookupHashed(std::uint32_t iHash, const void* iKey) const {
     XELZOR_CHECK(_hash._const);
-    const _XELZorHashNode* const node = _hash._const->_FindHashed(iHash, iKey);
-    return node ? _hash._const->_Answer(node) : nullptr;
+    return _hash._const->_LookupHashed(iHash, iKey);
 }
 
 std::uint64_t XELZorHash::LookupHashed(std::uint64_t iCount, const std::uint32_t* iHashes, const void* const* iElems,

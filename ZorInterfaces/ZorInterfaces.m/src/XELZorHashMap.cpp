@@ -127,16 +127,12 @@ XELZorPair XELZorHashMap::InsertPair(void* iKey, void* iValue) {
 
 XELZorIterator XELZorHashMap::Find(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
-    if (!_XELZorPairProbes(_hash._const)) return XELZorIterator();
-    XELZorPair probe = {iKey, iValue};
-    return _hash._const->Find(&probe);
+    return _XELZorFindPairProbe(_hash._const, iKey, iValue);
 }
 
 XELZorPair XELZorHashMap::FindPair(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
-    if (!_XELZorPairProbes(_hash._const)) return XELZorPair{nullptr, nullptr};
-    XELZorPair probe = {iKey, iValue};
-    return _XELZorPairAt(_hash._const, _hash._const->_FindNode(&probe));
+    return _XELZorFindPair(_hash._const, iKey, iValue);
 }
 
 void* XELZorHashMap::operator[](XELZorIterator& iIt) const {
@@ -157,9 +153,7 @@ void* XELZorHashMap::Lookup(void* iKey) const {
 
 void* XELZorHashMap::LookupPair(void* iKey) const {
     XELZOR_CHECK(_hash._const);
-    if (!_XELZorPairProbes(_hash._const)) return nullptr;
-    XELZorPair probe = {iKey, nullptr};
-    return _hash._const->_Lookup(&probe);
+    return _XELZorLookupPairProbe(_hash._const, iKey, nullptr);
 }
 
 std::uint64_t XELZorHashMap::Lookup(std::uint64_t iCount, void* const* iKeys, void** oValues) const {

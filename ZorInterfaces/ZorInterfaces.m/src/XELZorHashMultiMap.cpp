@@ -121,16 +121,12 @@ XELZorPair XELZorHashMultiMap::InsertPair(void* iKey, void* iValue) {
 
 XELZorIterator XELZorHashMultiMap::Find(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
-    if (!_XELZorPairProbes(_hash._const)) return XELZorIterator();
-    XELZorPair probe = {iKey, iValue};
-    return _hash._const->Find(&probe);
+    return _XELZorFindPairProbe(_hash._const, iKey, iValue);
 }
 
 XELZorPair XELZorHashMultiMap::FindPair(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
-    if (!_XELZorPairProbes(_hash._const)) return XELZorPair{nullptr, nullptr};
-    XELZorPair probe = {iKey, iValue};
-    return _XELZorPairAt(_hash._const, _hash._const->_FindNode(&probe));
+    return _XELZorFindPair(_hash._const, iKey, iValue);
 }
 
 void* XELZorHashMultiMap::Key(XELZorIterator& iIt) const {
@@ -147,9 +143,7 @@ void* XELZorHashMultiMap::Val(XELZorIterator& iIt) const {
 
 void* XELZorHashMultiMap::Lookup(void* iKey, void* iValue) const {
     XELZOR_CHECK(_hash._const);
-    if (!_XELZorPairProbes(_hash._const)) return nullptr;
-    XELZorPair probe = {iKey, iValue};
-    return _hash._const->_Lookup(&probe);
+    return _XELZorLookupPairProbe(_hash._const, iKey, iValue);
 }
 
 void XELZorHashMultiMap::Reserve(std::uint64_t iCount) {

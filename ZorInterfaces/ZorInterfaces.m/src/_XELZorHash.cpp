@@ -87,7 +87,8 @@ _XELZorHash::_Kind _XELZorHash::_KindOf(const XELZorHashCompare& iCompare) {
 
 _XELZorHash::_Kind _XELZorHash::_KindOf(const _XELZorElement& iElement) {
     if (!iElement._Has(XELZorDescriptor::ByteKey)) return _kDescribed;
-    return iElement._KeySize() == 8 ? _kWord : _kBytes;
+    if (iElement._KeySize() != 8) return _kBytes;
+    return iElement._Has(XELZorDescriptor::InSlot) ? _kWordSlot : _kWord;
 }
 
 _XELZorHash::_XELZorHash(const XELZorAllocator& iAllocator, const XELZorHashCompare& iCompare)
@@ -154,7 +155,7 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
+    if (!_Element()) _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
     std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
     const bool tails = _Element() && _Element()->_Has(XELZorDescriptor::NeverRefuses);
     Node** const tail = tails ? _XELZorHashTable::_NewTails(iCount) : nullptr;
@@ -166,7 +167,7 @@ void* _XELZorHash::_Assign(void* iNode, void* iValue) {
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
-void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
+inline void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
     const std::uint64_t index = _buckets._Index(iHash);
     Head& head = _buckets._HeadAt(index);
     _SetChainNext(iNode, nullptr);
@@ -187,7 +188,10 @@ void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
     head |= _XELZorHashTable::_TagBit(iHash);
 }
 
-XELZorIterator _XELZorHash::Find(void* iElem) const { return _ConstIterator(_FindNode(iElem)); }
+XELZorIterator _XELZorHash::Find(void* iElem) const {
+    return _FindThen(
+        iElem, [](const _XELZorHash* iBody, _XELZorHashNode* iNode, auto) { return iBody->_ConstIterator(iNode); });
+}
 
 XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
 
@@ -201,6 +205,19 @@ XELZorIterator _XELZorHash::FindNext(const XELZorIterator& iIt, void* iElem) con
         return _MatchFrom<decltype(iKind)::value>(_ChainNext(from), from->_hash, iElem, _Changes());
     });
     return node ? _ConstIterator(node) : XELZorIterator();
+}
+
+__attribute__((noinline)) _XELZorHashNode* _XELZorHash::_FindNodeOther(const void* iElem) const {
+    if (_kind == _kCall) return _Match<_kCall>(_HashOf<_kCall>(iElem), iElem);
+    return _Dispatch([&](auto iKind) {
+        constexpr int kKind = decltype(iKind)::value;
+        return _Match<kKind>(_HashOf<kKind>(iElem), iElem);
+    });
+}
+
+__attribute__((noinline)) void* _XELZorHash::_LookupHashedOther(std::uint32_t iHash, const void* iKey) const {
+    const Node* const node = _FindHashed(iHash, iKey);
+    return node ? _Answer(node) : nullptr;
 }
 
 _XELZorHashNode* _XELZorHash::_FindNextHashed(const void* iElem, const void* iKey) const {
@@ -229,6 +246,31 @@ void _XELZorHash::_Reserve(std::uint64_t iCount) {
     if (count > iCount) return;
     while (count <= iCount && count < (std::uint64_t(1) << 62)) count *= 2;
     _Grow(count);
+}
+
+// The element that brings the size up to the bucket count doubles the table.
+inline void _XELZorHash::_Place(_XELZorHashNode* iNode, std::uint32_t iHash, bool iGrow) {
+    iNode->_hash = iHash;
+    if (!iGrow) {
+        _Append(iNode, iHash);  // the chain's end: chains keep insertion order
+        return;
+    }
+    // Growth places every node, the new one too, from the ring.
+    _SetChainNext(iNode, nullptr);
+    try {
+        _Grow(2 * _buckets._Count());
+    } catch (...) {
+        // Taken back out. Should its release throw as well, the element stays (as a release
+        // that throws in Erase leaves it), back in its chain of the unchanged table, which is
+        // then full until the next Insert grows it; the release's exception goes on.
+        try {
+            _EraseNode(iNode);
+        } catch (...) {
+            _Append(iNode, iHash);
+            throw;
+        }
+        throw;
+    }
 }
 
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
@@ -287,31 +329,6 @@ _XELZorHashNode* _XELZorHash::_InsertHashedAs(std::uint32_t iHash, const void* i
     return node;
 }
 
-// The element that brings the size up to the bucket count doubles the table.
-void _XELZorHash::_Place(_XELZorHashNode* iNode, std::uint32_t iHash, bool iGrow) {
-    iNode->_hash = iHash;
-    if (!iGrow) {
-        _Append(iNode, iHash);  // the chain's end: chains keep insertion order
-        return;
-    }
-    // Growth places every node, the new one too, from the ring.
-    _SetChainNext(iNode, nullptr);
-    try {
-        _Grow(2 * _buckets._Count());
-    } catch (...) {
-        // Taken back out. Should its release throw as well, the element stays (as a release
-        // that throws in Erase leaves it), back in its chain of the unchanged table, which is
-        // then full until the next Insert grows it; the release's exception goes on.
-        try {
-            _EraseNode(iNode);
-        } catch (...) {
-            _Append(iNode, iHash);
-            throw;
-        }
-        throw;
-    }
-}
-
 void _XELZorHash::_Grow(std::uint64_t iCount) {
     std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
     if (_Element()) {
@@ -346,10 +363,13 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
 
     // Nothing fails from here on. Walking backwards and pushing onto the chain heads leaves
     // every chain in insertion order.
-    _buckets._Take(iHeads, nullptr, iCount);
+    _buckets._Take(iHeads, nullptr, iCount);  // a 1.x body keeps no tails
     _ForEachBackward<Node>([this](Node* iNode) {
         iNode->_hash = iNode->_rehash;
-        _PushFront(iNode);
+        Head& head = _buckets._Head(iNode->_hash);
+        _SetChainNext(iNode, _XELZorHashTable::_First(head));
+        head = reinterpret_cast<Head>(iNode) | (head & _XELZorHashTable::_TagMask) |
+               _XELZorHashTable::_TagBit(iNode->_hash);
     });
 }
 

@@ -34,6 +34,7 @@ _XELZorRing::_XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std:
         _blockLead = 0;
         _outOfLineBytes = _inPlaceBytes;
         _TakeElement(*iLike._elem);
+        _InstallOperations();
     }
 }
 
@@ -80,9 +81,16 @@ void _XELZorRing::_Init() {
     head->_next = head;
     head->_prev = head;
     head->_value = nullptr;
-    _SetOperations(static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-                   static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
-                   static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
+    _InstallOperations();
+}
+
+// A descriptor's ring reads the slots' addresses with InSlot and writes nothing.
+void _XELZorRing::_InstallOperations() {
+    _SetOperations(
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
+        _elem ? nullptr : static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
 }
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
