@@ -43,7 +43,9 @@ class _XELZorVector;
  * vector it is refused (such a vector has no spare slot). Copies copy the elements; Push,
  * Append, Reserve and Capacity(n) move them into new storage by relocation (the bytes of a
  * trivially relocatable element), and destruction, Truncate and assignment destroy them (no
- * call for a trivially destructible element). A make or a copy that throws std::bad_alloc
+ * call for a trivially destructible element). An Append that finds such a vector full grows
+ * it to max(2 * Capacity(), Size() + the sources left, 1), making the elements of those
+ * sources in the new storage before the old ones move there. A make or a copy that throws std::bad_alloc
  * leaves the vector as it was, except where an element that relocates only by a copy is
  * replaced and that copy throws: the vector then ends before the replaced element.
  *

@@ -647,6 +647,35 @@ TEST_F(VectorHandle, CapacityKeepsThePolicy) {
     EXPECT_EQ(1u, PolicyLog::Count("store V7"));
 }
 
+// What the policy is, read once per policy: a derived policy over the library's own entries is
+// still called (its _inner decides, not its entries), and a vector that an assignment gives
+// another policy reads that one again, both ways.
+TEST_F(VectorHandle, ThePolicysFunctionsAreReadAgainWhenThePolicyChanges) {
+    struct Overriding : XELZorAllocator {
+        Overriding() : XELZorAllocator(XELZorStorageAllocator()) {}
+        XELZorAllocator* Clone() const override { return new Overriding(); }
+        void Store(void* iAdr, void* iPtr) override { PolicyLog::Store(iAdr, iPtr); }
+        void Release(void* iAdr) override { PolicyLog::Release(iAdr); }
+    };
+    void* const values[] = {V(1), V(2)};
+    XELZorVector v(4u, Overriding());
+    v.Write(0, 2, values);
+    v[0] = V(3);
+    v.Push(V(4));
+    v.Truncate(2);
+    EXPECT_EQ((Calls{"store V1", "store V2", "release", "store V3", "store V4", "release"}), PolicyLog::Calls());
+
+    PolicyLog::Calls().clear();
+    XELZorVector words(4u);
+    words = v;  // now through the derived policy
+    words[1] = V(5);
+    v = XELZorVector(4u);  // now the library's words: nothing called
+    v.Write(0, 2, values);
+    v.Push(V(6));
+    EXPECT_EQ((Calls{"store V3", "store V2", "release", "store V5", "release", "release"}), PolicyLog::Calls());
+    EXPECT_EQ(V(6), v.Get(2));
+}
+
 // Write of words against the assignments one by one, with values read from the vector's own
 // slots (a policy without _Get hands out slot addresses): a source ahead of the slots written,
 // behind them and running into them, the same slots, apart, a single word, and writes that

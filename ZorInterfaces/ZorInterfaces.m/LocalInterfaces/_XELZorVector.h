@@ -28,10 +28,11 @@
 //
 // A body made from a descriptor (_element set) holds elements of the descriptor's type in
 // slots of its size rounded up to its alignment, in a block aligned to it and without a spare
-// slot. Its policy is the carving policy of that size and alignment (storage only: no _Get, so
-// `*it` reads the slot's address, no store, no release); every element operation goes through
-// the _XELZorElement. Such a body grows itself (Push, Append, Reserve, Capacity relocate its
-// elements into a new block), so its iterators end when its storage is replaced.
+// slot. Its policy gives storage only (no _Get, so `*it` reads the slot's address, no store, no
+// release): blocks from malloc for an element aligned as malloc's blocks are, so that a push
+// that grows an element moved by its bytes can realloc; else the carving policy of the
+// element's alignment. Every element operation goes through the _XELZorElement. Such a body grows itself (Push, Append,
+// Reserve, Capacity relocate its elements into a new block), so its iterators end when its storage is replaced.
 //
 // What the policy's functions are is recognised once, when the body is made and when an
 // assignment gives it another policy (_Recognise): no loop compares function addresses.
@@ -85,15 +86,24 @@ public:
     // by copy. Answers the new slot, or null when the push must take the slow way (full, no
     // storage, or a body whose push calls something).
     void* _PushInPlace(void* iSource) {
-        void* const at = _last;
-        if (XELZOR_UNLIKELY(at == _end)) return nullptr;
-        switch (_pushKind) {
-            case kPushWord: *static_cast<void**>(at) = iSource; break;
-            case kPushBytes4: std::memcpy(at, iSource, 4); break;
-            case kPushBytes8: std::memcpy(at, iSource, 8); break;
-            default: return nullptr;
+        char* const at = static_cast<char*>(_last);
+        // One compare finds both a 4-byte push and room for it.
+        if (reinterpret_cast<std::uintptr_t>(at) < _bytes4End) {
+            std::memcpy(at, iSource, 4);
+            _last = at + 4;
+            return at;
         }
-        _last = _ElementAt(at, 1);
+        if (XELZOR_UNLIKELY(at == _end)) return nullptr;
+        // Each kind's slots are as large as what it copies: the step is a constant.
+        if (_pushKind == kPushWord) {
+            std::memcpy(at, &iSource, 8);
+            _last = at + 8;
+        } else if (_pushKind == kPushBytes8) {
+            std::memcpy(at, iSource, 8);
+            _last = at + 8;
+        } else {
+            return nullptr;
+        }
         return at;
     }
     // A descriptor body's push: the element made from iSource at the append position, after
@@ -268,6 +278,11 @@ private:
     // The word copies of a write from slot iAt (below the capacity end, or null storage's
     // _last): at most iCount, up to the capacity end; returns how many.
     std::uint64_t _WriteWords(void** iAt, std::uint64_t iCount, void* const* iValues);
+    // _Write of a descriptor body whose elements are made by their bytes and need no
+    // destruction: byte copies up to the capacity end; returns how many.
+    std::uint64_t _WriteBytes(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues);
+    // _Assign past its word stores: the refusals, the checks, the policy's or element's calls.
+    void* _AssignChecked(void* iAt, void* iValue);
     // _Assign at a position checked: one that holds an element (iHeld), or the append position.
     void* _Put(void* iAt, bool iHeld, void* iValue);
 
@@ -284,9 +299,13 @@ private:
 
     // The descriptor's element (null for a body made from a policy), and what it allows.
     std::unique_ptr<_XELZorElement> _element;
-    // How _PushInPlace pushes (kPushSlow: it does not).
+    // How _PushInPlace pushes (kPushSlow: it does not): a pointer word, or the bytes of an
+    // element that fills its slot of 4 or 8 bytes.
     enum : std::uint8_t { kPushSlow, kPushWord, kPushBytes4, kPushBytes8 };
     std::uint8_t _pushKind = kPushSlow;
+    // _end's address when pushes copy 4 bytes, else 0 (which no slot is below): kept with _end.
+    std::uintptr_t _bytes4End = 0;
+    void _KeepRoomEnd() { _bytes4End = _pushKind == kPushBytes4 ? reinterpret_cast<std::uintptr_t>(_end) : 0; }
     // The policy's _Get is the library's pointer read; its store the library's pointer store
     // (no _inner); its release the library's empty release or none (no _inner).
     bool _getsWord = false;
@@ -296,6 +315,10 @@ private:
     // trivially copyable); a relocation cannot throw (by bytes or by _Relocate).
     bool _makesBytes = false;
     bool _relocatesSafely = false;
+    // A push that grows may realloc the block: an element made and moved by its bytes, of at
+    // most kReallocMaxElement bytes, in storage from malloc.
+    bool _reallocates = false;
+    static constexpr std::size_t kReallocMaxElement = 64;
 
     // The descriptor body's store through an iterator or a write: at an element, replaced by
     // one made from iSource; at the append position with room, one made there; refused at a

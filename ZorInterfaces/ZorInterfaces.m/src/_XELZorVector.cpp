@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -20,12 +21,31 @@ void* NewBlock(const XELZorAllocator& iPolicy, std::uint64_t iCount, std::uint64
     return iPolicy.Allocate(static_cast<std::size_t>(iCount + iSpare));
 }
 
+// The blocks of a descriptor body whose element needs no more alignment than malloc gives:
+// from malloc, so that a growth by bytes may be a realloc, which often extends the block in
+// place or remaps it without a copy.
+const std::size_t kMallocAlign = alignof(std::max_align_t);
+
+void* ByteStorageAlloc(std::size_t iCount, std::size_t iSize) {
+    if (iCount > static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / iSize) throw std::bad_alloc();
+    void* const block = std::malloc(iCount * iSize);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void ByteStorageFree(void** iAdr, std::size_t /*iCount*/) {
+    std::free(*iAdr);
+    *iAdr = nullptr;
+}
+
 // The storage policy of a descriptor body: blocks aligned to the element, slots of its size
 // rounded up to its alignment (so that every slot is aligned), nothing stored or released.
 XELZorAllocator DescribedPolicy(const _XELZorElement& iElement) {
     const std::uint64_t align = iElement._Align();
     if (iElement._Size() > std::numeric_limits<std::uint64_t>::max() - align) throw std::bad_alloc();
     const std::uint64_t stride = (iElement._Size() + align - 1) & ~(align - 1);
+    if (align <= kMallocAlign)
+        return XELZorAllocator(ByteStorageAlloc, ByteStorageFree, nullptr, nullptr, nullptr, nullptr, stride);
     return XELZorCarvingAllocator(nullptr, nullptr, stride, align);
 }
 
@@ -81,10 +101,13 @@ private:
 };
 
 // Whether a block obtained through one policy may be freed and stepped through by the other.
+// The library's allocation entries are the same by either address a module holds.
 bool SameStorage(const XELZorAllocator& iA, const XELZorAllocator& iB) {
     const XELZorAllocator& a = iA.Innermost();
     const XELZorAllocator& b = iB.Innermost();
-    return a._Alloc == b._Alloc && a._Free == b._Free && a._ElemSize == b._ElemSize;
+    const bool sameAlloc = a._Alloc == b._Alloc || (_XELZorIsMemAlloc(a._Alloc) && _XELZorIsMemAlloc(b._Alloc));
+    const bool sameFree = a._Free == b._Free || (_XELZorIsMemFree(a._Free) && _XELZorIsMemFree(b._Free));
+    return sameAlloc && sameFree && a._ElemSize == b._ElemSize;
 }
 
 }  // namespace
@@ -124,16 +147,20 @@ void _XELZorVector::_Recognise() {
     _callsPolicy = _element || !_storesWord || !_XELZorIsMemNothing(policy._Release);
     _pushKind = kPushSlow;
     _makesBytes = false;
+    _reallocates = false;
     _relocatesSafely = false;
     if (_element) {
         const XELZorDescriptor& d = _element->_Descriptor();
         _makesBytes = !d._Make && _element->_Has(XELZorDescriptor::TriviallyCopyable);
         _relocatesSafely = _element->_Has(XELZorDescriptor::TriviallyRelocatable) || d._Relocate;
-        if (_makesBytes && _element->_Size() == 4) _pushKind = kPushBytes4;
-        if (_makesBytes && _element->_Size() == 8) _pushKind = kPushBytes8;
+        _reallocates = _makesBytes && _element->_Has(XELZorDescriptor::TriviallyRelocatable) &&
+                       _Policy()._Alloc == ByteStorageAlloc && _element->_Size() <= kReallocMaxElement;
+        if (_makesBytes && _element->_Size() == 4 && _elemSize == 4) _pushKind = kPushBytes4;
+        if (_makesBytes && _element->_Size() == 8 && _elemSize == 8) _pushKind = kPushBytes8;
     } else if (_WritesWords()) {
         _pushKind = kPushWord;
     }
+    _KeepRoomEnd();
 }
 
 // Every caller reserves a body that has no storage yet (a body being built); a body with
@@ -150,6 +177,7 @@ void* _XELZorVector::_Reserve(std::uint64_t iCount) {
     _first = block;
     _last = block;
     _end = _ElementAt(block, iCount);
+    _KeepRoomEnd();
     return _first;
 }
 
@@ -176,6 +204,11 @@ void _XELZorVector::_AppendFrom(const _XELZorVector& iVector) {
     const std::uint64_t count = std::min(iVector._Size(), _ElementCount(_last, _end));
     if (_WritesWords() && iVector._pointerSlots) {
         std::memcpy(_last, iVector._first, static_cast<std::size_t>(count * sizeof(void*)));
+        _last = _ElementAt(_last, count);
+        return;
+    }
+    if (_element && _element->_Has(XELZorDescriptor::TriviallyCopyable)) {
+        std::memcpy(_last, iVector._first, static_cast<std::size_t>(count * _elemSize));
         _last = _ElementAt(_last, count);
         return;
     }
@@ -219,6 +252,7 @@ _XELZorVector& _XELZorVector::operator=(const _XELZorVector& iVector) {
     if (!keep) {
         _first = block;
         _end = block ? _ElementAt(block, newCapacity) : nullptr;
+        _KeepRoomEnd();
     }
     _last = _first;
     _AppendFrom(iVector);
@@ -271,6 +305,7 @@ void _XELZorVector::_Dispose() {
     _first = nullptr;
     _last = nullptr;
     _end = nullptr;
+    _KeepRoomEnd();
 }
 
 void* _XELZorVector::_Assign(void* iAt, void* iValue) {
@@ -289,6 +324,12 @@ void* _XELZorVector::_Assign(void* iAt, void* iValue) {
             return iAt;
         }
     }
+    return _AssignChecked(iAt, iValue);
+}
+
+// Out of line, so that the word stores above need no frame.
+__attribute__((noinline)) void* _XELZorVector::_AssignChecked(void* iAt, void* iValue) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(iAt);
     // A free slot past the append position holds no element: the store is refused.
     if (iAt && at > reinterpret_cast<std::uintptr_t>(_last) && at <= reinterpret_cast<std::uintptr_t>(_end)) return iAt;
     // The bytes from the position to the append position: 0 there, negative for a position past
@@ -384,6 +425,7 @@ std::uint64_t _XELZorVector::_Write(std::uint64_t iFirst, std::uint64_t iCount, 
         void** const at = static_cast<void**>(_IndexSlot(iFirst, true));
         return at ? _WriteWords(at, iCount, iValues) : 0;
     }
+    if (_makesBytes && !_element->_DestroyCalls()) return _WriteBytes(iFirst, iCount, iValues);
     std::uint64_t count = 0;
     for (; count < iCount; ++count) {
         void* const at = _IndexSlot(iFirst + count, true);
@@ -410,6 +452,20 @@ std::uint64_t _XELZorVector::_WriteWords(void** iAt, std::uint64_t iCount, void*
     else if (count != 0)
         std::memmove(iAt, iValues, static_cast<std::size_t>(count * sizeof(void*)));
     if (iAt + count > static_cast<void**>(_last)) _last = iAt + count;
+    return count;
+}
+
+// A descriptor body's write of elements made by their bytes with nothing to destroy: each
+// element's bytes copied over the old one's, or at the append position while room remains. A
+// source may be a slot of this vector, written before: it is read just before its copy.
+std::uint64_t _XELZorVector::_WriteBytes(std::uint64_t iFirst, std::uint64_t iCount, void* const* iValues) {
+    const std::size_t size = static_cast<std::size_t>(_element->_Size());
+    char* at = static_cast<char*>(_IndexSlot(iFirst, true));
+    if (!at) return 0;
+    const std::uint64_t room = _ElementCount(at, _end);
+    const std::uint64_t count = iCount < room ? iCount : room;
+    for (std::uint64_t k = 0; k < count; ++k, at += _elemSize) std::memmove(at, iValues[k], size);
+    if (reinterpret_cast<std::uintptr_t>(at) > reinterpret_cast<std::uintptr_t>(_last)) _last = at;
     return count;
 }
 
@@ -496,6 +552,7 @@ void _XELZorVector::_MoveTo(void* iBlock, std::uint64_t iCapacity, std::uint64_t
     _first = iBlock;
     _last = _ElementAt(iBlock, size + iMade);
     _end = _ElementAt(iBlock, iCapacity);
+    _KeepRoomEnd();
 }
 
 void _XELZorVector::_GrowMaking(std::uint64_t iCapacity, std::uint64_t iCount, void* const* iSources) {
@@ -513,6 +570,9 @@ void _XELZorVector::_GrowMaking(std::uint64_t iCapacity, std::uint64_t iCount, v
     guard.Release();
 }
 
+// A growth by realloc moves the old elements before the new one is made, so the new one's
+// bytes (which may be an element's) are copied aside first; a realloc that fails leaves the
+// block as it was.
 void* _XELZorVector::_PushDescribed(void* iSource) {
     XELZOR_BODY_CHANGE(_busy);
     void* const at = _last;
@@ -520,6 +580,24 @@ void* _XELZorVector::_PushDescribed(void* iSource) {
         _element->_Make(at, iSource);
         _last = _ElementAt(at, 1);
         return at;
+    }
+    if (_reallocates) {
+        alignas(std::max_align_t) unsigned char bytes[kReallocMaxElement];
+        const std::size_t size = static_cast<std::size_t>(_element->_Size());
+        std::memcpy(bytes, iSource, size);
+        const std::uint64_t count = _Size();
+        const std::uint64_t capacity = GrownCapacity(_Capacity(), count, 1, 1);
+        if (capacity > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / _elemSize)
+            throw std::bad_alloc();
+        void* const block = std::realloc(_first, static_cast<std::size_t>(capacity * _elemSize));
+        if (!block) throw std::bad_alloc();
+        _first = block;
+        _end = _ElementAt(block, capacity);
+        _KeepRoomEnd();
+        void* const slot = _ElementAt(block, count);
+        std::memcpy(slot, bytes, size);
+        _last = _ElementAt(slot, 1);
+        return slot;
     }
     _GrowMaking(GrownCapacity(_Capacity(), _Size(), 1, 1), 1, &iSource);
     return _ElementAt(_last, ~std::uint64_t(0));
