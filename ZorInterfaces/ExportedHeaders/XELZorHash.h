@@ -99,7 +99,8 @@ public:
      * one), and growth and copies place elements by the hash recorded when each came in. An
      * Insert whose make, copy or hash throws leaves the set as it was. Iterators write
      * nothing (`it = p` does nothing): change an element in place through its address, its key
-     * excepted. Fatal: a descriptor that breaks its rules (@ref fatal_messages).
+     * excepted. Policy() answers the pointer policy, which such a set never calls. Fatal: a
+     * descriptor that breaks its rules (@ref fatal_messages).
      */
     explicit XELZorHash(const XELZorDescriptor& iDescriptor, unsigned int iBuckets = 11);
     /// Drops this handle's share of the body; the last handle releases every element.

@@ -39,6 +39,8 @@ public:
     /// `++`. Fatal: ends of two collections (@ref fatal_messages).
     /// Beware: from a vector the list takes the vector's policy, whose Release then receives
     /// the slot itself instead of a variable holding its address (see XELZorAllocator).
+    /// From a container made from a descriptor the list holds the elements' addresses, with the
+    /// pointer policy.
     XELZorList(XELZorIterator iFirst, XELZorIterator iLast);
     /** An empty list of @p iDescriptor's elements, which it keeps a copy of (Descriptor()).
      * Insert makes each element from its source word; `*it` reads the element's address (its

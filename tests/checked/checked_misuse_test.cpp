@@ -228,6 +228,47 @@ TEST(CheckedDeathTest, LookupGetAndWriteMisuseIsFatal) {
              (void)map.Lookup(1, nullptr, values);
          },
          "AssertionFailed:iKeys && oValues", kMap},
+        {"set batched LookupHashed into a null array",
+         [] {
+             XELZorHash set;
+             const void* keys[1] = {P(1)};
+             const std::uint32_t hashes[1] = {0};
+             (void)set.LookupHashed(1, hashes, keys, nullptr);
+         },
+         "AssertionFailed:iElems && oFound", kSet},
+        {"map batched LookupHashed answering over keys not yet read",
+         [] {
+             XELZorHashMap map;
+             const void* keys[3] = {P(1), P(2), P(3)};
+             const std::uint32_t hashes[3] = {0, 0, 0};
+             (void)map.LookupHashed(2, hashes, keys, const_cast<void**>(keys + 1));
+         },
+         "AssertionFailed:_XELZorInPlaceOrApart(iKeys, iCount, oValues)", kMap},
+        {"an iterator of a descriptor's set after its element's erasure",
+         [] {
+             XELZorDescriptor word = {};
+             word._size = sizeof word;
+             word._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+                           XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey |
+                           XELZorDescriptor::InSlot;
+             word._elemSize = word._elemAlign = 8;
+             word._name = "word";
+             XELZorHash words(word);
+             std::uint64_t w = 9;
+             words.InsertHashed(1, &w, &w, nullptr);
+             XELZorIterator it = words.Begin();
+             words.Erase(it);
+             (void)*it;
+         },
+         kStale, "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp"},
+        {"multimap batched LookupHashed of a null array",
+         [] {
+             XELZorHashMultiMap multi;
+             void* values[1];
+             const std::uint32_t hashes[1] = {0};
+             (void)multi.LookupHashed(1, hashes, nullptr, values);
+         },
+         "AssertionFailed:iKeys && oValues", kMultiMap},
         {"vector Write of a null array",
          [] {
              XELZorVector vector(2u);
@@ -263,6 +304,12 @@ TEST(Checked, LookupsGetAndWriteAnswerAsTheIteratorForms) {
     EXPECT_EQ(map.Lookup(41, keys, keys), 40u);  // in place
     EXPECT_EQ(keys[0], P(101));
     EXPECT_EQ(map.Lookup(P(41)), nullptr);
+
+    // The hashed forms answer alike.
+    std::uint32_t hashes[41];
+    for (int i = 0; i <= 40; ++i) hashes[i] = XELZorPointerHash(P(i + 1));
+    EXPECT_EQ(set.LookupHashed(hashes[3], P(4)), P(4));
+    EXPECT_EQ(set.LookupHashed(hashes[6], P(7)), nullptr);
 
     XELZorVector vector(3u);
     void* const values[] = {P(1), P(2), P(3), P(4)};

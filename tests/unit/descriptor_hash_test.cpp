@@ -344,10 +344,26 @@ TEST(DescriptorHash, MapsOfEntriesAnswerEntryAddresses) {
     XELZorIterator it = map.Insert(reinterpret_cast<void*>(200), reinterpret_cast<void*>(2000));
     EXPECT_EQ(static_cast<Entry*>(*it)->_value, 2000u);
     EXPECT_EQ(map[it], reinterpret_cast<void*>(2000));
+    // The batched 1.x Lookup takes key words and answers entry addresses, as the hashed one.
+    std::vector<void*> words, found(101), hashedFound(101);
+    std::vector<std::uint64_t> keyObjects;
+    std::vector<std::uint32_t> hashes;
+    for (std::uint64_t k = 0; k <= 100; ++k) {
+        words.push_back(reinterpret_cast<void*>(k));
+        keyObjects.push_back(k);
+        hashes.push_back(Mix(k));
+    }
+    std::vector<const void*> keyAddresses;
+    for (const std::uint64_t& k : keyObjects) keyAddresses.push_back(&k);
+    EXPECT_EQ(map.Lookup(words.size(), words.data(), found.data()), 100u);
+    EXPECT_EQ(map.LookupHashed(keyAddresses.size(), hashes.data(), keyAddresses.data(), hashedFound.data()), 100u);
+    EXPECT_EQ(found, hashedFound);
+    EXPECT_EQ(found[42], entries[42]);
+    EXPECT_EQ(found[100], nullptr);
     // A copy keeps the order and recorded hashes.
-    const long hashes = gCalls.hash;
+    const long hashCalls = gCalls.hash;
     XELZorHashMap copy(map);
-    EXPECT_EQ(gCalls.hash, hashes);
+    EXPECT_EQ(gCalls.hash, hashCalls);
     std::uint64_t seven = 7;
     EXPECT_EQ(static_cast<Entry*>(copy.LookupHashed(Mix(7), &seven))->_value, 70u);
 }
@@ -469,6 +485,23 @@ TEST(DescriptorHash, HashedMembersOfOneXHandlesAnswerAsTheUnhashedOnes) {
             EXPECT_EQ(multi.LookupNextHashed(first, V(k)), nullptr);  // {k, null} is there once
         }
     }
+    // The batched forms: the hashed ones answer as the unhashed ones.
+    std::vector<void*> keys;
+    std::vector<std::uint32_t> hashes;
+    for (std::uintptr_t k = 1; k <= 60; ++k) {
+        void* pair[2] = {V(k), nullptr};
+        keys.push_back(V(k));
+        hashes.push_back(XELZorPairHash(pair));
+    }
+    std::vector<void*> hashed(keys.size()), unhashed(keys.size());
+    EXPECT_EQ(map.LookupHashed(keys.size(), hashes.data(), const_cast<const void* const*>(keys.data()), hashed.data()),
+              50u);
+    EXPECT_EQ(map.Lookup(keys.size(), keys.data(), unhashed.data()), 50u);
+    EXPECT_EQ(hashed, unhashed);
+    EXPECT_EQ(
+        multi.LookupHashed(keys.size(), hashes.data(), const_cast<const void* const*>(keys.data()), hashed.data()),
+        50u);
+    for (std::size_t k = 0; k < keys.size(); ++k) EXPECT_EQ(hashed[k], multi.Lookup(keys[k], nullptr));
     // The stored pair answers the insertion again.
     void* pair[2] = {V(4), nullptr};
     bool inserted = true;
@@ -506,6 +539,33 @@ TEST(DescriptorList, ElementsAreMadeCopiedAndDestroyedThroughTheDescriptor) {
     XELZorIterator reader = words.Begin();
     EXPECT_EQ(reader.Read(3, read), 3u);
     EXPECT_EQ(Word(read[2]), 7u);
+}
+
+// An equality that inserts into the set it is called from: fatal as the equality returns.
+XELZorHash* gHostileSet = nullptr;
+bool HostileEqual(const void* iStored, const void* iKey) {
+    static std::uint64_t extra = 1 << 20;
+    if (XELZorHash* const set = gHostileSet) {
+        gHostileSet = nullptr;  // once: the insertion's own compares stay quiet
+        ++extra;
+        set->InsertHashed(Mix(extra), &extra, &extra, nullptr);
+        gHostileSet = set;
+    }
+    return Word(iStored) == Word(iKey);
+}
+
+TEST(DescriptorHashDeath, AnEqualityThatChangesTheSetIsFatal) {
+    XELZorDescriptor d = WordDescriptor();
+    d._flags &= ~std::uint32_t(XELZorDescriptor::ByteKey);
+    d._Equal = HostileEqual;
+    XELZorHash set(d);
+    gHostileSet = &set;
+    std::uint64_t k = 5;
+    set.InsertHashed(Mix(k), &k, &k, nullptr);
+    ZOR_EXPECT_FATAL(set.LookupHashed(Mix(k), &k), "AssertionFailed:_busy._changes == iSeen",
+                     "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorHash.h");
+    ZOR_EXPECT_FATAL(set.InsertHashed(Mix(k), &k, &k, nullptr), "AssertionFailed:!_busy",
+                     "ZorInterfaces/ZorInterfaces.m/src/_XELZorHash.cpp");
 }
 
 TEST(DescriptorHashDeath, HashedMembersCheckTheirArrays) {

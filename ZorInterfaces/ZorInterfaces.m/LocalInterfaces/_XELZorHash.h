@@ -153,45 +153,43 @@ public:
     static constexpr bool _Described(int iKind) { return iKind >= _kWordSlot; }
     static constexpr bool _EqualCalls(int iKind) { return iKind == _kCall || iKind == _kDescribed; }
 
-    // The element node equal to the probe iElem, or null; what Find and the maps' lookups
-    // stand on. The probe is an element (or a pair) of a 1.x body, the address of a key of a
-    // descriptor's. Inline here, as the lookup it stands on, so that every handle's lookup is
-    // one body.
-    _XELZorHashNode* _FindNode(void* iElem) const {
-        if (!iElem) return nullptr;
-        if (_kind == _kPointer) return _Match<_kPointer>(_HashOf<_kPointer>(iElem), iElem);
-        if (_kind == _kPairKey) return _Match<_kPairKey>(_HashOf<_kPairKey>(iElem), iElem);
-        return _FindNodeOther(iElem);
-    }
-    // The same for the other kinds, out of line: the built-in ones above call nothing, so
-    // that their lookups keep no frame.
+    // The lookup of the kinds that _FindThen leaves out of line.
     _XELZorHashNode* _FindNodeOther(const void* iElem) const;
     // A lookup answered by iAnswer(body, node or null, described), a callable without state
     // (described: std::true_type in a descriptor's body): the built-in compares, which call
-    // nothing, answer in line; every other kind out of line, in a function of its own that the
-    // caller jumps to, so that the in-line path keeps no frame. iProbe is the probe word (a
+    // nothing, answer in line; a caller's compare (tested first) and every other kind out of
+    // line, each in a function of its own that the caller jumps to, so that the in-line path
+    // keeps no frame. iProbe is the probe word (a
     // set's element, or a descriptor's key address) or, for the maps, the pair {key, value}
     // by value (a descriptor's body finds nothing for it when its key is longer than a pair).
     template <class Probe, class Answer>
     __attribute__((always_inline)) auto _FindThen(Probe iProbe, Answer iAnswer) const {
         const void* const probe = _ProbeAt(iProbe);
-        if (probe && _kind == _kPointer)
+        if (_kind == _kCall) return _FindThenCalled(iProbe, iAnswer);  // the caller's compare, first
+        if constexpr (std::is_same<Probe, XELZorPair>::value) {        // a map's or multimap's probe
+            if (_kind == _kPairKey)
+                return iAnswer(this, _Match<_kPairKey>(_HashOf<_kPairKey>(probe), probe), std::false_type());
+            if (_kind == _kPair) return iAnswer(this, _Match<_kPair>(_HashOf<_kPair>(probe), probe), std::false_type());
+        } else if (probe && _kind == _kPointer) {  // a set's
             return iAnswer(this, _Match<_kPointer>(_HashOf<_kPointer>(probe), probe), std::false_type());
-        if (probe && _kind == _kPairKey)
-            return iAnswer(this, _Match<_kPairKey>(_HashOf<_kPairKey>(probe), probe), std::false_type());
-        if (probe && _kind == _kPair)
-            return iAnswer(this, _Match<_kPair>(_HashOf<_kPair>(probe), probe), std::false_type());
+        }
         return _FindThenOther(iProbe, iAnswer);
+    }
+    template <class Probe, class Answer>
+    __attribute__((noinline)) auto _FindThenCalled(Probe iProbe, Answer iAnswer) const {
+        const void* const probe = _ProbeAt(iProbe);
+        if (!probe) return iAnswer(this, nullptr, std::false_type());
+        return iAnswer(this, _Match<_kCall>(_HashOf<_kCall>(probe), probe), std::false_type());
     }
     template <class Probe, class Answer>
     __attribute__((noinline)) auto _FindThenOther(Probe iProbe, Answer iAnswer) const {
         const void* const probe = _ProbeAt(iProbe);
-        if (_kind == _kCall) {
-            if (!probe) return iAnswer(this, nullptr, std::false_type());
-            return iAnswer(this, _Match<_kCall>(_HashOf<_kCall>(probe), probe), std::false_type());
-        }
         if (!_Element()) return iAnswer(this, probe ? _FindNodeOther(probe) : nullptr, std::false_type());
         return iAnswer(this, probe && _ProbeFits(iProbe) ? _FindNodeOther(probe) : nullptr, std::true_type());
+    }
+    // The element node equal to the probe iElem (a set's), or null.
+    _XELZorHashNode* _FindNode(void* iElem) const {
+        return _FindThen(iElem, [](const _XELZorHash*, _XELZorHashNode* iNode, auto) { return iNode; });
     }
     static const void* _ProbeAt(const void* iProbe) { return iProbe; }
     static const void* _ProbeAt(const XELZorPair& iProbe) { return &iProbe; }
@@ -366,8 +364,8 @@ private:
     // node is still there: the equality changed nothing), so that it is not held across the
     // call.
     template <int kKind, bool kMarked = false>
-    _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash, const void* iElem,
-                                std::uint32_t iSeen) const {
+    __attribute__((always_inline)) _XELZorHashNode* _MatchFrom(_XELZorHashNode* iNode, std::uint32_t iHash,
+                                                               const void* iElem, std::uint32_t iSeen) const {
         for (; iNode; iNode = _ChainNext(iNode)) {
             if (iNode->_hash != iHash) continue;
             const bool equal = _Equals<kKind>(iNode, iElem);
@@ -381,6 +379,7 @@ private:
     // unless NeverRefuses, makes and places the new node.
     template <int kKind>
     _XELZorHashNode* _InsertAs(void* iElem);
+    _XELZorHashNode* _InsertOther(void* iElem);
     template <int kKind>
     _XELZorHashNode* _InsertHashedAs(std::uint32_t iHash, const void* iKey, void* iSource, bool* oInserted);
     // Places iNode, just linked into the ring, by iHash: at its chain's end, or by a growth

@@ -65,7 +65,7 @@ inline void* _XELZorPairWord(const _XELZorHash* iBody, const XELZorIterator& iIt
 // The value word of the pair stored for iKey (the first pair equal to the probe {iKey, null}),
 // or null: what a map's operator[](key) and Lookup(key) read. A descriptor's map answers the
 // element's address.
-inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
+__attribute__((always_inline)) inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
     return iBody->_FindThen(XELZorPair{iKey, nullptr},
                             [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
                                 if (!iNode) return nullptr;
@@ -75,14 +75,15 @@ inline void* _XELZorValueOf(const _XELZorHash* iBody, void* iKey) {
 }
 
 // A map's and multimap's Find: a constant iterator at the node found for the pair probe.
-inline XELZorIterator _XELZorFindPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
+__attribute__((always_inline)) inline XELZorIterator _XELZorFindPairProbe(const _XELZorHash* iBody, void* iKey,
+                                                                          void* iValue) {
     return iBody->_FindThen(XELZorPair{iKey, iValue}, [](const _XELZorHash* iOf, _XELZorHashNode* iNode, auto) {
         return iOf->_ConstIterator(iNode);
     });
 }
 
 // FindPair: the words of the pair found for the probe (see _XELZorPairAt), or {null, null}.
-inline XELZorPair _XELZorFindPair(const _XELZorHash* iBody, void* iKey, void* iValue) {
+__attribute__((always_inline)) inline XELZorPair _XELZorFindPair(const _XELZorHash* iBody, void* iKey, void* iValue) {
     return iBody->_FindThen(XELZorPair{iKey, iValue},
                             [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) {
                                 if (!iNode) return XELZorPair{nullptr, nullptr};
@@ -93,7 +94,7 @@ inline XELZorPair _XELZorFindPair(const _XELZorHash* iBody, void* iKey, void* iV
 
 // LookupPair and the multimap's Lookup: the address of the pair (a descriptor's element) found
 // for the probe, or null.
-inline void* _XELZorLookupPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
+__attribute__((always_inline)) inline void* _XELZorLookupPairProbe(const _XELZorHash* iBody, void* iKey, void* iValue) {
     return iBody->_FindThen(XELZorPair{iKey, iValue},
                             [](const _XELZorHash* iOf, const _XELZorHashNode* iNode, auto iDescribed) -> void* {
                                 if (!iNode) return nullptr;

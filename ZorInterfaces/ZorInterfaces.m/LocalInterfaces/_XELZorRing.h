@@ -101,8 +101,10 @@ public:
     // the ones below, installed by _Init and never changed; the read and the write are the
     // body's own (the hash body installs a write of its own; a descriptor's ring none), read
     // from their fields.
-    XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
-    XELZorIterator _ConstIterator(void* iNode) const { return _RingIterator(iNode, false); }
+    __attribute__((always_inline)) XELZorIterator _Iterator(void* iNode) const { return _RingIterator(iNode, true); }
+    __attribute__((always_inline)) XELZorIterator _ConstIterator(void* iNode) const {
+        return _RingIterator(iNode, false);
+    }
 
     std::uint32_t Size() const { return _Size; }
 
@@ -174,7 +176,7 @@ public:
 
 private:
     // The read is the body's field: the slot's address in a descriptor's ring with InSlot.
-    XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
+    __attribute__((always_inline)) XELZorIterator _RingIterator(void* iNode, bool iWritable) const {
         return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
                                static_cast<XELZorStepOp>(&_XELZorRing::_Next), _ValOperation(), _AssignOperation(),
                                static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), iWritable);
@@ -221,7 +223,12 @@ protected:
     void _DiscardNew(_XELZorListNode* iNode);
     // Unlinks the node, releases the element and frees the node; nothing for null or the
     // sentinel. What the release calls meets the ring without the node (see _EraseOne).
-    void _EraseNode(void* iNode);
+    void _EraseNode(void* iNode) {
+        if (__builtin_expect(_elem != nullptr, 0))
+            _EraseDescribed(iNode);
+        else
+            _ErasePolicy(iNode);
+    }
     // Erases every node, front to back; the sentinel stays.
     void _EraseAll();
     // _EraseAll, then checks the count.
@@ -292,6 +299,17 @@ private:
     // A descriptor's erasure of iNode: out of the ring, then its element ended (a destruction
     // that throws puts it back), then freed.
     void _EraseMade(_XELZorListNode* iNode);
+    // _EraseNode of a descriptor's ring, and of a policy's.
+    void _EraseDescribed(void* iNode);
+    void _ErasePolicy(void* iNode) {
+        if (!iNode || iNode == _head) return;
+        if (_Policy()._Get)
+            _EraseOne<true>(iNode);
+        else
+            _EraseOne<false>(iNode);
+    }
+    // _InsertNode of a descriptor's ring.
+    _XELZorListNode* _InsertMade(void* iNode, void* iSource);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
@@ -313,8 +331,21 @@ private:
         iNode->_prev->_next = iNode->_next;
         iNode->_next->_prev = iNode->_prev;
     }
+    // Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which
+    // is then freed) and frees the node. The node leaves the ring and the count before its
+    // release, so whatever the release calls (a copy of the body, a walk, Size) meets the body
+    // without the element going; a release that throws puts it back where it was, its element
+    // in place.
     template <bool kInline>
-    void _EraseOne(_XELZorListNode* iNode);
+    void _EraseOne(void* iErased) {
+        _XELZorListNode* const node = static_cast<_XELZorListNode*>(iErased);
+        _Unlink(node);
+        --_Size;
+        _CheckedUnlinked(node);
+        if (_ReleaseCalls()) _ReleaseUnlinked(node, kInline ? static_cast<void*>(&node->_value) : node->_value);
+        if (!kInline && !_blockBytes) _Policy().Free(&node->_value, 0);
+        _FreeNode(node, kInline ? 0 : _blockLead);
+    }
     // The policy's release of the element at iAdr of iNode, which _EraseOne has unlinked: a
     // release that throws links the node back where it was, its element in place.
     void _ReleaseUnlinked(_XELZorListNode* iNode, void* iAdr);

@@ -167,7 +167,7 @@ void* _XELZorHash::_Assign(void* iNode, void* iValue) {
     return _XELZorRing::_Assign(iNode, iValue);
 }
 
-inline void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
+__attribute__((always_inline)) inline void _XELZorHash::_Append(_XELZorHashNode* iNode, std::uint32_t iHash) {
     const std::uint64_t index = _buckets._Index(iHash);
     Head& head = _buckets._HeadAt(index);
     _SetChainNext(iNode, nullptr);
@@ -249,7 +249,8 @@ void _XELZorHash::_Reserve(std::uint64_t iCount) {
 }
 
 // The element that brings the size up to the bucket count doubles the table.
-inline void _XELZorHash::_Place(_XELZorHashNode* iNode, std::uint32_t iHash, bool iGrow) {
+__attribute__((always_inline)) inline void _XELZorHash::_Place(_XELZorHashNode* iNode, std::uint32_t iHash,
+                                                               bool iGrow) {
     iNode->_hash = iHash;
     if (!iGrow) {
         _Append(iNode, iHash);  // the chain's end: chains keep insertion order
@@ -273,7 +274,16 @@ inline void _XELZorHash::_Place(_XELZorHashNode* iNode, std::uint32_t iHash, boo
     }
 }
 
+// The 1.x kinds without a switch.
 _XELZorHashNode* _XELZorHash::_InsertElement(void* iElem) {
+    if (_kind == _kPointer) return _InsertAs<_kPointer>(iElem);
+    if (_kind == _kCall) return _InsertAs<_kCall>(iElem);
+    if (_kind == _kPairKey) return _InsertAs<_kPairKey>(iElem);
+    if (_kind == _kPair) return _InsertAs<_kPair>(iElem);
+    return _InsertOther(iElem);
+}
+
+__attribute__((noinline)) _XELZorHashNode* _XELZorHash::_InsertOther(void* iElem) {
     return _Dispatch([&](auto iKind) { return _InsertAs<decltype(iKind)::value>(iElem); });
 }
 

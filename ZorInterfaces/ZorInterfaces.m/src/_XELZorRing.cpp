@@ -95,7 +95,7 @@ void _XELZorRing::_InstallOperations() {
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
-    if (_elem) return _LinkNew(iNode, _NewMadeNode(iValue, false));
+    if (__builtin_expect(_elem != nullptr, 0)) return _InsertMade(iNode, iValue);
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
     const std::uint64_t lead = inPlace ? 0 : _blockLead;  // a carved block's bytes before the node
@@ -119,6 +119,10 @@ Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     _CheckedLinked(node);
     ++_Size;
     return node;
+}
+
+__attribute__((noinline)) Node* _XELZorRing::_InsertMade(void* iNode, void* iSource) {
+    return _LinkNew(iNode, _NewMadeNode(iSource, false));
 }
 
 Node* _XELZorRing::_NewMadeNode(const void* iSource, bool iCopy) {
@@ -159,20 +163,6 @@ void _XELZorRing::_EraseMade(Node* iNode) {
     _FreeElementNode(iNode);
 }
 
-// Unlinks iNode, releases its element (inline: at the slot; out of line: the block, which is
-// then freed) and frees the node. The node leaves the ring and the count before its release,
-// so whatever the release calls (a copy of the body, a walk, Size) meets the body without the
-// element going; a release that throws puts it back where it was, its element in place.
-template <bool kInline>
-inline void _XELZorRing::_EraseOne(Node* iNode) {
-    _Unlink(iNode);
-    --_Size;
-    _CheckedUnlinked(iNode);
-    if (_ReleaseCalls()) _ReleaseUnlinked(iNode, kInline ? static_cast<void*>(&iNode->_value) : iNode->_value);
-    if (!kInline && !_blockBytes) _Policy().Free(&iNode->_value, 0);
-    _FreeNode(iNode, kInline ? 0 : _blockLead);
-}
-
 void _XELZorRing::_ReleaseUnlinked(Node* iNode, void* iAdr) {
     try {
         _OwnPolicy().Release(iAdr);
@@ -195,14 +185,9 @@ inline void _XELZorRing::_EraseEvery() {
     }
 }
 
-void _XELZorRing::_EraseNode(void* iNode) {
+__attribute__((noinline)) void _XELZorRing::_EraseDescribed(void* iNode) {
     if (!iNode || iNode == _head) return;
-    if (_elem)
-        _EraseMade(static_cast<Node*>(iNode));
-    else if (_Policy()._Get)
-        _EraseOne<true>(static_cast<Node*>(iNode));
-    else
-        _EraseOne<false>(static_cast<Node*>(iNode));
+    _EraseMade(static_cast<Node*>(iNode));
 }
 
 void _XELZorRing::_EraseAll() {
