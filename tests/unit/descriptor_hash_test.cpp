@@ -539,6 +539,18 @@ TEST(DescriptorList, ElementsAreMadeCopiedAndDestroyedThroughTheDescriptor) {
     XELZorIterator reader = words.Begin();
     EXPECT_EQ(reader.Read(3, read), 3u);
     EXPECT_EQ(Word(read[2]), 7u);
+    // Entries aligned beyond a node's 16 bytes are carved with their alignment.
+    XELZorList wide(WideDescriptor());
+    for (std::uint64_t k = 0; k < 20; ++k) {
+        WideEntry e = {};
+        e._key = k;
+        wide.Insert(wide.Begin(), &e);
+    }
+    std::uint64_t expected = 19;
+    for (XELZorIterator at = wide.Begin(); at != wide.End(); ++at, --expected) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(*at) % 64, 0u);
+        EXPECT_EQ(static_cast<WideEntry*>(*at)->_key, expected);
+    }
 }
 
 // An equality that inserts into the set it is called from: fatal as the equality returns.
