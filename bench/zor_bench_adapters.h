@@ -121,6 +121,12 @@ struct ZorVector {
     void Destroy() { v.reset(); }
 };
 
+// The same vector with a storage policy built in this module (XELZorStorageAllocator() is
+// inline): the library recognises its built-in entries by either address.
+struct ZorVectorCallerPolicy : ZorVector {
+    void Create(std::size_t n) { v.emplace(static_cast<unsigned int>(n), XELZorStorageAllocator()); }
+};
+
 struct StdVector : PushBackVector<std::vector<void*>> {
     static constexpr const char* kName = "std";
     void* Get(std::size_t i) const { return (*v)[i]; }

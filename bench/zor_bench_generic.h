@@ -345,6 +345,16 @@ struct VectorWriteChunks : VectorRead<C> {
     }
 };
 
+// The same, one Write call per element (as the typed vector writes an element).
+template <class C>
+struct VectorWriteOne : VectorRead<C> {
+    using VectorRead<C>::VectorRead;
+    std::uint64_t Run() override {
+        for (std::size_t i = 0; i < this->_k.n; ++i) this->_c.PutChunk(i, &this->_k.probes[i], 1);
+        return Word(this->_c.Get(this->_k.n / 2));
+    }
+};
+
 template <class C>
 struct MultiMapInsert : Building<C> {
     using Building<C>::Building;

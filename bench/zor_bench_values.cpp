@@ -10,11 +10,22 @@
 //   map_string  HashMap<std::string, int>    std::unordered_map<std::string, int>, and the same peers
 //   multi_long  HashMultiMap<long, long>     std::unordered_multimap<long, long>, boost_node: 100 values
 //               per key, the keys interleaved; a walk is count(k) and equal_range(k) of every key
+// The "zor" rows of these families are the untyped containers made from an element descriptor
+// and called as the typed layer calls them, with the hash computed inline by the caller:
+//   hash_long   insert: InsertHashed; find_hit, find_miss: LookupHashed; lookup_batch: the
+//               batched LookupHashed, 256 keys a call (a descriptor set of long: trivial,
+//               ByteKey, InSlot)
+//   vector_int  push_back: Push (a descriptor vector of int: trivial)
+//   multi_long  insert: InsertHashed, 100 values per key; insert_distinct: one value per key
+//               (a descriptor multimap of {long, long}: trivial, ByteKey, NeverRefuses; the
+//               typed and std rows of insert_distinct insert the same pairs); insert_words:
+//               the pairs of insert as words through a multimap's 1.x Insert
 // The keys of a size are made once, outside the measured runs: distinct longs in a scattered
 // order of values, the strings of StringKeys as std::string.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -27,7 +38,11 @@
 #include <utility>
 #include <vector>
 
+#include "XELZorDescriptor.h"
+#include "XELZorHash.h"
+#include "XELZorHashMultiMap.h"
 #include "XELZorTyped.h"
+#include "XELZorVector.h"
 #include "zor_bench_typed.h"
 #include "zor_bench_workloads.h"
 
@@ -304,6 +319,170 @@ struct MultiWalkValues : ValueWork<C> {
     }
 };
 
+template <class C>
+struct MultiInsertDistinct : ValueWork<C> {
+    using ValueWork<C>::ValueWork;
+    std::uint64_t Run() override {
+        C& c = this->_c.emplace();
+        long j = 0;
+        for (long k : this->_v.keys) c.emplace(k, j++);
+        return c.size();
+    }
+};
+
+// --- Descriptor handles ----------------------------------------------------------------------
+// What a typed layer hands the library for long, int and {long, long}: every operation a
+// copy of bytes or nothing, the key compared by its bytes, the hash the typed layer's fold of
+// std::hash (given inline to the hashed members; _Hash only serves the members given none).
+
+std::uint32_t HashOfLong(long iKey) { return XELZorTyped::detail::Fold(std::hash<long>()(iKey)); }
+std::uint32_t HashLongAt(const void* iKey) { return HashOfLong(*static_cast<const long*>(iKey)); }
+
+constexpr std::uint32_t kTrivial = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+                                   XELZorDescriptor::TriviallyDestructible;
+
+XELZorDescriptor Describe(std::uint32_t iFlags, std::uint64_t iSize, std::uint64_t iAlign, std::uint64_t iKeySize,
+                          const char* iName) {
+    XELZorDescriptor d{};
+    d._size = sizeof d;
+    d._flags = iFlags;
+    d._elemSize = iSize;
+    d._elemAlign = iAlign;
+    d._keySize = iKeySize;
+    d._name = iName;
+    d._Hash = HashLongAt;
+    return d;
+}
+
+const XELZorDescriptor kLongSet = Describe(kTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot,
+                                           sizeof(long), alignof(long), 0, "bench long");
+const XELZorDescriptor kIntVector =
+    Describe(kTrivial | XELZorDescriptor::ByteKey, sizeof(int), alignof(int), 0, "bench int");
+
+struct LongPair {
+    long _key;
+    long _value;
+};
+const XELZorDescriptor kLongMulti =
+    Describe(kTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::NeverRefuses, sizeof(LongPair), alignof(LongPair),
+             sizeof(long), "bench long->long multi");
+
+struct DescribedSetInsert : Workload {
+    explicit DescribedSetInsert(const KeySet& iKeys) : _v(ValuesOf(iKeys.n)) {}
+    std::uint64_t Run() override {
+        XELZorHash& s = _s.emplace(kLongSet);
+        for (long k : _v.keys) s.InsertHashed(HashOfLong(k), &k, &k, nullptr);
+        return s.Size();
+    }
+    void Finish() override { _s.reset(); }
+    const ValueKeys& _v;
+    std::optional<XELZorHash> _s;
+};
+
+class DescribedSet : public Workload {
+public:
+    explicit DescribedSet(const KeySet& iKeys) : _v(ValuesOf(iKeys.n)), _s(kLongSet) {
+        for (long k : _v.keys) _s.InsertHashed(HashOfLong(k), &k, &k, nullptr);
+    }
+
+protected:
+    const ValueKeys& _v;
+    XELZorHash _s;
+};
+
+struct DescribedSetHit : DescribedSet {
+    using DescribedSet::DescribedSet;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (const long& k : _v.probes) found += _s.LookupHashed(HashOfLong(k), &k) != nullptr;
+        return found;
+    }
+};
+
+struct DescribedSetMiss : DescribedSet {
+    using DescribedSet::DescribedSet;
+    std::uint64_t Run() override {
+        std::uint64_t found = 0;
+        for (const long& k : _v.misses) found += _s.LookupHashed(HashOfLong(k), &k) != nullptr;
+        return found;
+    }
+};
+
+// The probes kChunk at a time: their hashes and addresses gathered, then one call.
+struct DescribedSetBatch : DescribedSet {
+    using DescribedSet::DescribedSet;
+    static constexpr std::size_t kChunk = 256;
+    std::uint64_t Run() override {
+        std::uint32_t hashes[kChunk];
+        const void* keys[kChunk];
+        void* found[kChunk];
+        std::uint64_t hits = 0;
+        const std::vector<long>& probes = _v.probes;
+        for (std::size_t i = 0; i < probes.size(); i += kChunk) {
+            const std::size_t n = std::min(kChunk, probes.size() - i);
+            for (std::size_t k = 0; k < n; ++k) {
+                hashes[k] = HashOfLong(probes[i + k]);
+                keys[k] = &probes[i + k];
+            }
+            hits += _s.LookupHashed(n, hashes, keys, found);
+        }
+        return hits;
+    }
+};
+
+struct DescribedVectorPush : Workload {
+    explicit DescribedVectorPush(const KeySet& iKeys) : _n(iKeys.n) {}
+    std::uint64_t Run() override {
+        XELZorVector& v = _v.emplace(kIntVector);
+        for (std::size_t i = 0; i < _n; ++i) {
+            int x = static_cast<int>(i);
+            v.Push(&x);
+        }
+        return v.Size();
+    }
+    void Finish() override { _v.reset(); }
+    std::size_t _n;
+    std::optional<XELZorVector> _v;
+};
+
+// Value j of key iKeyOf(j): pairs built on the stack and copied by their bytes.
+template <long (*iKeyOf)(const ValueKeys&, std::size_t, std::size_t)>
+struct DescribedMultiInsert : Workload {
+    explicit DescribedMultiInsert(const KeySet& iKeys) : _n(iKeys.n), _v(ValuesOf(iKeys.n)) {}
+    std::uint64_t Run() override {
+        XELZorHashMultiMap& m = _m.emplace(kLongMulti);
+        for (std::size_t j = 0; j < _n; ++j) {
+            LongPair pair{iKeyOf(_v, j, _n), static_cast<long>(j)};
+            m.InsertHashed(HashOfLong(pair._key), &pair._key, &pair, nullptr);
+        }
+        return m.Size();
+    }
+    void Finish() override { _m.reset(); }
+    std::size_t _n;
+    const ValueKeys& _v;
+    std::optional<XELZorHashMultiMap> _m;
+};
+
+// The same pairs through a 1.x multimap, keys and values as words (the default pair hash and
+// equality; the keys scaled by 8, as aligned pointers, which the pointer hash expects): what
+// the job cost before the descriptor.
+struct WordMultiInsert : Workload {
+    explicit WordMultiInsert(const KeySet& iKeys) : _n(iKeys.n) {}
+    std::uint64_t Run() override {
+        XELZorHashMultiMap& m = _m.emplace();
+        for (std::size_t j = 0; j < _n; ++j)
+            m.Insert(reinterpret_cast<void*>(static_cast<std::uintptr_t>(MultiKey(j, _n)) * 8),
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(j)));
+        return m.Size();
+    }
+    void Finish() override { _m.reset(); }
+    std::size_t _n;
+    std::optional<XELZorHashMultiMap> _m;
+};
+
+long HundredPerKey(const ValueKeys&, std::size_t j, std::size_t n) { return MultiKey(j, n); }
+long OnePerKey(const ValueKeys& iV, std::size_t j, std::size_t) { return iV.keys[j]; }
+
 // --- The rows --------------------------------------------------------------------------------
 
 // A type passed as a value, to the generic lambda that adds one implementation's rows.
@@ -320,6 +499,13 @@ void AddRow(std::vector<WorkloadInfo>& ioList, const char* iFamily, const char* 
                                   }});
 }
 
+// A "zor" row: the descriptor handle's workload W.
+template <class W>
+void AddDescribed(std::vector<WorkloadInfo>& ioList, const char* iFamily, const char* iName, bool iBuilds) {
+    ioList.push_back(WorkloadInfo{iFamily, iName, "zor", iBuilds,
+                                  [](const KeySet& k) -> std::unique_ptr<Workload> { return std::make_unique<W>(k); }});
+}
+
 }  // namespace
 
 void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
@@ -330,6 +516,7 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
     AddRow<VectorIndex, std::vector<int>>(r, "vector_int", "read_index", "std", false);
     AddRow<SequenceIterate, XELZorTyped::Vector<int>>(r, "vector_int", "iterate", "typed", false);
     AddRow<SequenceIterate, std::vector<int>>(r, "vector_int", "iterate", "std", false);
+    AddDescribed<DescribedVectorPush>(r, "vector_int", "push_back", true);
     AddRow<SequencePush, XELZorTyped::List<int>>(r, "list_int", "push_back", "typed", true);
     AddRow<SequencePush, std::list<int>>(r, "list_int", "push_back", "std", true);
     AddRow<SequenceIterate, XELZorTyped::List<int>>(r, "list_int", "iterate", "typed", false);
@@ -351,11 +538,22 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
         AddRow<StringMapFindHitValues, StringMap>(r, "map_string", "find_hit", iImpl, false);
         AddRow<StringMapIterateValues, StringMap>(r, "map_string", "iterate", iImpl, false);
     };
+    AddDescribed<DescribedSetInsert>(r, "hash_long", "insert", true);
+    AddDescribed<DescribedSetHit>(r, "hash_long", "find_hit", false);
+    AddDescribed<DescribedSetMiss>(r, "hash_long", "find_miss", false);
+    AddDescribed<DescribedSetBatch>(r, "hash_long", "lookup_batch", false);
     hashRows(TypeOf<XELZorTyped::Hash<long>>(), TypeOf<XELZorTyped::HashMap<long, long>>(),
              TypeOf<XELZorTyped::HashMap<std::string, int>>(), "typed");
     hashRows(TypeOf<std::unordered_set<long>>(), TypeOf<std::unordered_map<long, long>>(),
              TypeOf<std::unordered_map<std::string, int>>(), "std");
     // Multimaps (abseil has none; boost's only as nodes).
+    // The memory figures of multi_long are insert's: the other building rows are marked as not.
+    AddDescribed<DescribedMultiInsert<HundredPerKey>>(r, "multi_long", "insert", true);
+    AddDescribed<DescribedMultiInsert<OnePerKey>>(r, "multi_long", "insert_distinct", false);
+    AddDescribed<WordMultiInsert>(r, "multi_long", "insert_words", false);
+    AddRow<MultiInsertDistinct, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert_distinct", "typed",
+                                                                       false);
+    AddRow<MultiInsertDistinct, std::unordered_multimap<long, long>>(r, "multi_long", "insert_distinct", "std", false);
     AddRow<MultiInsertValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "insert", "typed", true);
     AddRow<MultiInsertValues, std::unordered_multimap<long, long>>(r, "multi_long", "insert", "std", true);
     AddRow<MultiWalkValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "walk", "typed", false);

@@ -67,6 +67,8 @@ std::vector<WorkloadInfo> MakeRegistry() {
     Add<VectorGet, ZorVector, StdVector>(r, "vector", "get", false);
     Add<VectorWriteIndex, ZorVector, StdVector>(r, "vector", "write_index", false);
     Add<VectorWriteChunks, ZorVector, StdVector>(r, "vector", "write_chunks", false);
+    Add<VectorWriteChunks, ZorVectorCallerPolicy>(r, "vector", "write_chunks_caller", false);
+    Add<VectorWriteOne, ZorVector, StdVector>(r, "vector", "write_one", false);
     // The typed layer over the same calls ("typed" rows beside "zor").
     Add<VectorFill, TypedVector>(r, "vector", "fill", true);
     Add<VectorPushBack, ZorVector, StdVector, TypedVector>(r, "vector", "push_back", true);

@@ -2,7 +2,8 @@
 """Instruction regression check of the hash workloads.
 
 Counts the instructions per operation of every hash workload of ours (set, map,
-multimap, string map) with callgrind at the baseline's n, and fails when any of
+multimap, string map) and of the rows of the descriptor handles (the "zor" rows of
+hash_long, multi_long and vector_int) with callgrind at the baseline's n, and fails when any of
 them is more than 10% above the committed baseline (bench/instr_baseline.json).
 Instruction counts depend on the compiler and the build type, so the baseline
 holds one entry per configuration ("<compiler id> <version> <build type>", read
@@ -26,7 +27,7 @@ import bench_instr  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_BASELINE = os.path.join(ROOT, "bench", "instr_baseline.json")
-FAMILIES = ("hash", "map", "multimap", "strmap")
+FAMILIES = ("hash", "map", "multimap", "strmap", "hash_long", "multi_long", "vector_int")
 DEFAULT_N = 10000
 TOLERANCE = 0.10
 SKIP = 77

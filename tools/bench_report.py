@@ -36,16 +36,29 @@ LARGE_N = 10000000
 LARGE_WORKLOADS = ("hash/find_hit", "hash/lookup_hit", "hash/lookup_batch", "map/index_hit", "map/lookup_hit",
                    "map/lookup_batch")
 # The 1.2 lookups against the per-element forms they stand for, each set of rows run side by side
-# with its reference (the first id) at LOOKUP_SIZES: the peers one key at a time.
+# with its reference (the first id) at LOOKUP_SIZES: the peers one key at a time. A set of the
+# value families (built with their string keys too) stops at 1,000,000.
 LOOKUP_SIZES = (100000, 1000000, 10000000)
 LOOKUP_PEERS = ("std", "glib", "absl", "absl_node", "boost", "boost_node")
+VALUE_LOOKUP_MAX_N = 1000000
 LOOKUP_SETS = (
     ("hash/find_hit/zor", ["hash/lookup_hit/zor", "hash/lookup_batch/zor"] + ["hash/lookup_batch/" + i for i in LOOKUP_PEERS]),
     ("hash/find_miss/zor", ["hash/lookup_miss/zor"] + ["hash/lookup_miss/" + i for i in LOOKUP_PEERS]),
     ("map/index_hit/zor", ["map/lookup_hit/zor", "map/lookup_batch/zor"] + ["map/lookup_batch/" + i for i in LOOKUP_PEERS]),
     ("vector/read_index/zor", ["vector/get/zor", "vector/get/std"]),
     ("vector/write_index/zor", ["vector/write_chunks/zor", "vector/write_index/std", "vector/write_chunks/std"]),
+    # The descriptor set of long through the hashed lookups (1.3), the caller hashing, against
+    # abseil's flat set one key at a time.
+    ("hash_long/find_hit/absl", ["hash_long/lookup_batch/zor", "hash_long/find_hit/zor", "hash_long/find_hit/typed",
+                                 "hash_long/find_hit/std"]),
 )
+
+
+def lookup_sizes(reference, sizes):
+    """The sizes a lookup set is run at."""
+    if reference.split("/")[0] in ("hash", "map", "vector"):
+        return sizes
+    return [n for n in sizes if n <= VALUE_LOOKUP_MAX_N]
 INSTR_SIZES = (100000, 1000000)
 README_SIZES = (1000, 1000000)
 IMPLS = ("zor", "std", "glib", "absl", "absl_node", "boost", "boost_node", "typed")
@@ -107,7 +120,7 @@ def run_lookup_ratios(build_dir, rounds, sizes):
         ids = [i for i in ids if i in known]
         if reference not in known or not ids:
             continue
-        for n in sizes:
+        for n in lookup_sizes(reference, sizes):
             cmd = [program, "--n", str(n), "--rounds", str(rounds), "--json", reference] + ids
             log("+ " + " ".join(cmd))
             out = json.loads(subprocess.run(cmd, check=True, capture_output=True, text=True,

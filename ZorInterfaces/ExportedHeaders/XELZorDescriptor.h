@@ -20,6 +20,8 @@
  * the same element type with functions of their own make the same descriptor, as
  * XELZorSameDescriptor tells. Handles made from a descriptor answer Descriptor() with the
  * library's copy, so that code viewing a handle made elsewhere can check what it holds.
+ *
+ * @snippet reference_examples.cpp descriptor
  */
 #ifndef XELZORDESCRIPTOR_H
 #define XELZORDESCRIPTOR_H

@@ -21,3 +21,7 @@ if(TARGET zor_modules_test_nopie)
 endif()
 set_target_properties(zor_peer_module ${ZOR_MODULE_PROGRAMS} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                                         VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(zor_peer_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+foreach(prog ${ZOR_MODULE_PROGRAMS})
+  target_include_directories(${prog} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+endforeach()

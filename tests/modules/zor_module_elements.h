@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "XELZorDescriptor.h"
+#include "ZorDescribe.h"
 
 namespace {
 
@@ -19,26 +20,13 @@ inline std::uint32_t BytesHash(const void* iBytes, std::size_t iCount) {
     return h;
 }
 
-XELZorDescriptor Described(const char* iName, std::uint32_t iFlags, std::uint64_t iSize, std::uint64_t iAlign,
-                           std::uint64_t iKeySize) {
-    XELZorDescriptor d;
-    std::memset(&d, 0, sizeof d);
-    d._size = sizeof d;
-    d._flags = iFlags;
-    d._elemSize = iSize;
-    d._elemAlign = iAlign;
-    d._keySize = iKeySize;
-    d._name = iName;
-    return d;
-}
-
 const std::uint32_t kPlain = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
                              XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey;
 
 // --- An int, in its node's slot, compared by its bytes. The source is an int's address. ----
 std::uint32_t IntHash(const void* iKey) { return BytesHash(iKey, sizeof(std::int32_t)); }
 XELZorDescriptor IntDescriptor() {
-    XELZorDescriptor d = Described("zor modules: int32", kPlain | XELZorDescriptor::InSlot, 4, 4, 0);
+    XELZorDescriptor d = ZorDescribe("zor modules: int32", kPlain | XELZorDescriptor::InSlot, 4, 4, 0);
     d._Hash = IntHash;
     return d;
 }
@@ -91,7 +79,7 @@ bool TextEqual(const void* iStored, const void* iKey) {
     return a._length == b._length && std::memcmp(a._chars, b._chars, a._length) == 0;
 }
 XELZorDescriptor TextDescriptor() {
-    XELZorDescriptor d = Described("zor modules: text", 0, sizeof(Text), alignof(Text), 0);
+    XELZorDescriptor d = ZorDescribe("zor modules: text", 0, sizeof(Text), alignof(Text), 0);
     d._Make = TextMake;
     d._Copy = TextCopy;
     d._Relocate = TextRelocate;
@@ -126,8 +114,8 @@ void EntryCopy(void* iWhere, const void* iElem) {
 void EntryDestroy(void* iElem) { TextDestroy(&static_cast<Entry*>(iElem)->_val); }
 XELZorDescriptor EntryDescriptor() {
     XELZorDescriptor d =
-        Described("zor modules: entry", XELZorDescriptor::TriviallyRelocatable | XELZorDescriptor::ByteKey,
-                  sizeof(Entry), alignof(Entry), sizeof(std::uint64_t));
+        ZorDescribe("zor modules: entry", XELZorDescriptor::TriviallyRelocatable | XELZorDescriptor::ByteKey,
+                    sizeof(Entry), alignof(Entry), sizeof(std::uint64_t));
     d._Make = EntryMake;
     d._Copy = EntryCopy;
     d._Destroy = EntryDestroy;
@@ -143,7 +131,7 @@ struct Link {
 };
 XELZorDescriptor LinkDescriptor() {
     XELZorDescriptor d =
-        Described("zor modules: link", kPlain | XELZorDescriptor::NeverRefuses, sizeof(Link), alignof(Link), 8);
+        ZorDescribe("zor modules: link", kPlain | XELZorDescriptor::NeverRefuses, sizeof(Link), alignof(Link), 8);
     d._Hash = KeyHash;
     return d;
 }

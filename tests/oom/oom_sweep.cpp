@@ -25,6 +25,7 @@
 #include "XELZorList.h"
 #include "XELZorVector.h"
 #include "ZorContainerKinds.h"
+#include "ZorDescribe.h"
 #include "ZorFailingNew.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
@@ -879,9 +880,14 @@ bool TextEqual(const void* iStored, const void* iKey) {
 }
 template <class T>
 XELZorDescriptor Described(const char* iName, std::uint32_t iFlags = 0) {
-    return XELZorDescriptor{sizeof(XELZorDescriptor), iFlags,         sizeof(T),   alignof(T),
-                            sizeof(std::string),      iName,          MakeElem<T>, CopyElem<T>,
-                            RelocateElem<T>,          DestroyElem<T>, TextHash,    TextEqual};
+    XELZorDescriptor d = ZorDescribe(iName, iFlags, sizeof(T), alignof(T), sizeof(std::string));
+    d._Make = MakeElem<T>;
+    d._Copy = CopyElem<T>;
+    d._Relocate = RelocateElem<T>;
+    d._Destroy = DestroyElem<T>;
+    d._Hash = TextHash;
+    d._Equal = TextEqual;
+    return d;
 }
 std::string Text(std::uintptr_t i) { return std::string(40, 'x') + std::to_string(i); }
 

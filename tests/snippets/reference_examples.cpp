@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "XELZorDescriptor.h"
 #include "XELZorHash.h"
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
@@ -126,13 +127,57 @@ bool VectorWriteExample() {
     return appended == 4 && v.Size() == 4 && second == &ada && v.Get(2) == &grace && v.Get(4) == nullptr;
 }
 
+std::uint32_t HashOfLong(long iKey) {
+    const std::uint64_t x = static_cast<std::uint64_t>(iKey) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::uint32_t>(x >> 32) ^ static_cast<std::uint32_t>(x);
+}
+
+bool DescriptorExample() {
+    //! [descriptor]
+    // Elements that are longs: copied and moved by their bytes, nothing to destroy, compared by
+    // their bytes, small enough for a node's slot. No function is needed, but for a hash.
+    XELZorDescriptor longs{};
+    longs._size = sizeof longs;
+    longs._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
+                   XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot;
+    longs._elemSize = sizeof(long);
+    longs._elemAlign = alignof(long);
+    longs._name = "long";
+
+    XELZorHash years(longs);  // holds the longs themselves; *it reads an element's address
+    bool inserted = false;
+    for (long y : {1815L, 1906L, 1815L}) years.InsertHashed(HashOfLong(y), &y, &y, &inserted);  // the source: a long
+    long probe = 1906;
+    const void* hit = years.LookupHashed(HashOfLong(probe), &probe);  // the stored element, or null
+
+    const long probes[] = {1815, 1943, 1906};
+    std::uint32_t hashes[3];
+    const void* keys[3];
+    void* found[3];
+    for (int k = 0; k < 3; ++k) {
+        hashes[k] = HashOfLong(probes[k]);
+        keys[k] = &probes[k];
+    }
+    std::uint64_t hits = years.LookupHashed(3, hashes, keys, found);  // 2: found[1] is null
+
+    XELZorVector inOrder(longs);                                   // the same elements in a vector
+    for (long y : {1815L, 1906L}) inOrder.Push(&y);                // grows as it needs
+    const long* first = static_cast<const long*>(inOrder.Data());  // the slots: {1815, 1906}
+    bool same = XELZorSameDescriptor(*years.Descriptor(), longs);  // what a view checks
+    //! [descriptor]
+    return !inserted && years.Size() == 2 && hit && *static_cast<const long*>(hit) == 1906 && hits == 2 &&
+           found[1] == nullptr && *static_cast<const long*>(found[2]) == 1906 && first[1] == 1906 &&
+           inOrder.Size() == 2 && same && XELZorVector().Descriptor() == nullptr;
+}
+
 }  // namespace
 
 bool TypedExamples();  // reference_examples_typed.cpp
 
 int main() {
-    const bool ok[] = {VectorExample(),    ListExample(),      HashExample(),        MapExample(),   MultiMapExample(),
-                       SetLookupExample(), MapLookupExample(), VectorWriteExample(), TypedExamples()};
+    const bool ok[] = {VectorExample(),     ListExample(),      HashExample(),      MapExample(),
+                       MultiMapExample(),   SetLookupExample(), MapLookupExample(), VectorWriteExample(),
+                       DescriptorExample(), TypedExamples()};
     for (bool each : ok)
         if (!each) return 1;
     return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "XELZorDescriptor.h"
+#include "ZorDescribe.h"
 #include "ZorDriverPolicies.h"
 
 namespace zor_driver {
@@ -117,14 +118,8 @@ struct DescribedType {
     bool _weak = false;
 
     XELZorDescriptor Descriptor() const {
-        XELZorDescriptor d;
-        std::memset(&d, 0, sizeof d);
-        d._size = sizeof d;
-        d._flags = _flags;
-        d._elemSize = _size;
-        d._elemAlign = _align;
-        d._keySize = _wholeKey ? 0 : _keyBytes;
-        d._name = _owned ? "driver: owned element" : "driver: plain element";
+        XELZorDescriptor d = ZorDescribe(_owned ? "driver: owned element" : "driver: plain element", _flags, _size,
+                                         _align, _wholeKey ? 0 : _keyBytes);
         if (_hash) d._Hash = _weak ? DescribedHash<true> : DescribedHash<false>;
         if (!(_flags & XELZorDescriptor::ByteKey))
             d._Equal = _keyBytes == 8 ? DescribedEqual<8> : _keyBytes == 16 ? DescribedEqual<16> : DescribedEqual<24>;

@@ -17,6 +17,7 @@
 #include "XELZorHashMap.h"
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
+#include "ZorDescribe.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
 
@@ -95,18 +96,11 @@ bool EntryEqual(const void* iStored, const void* iKey) {
     return std::memcmp(iStored, iKey, 8) == 0;
 }
 
-const std::uint32_t kTrivial = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
-                               XELZorDescriptor::TriviallyDestructible;
+const std::uint32_t kTrivial = kZorTrivial;
 
 XELZorDescriptor Describe(const char* iName, std::uint32_t iFlags, std::uint64_t iSize, std::uint64_t iAlign,
                           std::uint64_t iKeySize) {
-    XELZorDescriptor d = {};
-    d._size = sizeof d;
-    d._flags = iFlags;
-    d._elemSize = iSize;
-    d._elemAlign = iAlign;
-    d._keySize = iKeySize;
-    d._name = iName;
+    XELZorDescriptor d = ZorDescribe(iName, iFlags, iSize, iAlign, iKeySize);
     d._Hash = WordHash;  // the key is a word at the element's start
     return d;
 }

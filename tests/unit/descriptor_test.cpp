@@ -15,6 +15,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorList.h"
 #include "XELZorVector.h"
+#include "ZorDescribe.h"
 #include "ZorTestSupport.h"
 #include "_XELZorElement.h"
 
@@ -59,13 +60,7 @@ bool EntryEqual(const void* iStored, const void* iKey) {
 
 // The entry with every function and no flag: each operation calls.
 XELZorDescriptor EntryDescriptor() {
-    XELZorDescriptor d;
-    std::memset(&d, 0, sizeof d);
-    d._size = sizeof d;
-    d._elemSize = sizeof(Entry);
-    d._elemAlign = alignof(Entry);
-    d._keySize = sizeof(std::uint64_t);
-    d._name = "entry";
+    XELZorDescriptor d = ZorDescribe("entry", 0, sizeof(Entry), alignof(Entry), sizeof(std::uint64_t));
     d._Make = EntryMake;
     d._Copy = EntryCopy;
     d._Relocate = EntryRelocate;
@@ -77,15 +72,7 @@ XELZorDescriptor EntryDescriptor() {
 
 // A word in its node's slot, compared by its bytes, needing no call at all.
 XELZorDescriptor WordDescriptor() {
-    XELZorDescriptor d;
-    std::memset(&d, 0, sizeof d);
-    d._size = sizeof d;
-    d._flags = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
-               XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot;
-    d._elemSize = 8;
-    d._elemAlign = 8;
-    d._name = "word";
-    return d;
+    return ZorDescribe("word", kZorTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot, 8, 8);
 }
 
 // The handle kinds, made from a descriptor.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "XELZorVector.h"
+#include "ZorDescribe.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
 
@@ -74,28 +75,17 @@ struct alignas(64) Wide {
     char text[24];
 };
 
-XELZorDescriptor Describe(std::uint32_t iFlags, std::uint64_t iSize, std::uint64_t iAlign, const char* iName) {
-    XELZorDescriptor d{};
-    d._size = sizeof d;
-    d._flags = iFlags;
-    d._elemSize = iSize;
-    d._elemAlign = iAlign;
-    d._name = iName;
-    return d;
-}
-
-const std::uint32_t kTrivial = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
-                               XELZorDescriptor::TriviallyDestructible | XELZorDescriptor::ByteKey;
+const std::uint32_t kTrivial = kZorTrivial | XELZorDescriptor::ByteKey;
 
 XELZorDescriptor IntDescriptor() {
-    XELZorDescriptor d = Describe(kTrivial, sizeof(int), alignof(int), "int");
+    XELZorDescriptor d = ZorDescribe("int", kTrivial, sizeof(int), alignof(int));
     d._Copy = CopyInt;
     d._Relocate = RelocateInt;
     d._Destroy = DestroyInt;
     return d;
 }
 XELZorDescriptor TextDescriptor(bool iRelocates) {
-    XELZorDescriptor d = Describe(0, sizeof(std::string), alignof(std::string), iRelocates ? "text" : "copied text");
+    XELZorDescriptor d = ZorDescribe(iRelocates ? "text" : "copied text", 0, sizeof(std::string), alignof(std::string));
     d._Make = MakeText;
     d._Copy = CopyText;
     d._Relocate = iRelocates ? RelocateText : nullptr;
@@ -103,7 +93,7 @@ XELZorDescriptor TextDescriptor(bool iRelocates) {
     d._Equal = EqualText;
     return d;
 }
-XELZorDescriptor WideDescriptor() { return Describe(kTrivial, sizeof(Wide), alignof(Wide), "wide"); }
+XELZorDescriptor WideDescriptor() { return ZorDescribe("wide", kTrivial, sizeof(Wide), alignof(Wide)); }
 
 // One element type of the table: its descriptor, the source word of value k and what a slot
 // holds, as text.

@@ -66,16 +66,16 @@ public:
     // Whether the key of the stored element at iStored equals the key at iKey: its bytes for
     // a byte key (one compare for a word), else _Equal.
     bool _Equal(const void* iStored, const void* iKey) const {
-        if (_Has(XELZorDescriptor::ByteKey)) {
-            if (_keySize == 8) {
-                std::uint64_t a, b;
-                std::memcpy(&a, iStored, 8);
-                std::memcpy(&b, iKey, 8);
-                return a == b;
-            }
-            return std::memcmp(iStored, iKey, _keySize) == 0;
-        }
+        if (_Has(XELZorDescriptor::ByteKey))
+            return _keySize == 8 ? _SameWord(iStored, iKey) : std::memcmp(iStored, iKey, _keySize) == 0;
         return _d._Equal(iStored, iKey);
+    }
+    // Whether the 8 bytes at iA and at iB are the same: one compare, for a word key.
+    static bool _SameWord(const void* iA, const void* iB) {
+        std::uint64_t a, b;
+        std::memcpy(&a, iA, 8);
+        std::memcpy(&b, iB, 8);
+        return a == b;
     }
 
 private:

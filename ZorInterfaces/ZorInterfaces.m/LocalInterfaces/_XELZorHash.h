@@ -308,12 +308,8 @@ private:
             void* const* const probe = static_cast<void* const*>(iProbe);
             return stored[0] == probe[0] && (kKind == _kPairKey || stored[1] == probe[1]);
         }
-        if (kKind == _kWord || kKind == _kWordSlot) {
-            std::uint64_t stored, probe;
-            std::memcpy(&stored, kKind == _kWordSlot ? _SlotOf(iNode) : _ElementAt(iNode), 8);
-            std::memcpy(&probe, iProbe, 8);
-            return stored == probe;
-        }
+        if (kKind == _kWord || kKind == _kWordSlot)
+            return _XELZorElement::_SameWord(kKind == _kWordSlot ? _SlotOf(iNode) : _ElementAt(iNode), iProbe);
         if (_Described(kKind)) return _Element()->_Equal(_ElementAt(iNode), iProbe);
         return _compare._EqualFunc(iNode->_Value(), const_cast<void*>(iProbe));
     }

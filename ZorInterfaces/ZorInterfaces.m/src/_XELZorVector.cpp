@@ -450,6 +450,13 @@ std::uint64_t _XELZorVector::_Append(std::uint64_t iCount, void* const* iValues)
     if (_WritesWords()) return _WriteWords(static_cast<void**>(_last), iCount, iValues);  // no storage: no room
     // `v[Size()] = p` stores at the append position, read again before each store.
     std::uint64_t count = 0;
+    if (_CallsPolicy() && !_element) {
+        // The caller's stores, one change for them all: the append position needs none of a
+        // store's checks (it is a slot of the storage while room remains).
+        XELZOR_BODY_CHANGE(_busy);
+        for (; count < iCount && _last != _end; ++count) _Put(_last, false, iValues[count]);
+        return count;
+    }
     for (; count < iCount && _last != _end; ++count) _Assign(_last, iValues[count]);
     return count;
 }
