@@ -52,9 +52,9 @@ bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
  * An owning container makes its handle on the heap (with the policies and compare its
  * element kinds ask for) and deletes it; a view (made over a handle made elsewhere) only
  * points to it. Moving and swapping exchange the pointers: constant time, no allocation, no
- * library call, every iterator stays valid and goes with its elements. A container moved from
- * holds no handle and is empty: its next change makes a new handle, and reading it answers as
- * an empty container. @p Derived gives `static Handle* NewHandle()`.
+ * library call, every iterator stays valid and goes with its elements. A container default-made
+ * or moved from holds no handle and is empty: nothing is allocated until its first change makes
+ * a handle, and reading it answers as an empty container without a library call. @p Derived gives `static Handle* NewHandle()`.
  */
 template <class Derived, class Handle>
 class HandleOf {
@@ -80,8 +80,8 @@ public:
     friend void swap(Derived& ioA, Derived& ioB) { ioA.swap(ioB); }
 
 protected:
-    /// A new handle.
-    HandleOf() : _h(Derived::NewHandle()), _owns(true) {}
+    /// No handle yet: nothing is allocated until the first change (see Own()).
+    HandleOf() noexcept : _h(nullptr), _owns(false) {}
     /// A view over @p ioHandle, which must outlive it and hold elements of the container's kind.
     /// A container whose handles are made from a descriptor (@p Derived gives
     /// `ViewedDescriptor()`, non-null) takes a handle made from the same descriptor in any
@@ -102,8 +102,9 @@ protected:
             held.ElemSize() == own.ElemSize() && (held._Get != nullptr) == (own._Get != nullptr);
         XELZOR_CHECK(handleOfTheViewsKind);
     }
-    /// A handle copied from @p iOther's (a deep copy, as the untyped handles copy).
-    HandleOf(const HandleOf& iOther) : _h(iOther._h ? new Handle(*iOther._h) : Derived::NewHandle()), _owns(true) {}
+    /// A handle copied from @p iOther's (a deep copy, as the untyped handles copy); none for a
+    /// container that has none.
+    HandleOf(const HandleOf& iOther) : _h(iOther._h ? new Handle(*iOther._h) : nullptr), _owns(iOther._h != nullptr) {}
     /// Takes @p ioOther's handle; @p ioOther is left without one.
     HandleOf(HandleOf&& ioOther) noexcept : _h(ioOther._h), _owns(ioOther._owns) {
         ioOther._h = nullptr;

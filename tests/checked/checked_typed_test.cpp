@@ -58,6 +58,7 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
         {"map erase through an iterator of a destroyed map",
          [] {
              XELZorTyped::HashMap<std::string, int> other;
+             other["o"] = 0;  // its handle is made before the map's, not in the map's memory
              XELZorTyped::HashMap<std::string, int>::iterator it;
              {
                  XELZorTyped::HashMap<std::string, int> map;

@@ -5,6 +5,7 @@
 
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,3 +68,35 @@ TEST(TypedMove, EveryContainerMovesWithoutAllocating) {
 }
 
 }  // namespace
+
+// An empty container holds no handle: making, reading, copying, moving and swapping it
+// allocate nothing, and the default constructor and the moves cannot throw.
+template <class C>
+void ExpectEmptyCostsNothing() {
+    static_assert(std::is_nothrow_default_constructible<C>::value, "noexcept default constructor");
+    static_assert(std::is_nothrow_move_constructible<C>::value, "noexcept move");
+    std::vector<C> many;
+    many.reserve(1000);
+    const long before = Allocations();
+    {
+        many.resize(1000);  // as a graph's empty adjacency lists
+        C a;
+        const C& ca = a;
+        EXPECT_TRUE(ca.empty());
+        EXPECT_EQ(ca.size(), 0u);
+        EXPECT_TRUE(ca.begin() == ca.end());
+        C copy(ca);
+        C moved(std::move(a));
+        swap(copy, moved);
+    }
+    EXPECT_EQ(Allocations(), before);
+}
+
+TEST(TypedEmpty, EmptyContainersAllocateNothing) {
+    ExpectEmptyCostsNothing<XELZorTyped::Vector<int>>();
+    ExpectEmptyCostsNothing<XELZorTyped::Vector<std::string>>();
+    ExpectEmptyCostsNothing<XELZorTyped::List<int>>();
+    ExpectEmptyCostsNothing<XELZorTyped::Hash<int>>();
+    ExpectEmptyCostsNothing<XELZorTyped::HashMap<int, int>>();
+    ExpectEmptyCostsNothing<XELZorTyped::HashMultiMap<std::string, int>>();
+}

@@ -153,6 +153,22 @@ TEST(TypedVector, DataIsTheElementsInOneBlock) {
     EXPECT_EQ(moved.data()[1], 2);
 }
 
+// The 1.2 way to make a handle a view accepts still compiles (deprecated) and makes one.
+TEST(TypedVector, TheDeprecatedPolicyStillMakesAViewableHandle) {
+#if defined(__GNUC__)
+#    pragma GCC diagnostic push
+#    pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+    XELZorVector untyped(XELZorTyped::Vector<std::string>::Policy());
+#if defined(__GNUC__)
+#    pragma GCC diagnostic pop
+#endif
+    XELZorTyped::Vector<std::string> view(untyped);
+    view.push_back("kept");
+    EXPECT_EQ(untyped.Size(), 1u);
+    EXPECT_EQ(XELZorTyped::Vector<std::string>(view).front(), "kept");
+}
+
 TEST(TypedVectorDeathTest, MisuseIsFatalWithTheLayersMessage) {
     XELZorTyped::Vector<std::string> v{"a"};
     XELZorTyped::Vector<std::string> other{"b", "c"};
