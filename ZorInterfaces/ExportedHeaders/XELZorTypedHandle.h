@@ -54,7 +54,8 @@ bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
  * points to it. Moving and swapping exchange the pointers: constant time, no allocation, no
  * library call, every iterator stays valid and goes with its elements. A container default-made
  * or moved from holds no handle and is empty: nothing is allocated until its first change makes
- * a handle, and reading it answers as an empty container without a library call. @p Derived gives `static Handle* NewHandle()`.
+ * a handle, and reading it answers as an empty container without a library call. @p Derived gives `static Handle*
+ * NewHandle()`.
  */
 template <class Derived, class Handle>
 class HandleOf {

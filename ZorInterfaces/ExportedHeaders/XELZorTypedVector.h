@@ -277,9 +277,9 @@ public:
     /// The 1.2 name of what a handle this vector can view is made from: now the descriptor, so
     /// `XELZorVector h(Vector<T>::Policy())` still makes such a handle.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>, class = void>
-    [[deprecated("use Descriptor(): a vector of owned elements is made from a descriptor")]] static const
-        XELZorDescriptor&
-        Policy() {
+    [[deprecated(
+        "use Descriptor(): a vector of owned elements is made from a descriptor")]] static const XELZorDescriptor&
+    Policy() {
         return detail::DescriptorOf<E>();
     }
 
