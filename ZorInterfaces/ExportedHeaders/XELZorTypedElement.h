@@ -220,6 +220,12 @@ const char* DescribedName() {
     return name;
 }
 
+/// Whether an owned @p T is made and copied by its bytes from the address of a T (its
+/// descriptor has no _Make): trivially copyable and copyable at all (a type whose copy and move
+/// are all deleted is trivially copyable, yet a copy of it must stay fatal).
+template <class T>
+struct MadeByBytes : std::bool_constant<std::is_trivially_copyable<T>::value && Copyable<T>::value> {};
+
 /** The element functions of a descriptor of the owned type @p T.
  *
  * A source word is the layer's: the tagged address of a Probe, whose _make builds the element,
@@ -264,7 +270,9 @@ struct Described {
         }
     }
 
-    static constexpr bool kTrivial = std::is_trivially_copyable<T>::value;
+    static constexpr bool kTrivial = MadeByBytes<T>::value;
+    // Moved by its bytes: also a trivially copyable type that cannot be copied.
+    static constexpr bool kRelocatesByBytes = std::is_trivially_copyable<T>::value;
     static constexpr bool kHashes =
         std::is_default_constructible<Hash>::value && std::is_invocable_r<std::size_t, const Hash&, const T&>::value;
     // Keys whose bytes are their value under the default equality.
@@ -272,7 +280,8 @@ struct Described {
         (std::is_integral<T>::value || std::is_enum<T>::value || std::is_pointer<T>::value) &&
         (std::is_same<Equal, std::equal_to<>>::value || std::is_same<Equal, std::equal_to<T>>::value);
     static constexpr std::uint32_t kFlags =
-        (kTrivial ? XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable : 0u) |
+        (kTrivial ? XELZorDescriptor::TriviallyCopyable : 0u) |
+        (kRelocatesByBytes ? XELZorDescriptor::TriviallyRelocatable : 0u) |
         (std::is_trivially_destructible<T>::value ? XELZorDescriptor::TriviallyDestructible : 0u) |
         (kByteKey ? XELZorDescriptor::ByteKey : 0u) |
         (sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*) ? XELZorDescriptor::InSlot : 0u);
@@ -290,7 +299,7 @@ struct Described {
         if constexpr (!kTrivial) {
             d._Make = MakeElement;
             if constexpr (Copyable<T>::value) d._Copy = Copy;
-            d._Relocate = Relocate;
+            if constexpr (!kRelocatesByBytes) d._Relocate = Relocate;
         }
         if constexpr (!std::is_trivially_destructible<T>::value) d._Destroy = Destroy;
         if constexpr (kHashes) d._Hash = HashKey;

@@ -90,7 +90,7 @@ int main() {
     XELZorTyped::HashMultiMap<std::string, double> tmulti;
     tmulti.insert(std::string("pi"), 3.5);
     tmulti.insert(std::string("pi"), 3.25);
-    XELZorList typedHandle(XELZorTyped::List<std::string>::Policy());
+    XELZorList typedHandle(XELZorTyped::List<std::string>::Descriptor());
     XELZorTyped::List<std::string> tview(typedHandle);
     tview.push_back("seen");
     XELZorTyped::Vector<int> tmoved;
