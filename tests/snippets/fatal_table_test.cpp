@@ -835,8 +835,7 @@ std::vector<Misuse> Misuses() {
              list.push_back(std::unique_ptr<int>(new int(1)));
              XELZorList copy(list.handle());
          }},
-        {"untyped insertion of an element to copy into a typed list of move-only elements",
-         "an element to copy",
+        {"untyped insertion of an element to copy into a typed list of move-only elements", "an element to copy",
          [] {
              XELZorTyped::List<std::unique_ptr<int>> list;
              std::unique_ptr<int> loose;
