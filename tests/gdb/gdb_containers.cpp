@@ -77,6 +77,7 @@ int main() {
     XELZorTyped::List<std::string> tlist;
     tlist.push_back("wake");
     tlist.push_back("code");
+    XELZorTyped::List<short> tshorts{7, -7};  // in the nodes' slots
     XELZorTyped::List<int*> tborrowed;
     tborrowed.push_back(&pool[1]);
     XELZorTyped::Hash<long> tset;
