@@ -142,6 +142,7 @@ public:
     iterator insert(const_iterator iPos, size_type iCount, const value_type& iValue) {
         const void* const at = Mine(iPos);
         void* first = nullptr;
+        if (iCount && !this->Own().Mutable()) return Here(at);  // a ReadOnly view: nothing
         for (size_type k = 0; k < iCount; ++k) {
             void* const made = Put(at, iValue);
             if (!first) first = made;
@@ -153,6 +154,7 @@ public:
     iterator insert(const_iterator iPos, It iFirst, It iLast) {
         const void* const at = Mine(iPos);
         void* first = nullptr;
+        if (iFirst != iLast && !this->Own().Mutable()) return Here(at);  // a ReadOnly view: nothing
         for (; iFirst != iLast; ++iFirst) {
             void* const made = Put(at, *iFirst);
             if (!first) first = made;

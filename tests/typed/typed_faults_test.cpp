@@ -96,6 +96,7 @@ TEST(TypedView, RangeChangesThroughAReadOnlyHandleReturn) {
     EXPECT_TRUE(view.erase(std::next(view.begin()), view.end()) == view.end());
     view.erase(view.begin(), view.end());
     view.insert(view.end(), 3, "y");
+    view.insert(view.begin(), {"p", "q"});
     view.pop_front();
     view.pop_back();
     EXPECT_TRUE(view == was);
