@@ -137,6 +137,13 @@ public:
     // What `*v[iIndex]` of a constant vector reads: the policy's _Get of the slot below the
     // size, null from the size on.
     void* _GetAt(std::uint64_t iIndex) const {
+        if (_element) {  // a descriptor's slots are its elements: the slot's address
+            std::uint64_t offset;
+            if (__builtin_mul_overflow(iIndex, _elemSize, &offset)) return nullptr;
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(_first) + offset;
+            if (XELZOR_UNLIKELY(at >= reinterpret_cast<std::uintptr_t>(_last))) return nullptr;
+            return reinterpret_cast<void*>(at);
+        }
         if (_pointerSlots) {  // no storage: _first and _last are null, nothing is below the size
             const std::uint64_t size =
                 (reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first)) / sizeof(void*);
