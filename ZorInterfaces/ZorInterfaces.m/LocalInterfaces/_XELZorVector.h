@@ -137,17 +137,17 @@ public:
     // What `*v[iIndex]` of a constant vector reads: the policy's _Get of the slot below the
     // size, null from the size on.
     void* _GetAt(std::uint64_t iIndex) const {
-        if (_element) {  // a descriptor's slots are its elements: the slot's address
+        if (_pointerSlots) {  // no storage: _first and _last are null, nothing is below the size
+            const std::uint64_t size =
+                (reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first)) / sizeof(void*);
+            return iIndex < size ? static_cast<void* const*>(_first)[iIndex] : nullptr;
+        }
+        if (_elementSlots) {  // a descriptor's slots are its elements: the slot's address
             std::uint64_t offset;
             if (__builtin_mul_overflow(iIndex, _elemSize, &offset)) return nullptr;
             const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(_first) + offset;
             if (XELZOR_UNLIKELY(at >= reinterpret_cast<std::uintptr_t>(_last))) return nullptr;
             return reinterpret_cast<void*>(at);
-        }
-        if (_pointerSlots) {  // no storage: _first and _last are null, nothing is below the size
-            const std::uint64_t size =
-                (reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first)) / sizeof(void*);
-            return iIndex < size ? static_cast<void* const*>(_first)[iIndex] : nullptr;
         }
         void* const at = _IndexSlot(iIndex, false);
         return at ? _Get(at) : nullptr;
@@ -229,6 +229,9 @@ private:
     // Whether each slot is one pointer read by the library's own _Get, so that an element is
     // its slot's word; kept with _elemSize.
     bool _pointerSlots;
+    // Whether the body is made from a descriptor, whose slots are its elements: Get answers a
+    // slot's address; kept with _elemSize.
+    bool _elementSlots;
     // Whether a store or a release calls the caller's functions (else they are the library's
     // pointer store and empty release, done in place); kept with _elemSize.
     bool _callsPolicy;
