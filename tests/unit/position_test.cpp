@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "XELZorDescriptor.h"
@@ -121,7 +123,17 @@ struct Kind<XELZorHashMultiMap> : MapKind<XELZorHashMultiMap> {};
 template <class H>
 class PositionTest : public ::testing::Test {};
 using Handles = ::testing::Types<XELZorList, XELZorHash, XELZorHashMap, XELZorHashMultiMap>;
-TYPED_TEST_SUITE(PositionTest, Handles);
+// The kinds by name in the tests' names.
+struct HandleNames {
+    template <class H>
+    static std::string GetName(int) {
+        return std::is_same<H, XELZorList>::value      ? "List"
+               : std::is_same<H, XELZorHash>::value    ? "Set"
+               : std::is_same<H, XELZorHashMap>::value ? "Map"
+                                                       : "MultiMap";
+    }
+};
+TYPED_TEST_SUITE(PositionTest, Handles, HandleNames);
 
 template <class H>
 std::vector<void*> Forward(const H& h) {
