@@ -28,3 +28,5 @@ ci_check_retries build-win/ctest-output.txt build-win/retried-tests.txt
 # fails here rather than passing unseen.
 grep -q 'zor_modules_test\.TwoModules\.' build-win/ctest-output.txt ||
   { echo "the two-module test (zor_modules_test) did not run" >&2; exit 1; }
+grep -q 'zor_modules_test\.TwoModulesTyped\.' build-win/ctest-output.txt ||
+  { echo "the typed two-module test (zor_modules_test) did not run" >&2; exit 1; }

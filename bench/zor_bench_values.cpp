@@ -10,6 +10,13 @@
 //   map_string  HashMap<std::string, int>    std::unordered_map<std::string, int>, and the same peers
 //   multi_long  HashMultiMap<long, long>     std::unordered_multimap<long, long>, boost_node: 100 values
 //               per key, the keys interleaved; a walk is count(k) and equal_range(k) of every key
+//   map_string16  HashMap<std::string, int>  as map_string, with keys of exactly 16 letters (one
+//               more than a std::string of this build holds in place), found by a copy of each key
+//   empty_vector, empty_list, empty_hash, empty_map, empty_multimap: one empty container of each
+//               kind of long per operation, made, read (empty, begin == end, find where the kind
+//               has it) and kept until the run ends, beside the standard one; the memory
+//               program's figures are what an empty container costs in bytes and allocations
+// hash_long/find is find(k) != end() on every row, beside find_hit's contains where it exists.
 // The "zor" rows of these families are the untyped containers made from an element descriptor
 // and called as the typed layer calls them, with the hash computed inline by the caller:
 //   hash_long   insert: InsertHashed; find_hit, find_miss: LookupHashed; lookup_batch: the
@@ -88,6 +95,34 @@ const ValueKeys& ValuesOf(std::size_t n) {
     static std::map<std::size_t, std::unique_ptr<ValueKeys>> sets;
     std::unique_ptr<ValueKeys>& set = sets[n];
     if (!set) set = std::make_unique<ValueKeys>(n);
+    return *set;
+}
+
+// The keys of map_string16: n distinct strings of exactly 16 letters, each one of the 16 nibbles
+// of a distinct 64-bit number as 'a' to 'p', and a copy of each in a shuffled order (the probes).
+struct String16Keys {
+    explicit String16Keys(std::size_t n) {
+        keys.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint64_t x = (i + 1) * 0x9E3779B97F4A7C15ull;  // odd multiplier: a bijection
+            std::string k(16, 'a');
+            for (char& c : k) {
+                c = static_cast<char>('a' + (x & 15));
+                x >>= 4;
+            }
+            keys.push_back(std::move(k));
+        }
+        probes = keys;
+        std::shuffle(probes.begin(), probes.end(), std::mt19937_64(0x16 + n));
+    }
+    std::vector<std::string> keys;
+    std::vector<std::string> probes;
+};
+
+const String16Keys& String16Of(std::size_t n) {
+    static std::map<std::size_t, std::unique_ptr<String16Keys>> sets;
+    std::unique_ptr<String16Keys>& set = sets[n];
+    if (!set) set = std::make_unique<String16Keys>(n);
     return *set;
 }
 
@@ -196,6 +231,17 @@ struct SetContainsMiss : SetFilled<C> {
 };
 
 template <class C>
+struct SetFindHit : SetFilled<C> {
+    using SetFilled<C>::SetFilled;
+    std::uint64_t Run() override {
+        const C& c = *this->_c;
+        std::uint64_t found = 0;
+        for (long k : this->_v.probes) found += c.find(k) != c.end();
+        return found;
+    }
+};
+
+template <class C>
 struct SetIterateValues : SetFilled<C> {
     using SetFilled<C>::SetFilled;
     std::uint64_t Run() override {
@@ -285,6 +331,64 @@ struct StringMapIterateValues : StringMapFilledValues<C> {
         for (const auto& e : *this->_c) sum += e.first.size() + static_cast<std::uint64_t>(e.second);
         return sum;
     }
+};
+
+template <class C>
+struct String16Insert : Workload {
+    explicit String16Insert(const KeySet& iKeys) : _k(String16Of(iKeys.n)) {}
+    std::uint64_t Run() override {
+        C& c = _c.emplace();
+        int i = 0;
+        for (const std::string& k : _k.keys) c.emplace(k, i++);
+        return c.size();
+    }
+    void Finish() override { _c.reset(); }
+    const String16Keys& _k;
+    std::optional<C> _c;
+};
+
+template <class C>
+struct String16FindHit : Workload {
+    explicit String16FindHit(const KeySet& iKeys) : _k(String16Of(iKeys.n)) {
+        int i = 0;
+        for (const std::string& k : _k.keys) _c.emplace(k, i++);
+    }
+    std::uint64_t Run() override {
+        std::uint64_t sum = 0;
+        for (const std::string& p : _k.probes) sum += static_cast<std::uint64_t>(_c.find(p)->second);
+        return sum;
+    }
+    const String16Keys& _k;
+    C _c;
+};
+
+// find(k) == end() where the container has a find, else nothing to read.
+template <class C, class = void>
+struct HasFind : std::false_type {};
+template <class C>
+struct HasFind<C, std::void_t<decltype(std::declval<const C&>().find(0L))>> : std::true_type {};
+
+// One empty container per operation, made and read, kept until Finish so that the memory
+// program sees what each holds. The slots are reserved before the run: only the containers count.
+template <class C>
+struct EmptyMake : Workload {
+    explicit EmptyMake(const KeySet& iKeys) : _n(iKeys.n) {}
+    void Prepare() override { _made.reserve(_n); }
+    std::uint64_t Run() override {
+        std::uint64_t reads = 0;
+        for (std::size_t i = 0; i < _n; ++i) {
+            const C& c = _made.emplace_back();
+            reads += c.empty() + (c.begin() == c.end());
+            if constexpr (HasFind<C>::value) reads += c.find(static_cast<long>(i)) == c.end();
+        }
+        return reads;
+    }
+    void Finish() override {
+        _made.clear();
+        _made.shrink_to_fit();
+    }
+    std::size_t _n;
+    std::vector<C> _made;
 };
 
 // The multimap: value j of n goes to key j % (n / 100), so each key has about 100 values.
@@ -530,6 +634,7 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
         AddRow<SetInsertValues, Set>(r, "hash_long", "insert", iImpl, true);
         AddRow<SetContainsHit, Set>(r, "hash_long", "find_hit", iImpl, false);
         AddRow<SetContainsMiss, Set>(r, "hash_long", "find_miss", iImpl, false);
+        AddRow<SetFindHit, Set>(r, "hash_long", "find", iImpl, false);
         AddRow<SetIterateValues, Set>(r, "hash_long", "iterate", iImpl, false);
         AddRow<LongMapInsert, LongMap>(r, "map_long", "insert", iImpl, true);
         AddRow<LongMapFindHit, LongMap>(r, "map_long", "find_hit", iImpl, false);
@@ -537,6 +642,8 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
         AddRow<StringMapInsertValues, StringMap>(r, "map_string", "insert", iImpl, true);
         AddRow<StringMapFindHitValues, StringMap>(r, "map_string", "find_hit", iImpl, false);
         AddRow<StringMapIterateValues, StringMap>(r, "map_string", "iterate", iImpl, false);
+        AddRow<String16Insert, StringMap>(r, "map_string16", "insert", iImpl, true);
+        AddRow<String16FindHit, StringMap>(r, "map_string16", "find_hit", iImpl, false);
     };
     AddDescribed<DescribedSetInsert>(r, "hash_long", "insert", true);
     AddDescribed<DescribedSetHit>(r, "hash_long", "find_hit", false);
@@ -558,6 +665,17 @@ void AddValueWorkloads(std::vector<WorkloadInfo>& r) {
     AddRow<MultiInsertValues, std::unordered_multimap<long, long>>(r, "multi_long", "insert", "std", true);
     AddRow<MultiWalkValues, XELZorTyped::HashMultiMap<long, long>>(r, "multi_long", "walk", "typed", false);
     AddRow<MultiWalkValues, std::unordered_multimap<long, long>>(r, "multi_long", "walk", "std", false);
+    // Empty containers: what one costs before its first element.
+    AddRow<EmptyMake, XELZorTyped::Vector<long>>(r, "empty_vector", "make", "typed", true);
+    AddRow<EmptyMake, std::vector<long>>(r, "empty_vector", "make", "std", true);
+    AddRow<EmptyMake, XELZorTyped::List<long>>(r, "empty_list", "make", "typed", true);
+    AddRow<EmptyMake, std::list<long>>(r, "empty_list", "make", "std", true);
+    AddRow<EmptyMake, XELZorTyped::Hash<long>>(r, "empty_hash", "make", "typed", true);
+    AddRow<EmptyMake, std::unordered_set<long>>(r, "empty_hash", "make", "std", true);
+    AddRow<EmptyMake, XELZorTyped::HashMap<long, long>>(r, "empty_map", "make", "typed", true);
+    AddRow<EmptyMake, std::unordered_map<long, long>>(r, "empty_map", "make", "std", true);
+    AddRow<EmptyMake, XELZorTyped::HashMultiMap<long, long>>(r, "empty_multimap", "make", "typed", true);
+    AddRow<EmptyMake, std::unordered_multimap<long, long>>(r, "empty_multimap", "make", "std", true);
 #if ZOR_BENCH_HAVE_BOOST
     AddRow<MultiInsertValues, boost::unordered_multimap<long, long>>(r, "multi_long", "insert", "boost_node", true);
     AddRow<MultiWalkValues, boost::unordered_multimap<long, long>>(r, "multi_long", "walk", "boost_node", false);

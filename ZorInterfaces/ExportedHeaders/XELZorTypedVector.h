@@ -38,9 +38,10 @@ E* VectorData(const XELZorVector* iVector) {
 template <class E>
 typename Kind<E>::reference VectorElement(const XELZorVector& iVector, std::uint64_t iIndex) {
     if constexpr (Kind<E>::kOwned) {
-        const bool element = iIndex < iVector.Size();
+        void* const slot = iVector.Get(iIndex);  // the slot's address below the size, else null
+        const bool element = slot != nullptr;
         XELZOR_CHECK(element);
-        return *std::launder(static_cast<E*>(iVector.Data()) + iIndex);
+        return *std::launder(static_cast<E*>(slot));
     } else {
         return Kind<E>::Read(SlotWord(iVector, iIndex));
     }
@@ -60,8 +61,8 @@ XELZOR_TYPED_COLD typename Kind<E>::reference ElementOfNoVector() {
 }
 
 /** A random-access iterator over a typed vector: a position (the vector and an index) that
- * reads its element through the vector's exports at each `*it` (the storage's address and the
- * size for an owned element, so that the position outlives a growth). Stepping, arithmetic and
+ * reads its element through one XELZorVector::Get at each `*it` (the slot's address of an owned
+ * element, null past the end; so that the position outlives a growth). 16 bytes. Stepping, arithmetic and
  * comparison are index arithmetic. Reading at or past the end is fatal for owned elements
  * ("AssertionFailed:element"), as `v[i]` is. Iterators of two vectors are never compared
  * ("AssertionFailed:sameVector"). In C++20 an owned element's iterator is contiguous.
@@ -169,6 +170,7 @@ private:
     const XELZorVector* _v = nullptr;
     difference_type _i = 0;
 };
+static_assert(sizeof(VectorIterator<int, false>) <= 16, "a vector iterator is a handle and an index");
 
 }  // namespace detail
 }  // namespace XELZorTyped
@@ -493,13 +495,13 @@ public:
     void clear() { Truncate(this->Own(), 0); }
 
     /// The first element.
-    iterator begin() { return iterator(&this->Own(), 0); }
+    iterator begin() { return iterator(this->Peek(), 0); }
     /// The end.
-    iterator end() { return iterator(&this->Own(), static_cast<difference_type>(this->Own().Size())); }
+    iterator end() { return EndOf<iterator>(this->Peek()); }
     /// The first element of a constant vector.
     const_iterator begin() const { return const_iterator(this->Peek(), 0); }
     /// The end of a constant vector.
-    const_iterator end() const { return const_iterator(this->Peek(), static_cast<difference_type>(size())); }
+    const_iterator end() const { return EndOf<const_iterator>(this->Peek()); }
     /// The first element, constant.
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
@@ -521,6 +523,13 @@ public:
     friend bool operator!=(const Vector& iA, const Vector& iB) { return !(iA == iB); }
 
 private:
+    // The end of @p iVector: its handle read once, before the size is asked, so that a loop
+    // from begin() sees one vector in both iterators and its comparison check folds away.
+    template <class It>
+    static It EndOf(const XELZorVector* iVector) {
+        return It(iVector, iVector ? static_cast<typename It::difference_type>(iVector->Size()) : 0);
+    }
+
     // Whether an owned element is made, copied and moved by its bytes (its descriptor has no
     // _Make): a push hands the library the address of the value to copy.
     static constexpr bool kBytes = El::kOwned && detail::MadeByBytes<value_type>::value;

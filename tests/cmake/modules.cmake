@@ -1,8 +1,10 @@
 # Two modules sharing handles: a peer shared library (a DLL on Windows) and a program, both
 # built with hidden visibility, each holding element functions and inline policies and hashes
 # of its own. The peer makes handles of every kind; the program looks them up, changes and
-# copies them, and the peer checks them again.
-add_library(zor_peer_module SHARED ${CMAKE_CURRENT_SOURCE_DIR}/modules/zor_peer_module.cpp)
+# copies them, and the peer checks them again; the same for typed containers viewed across the
+# two modules.
+add_library(zor_peer_module SHARED ${CMAKE_CURRENT_SOURCE_DIR}/modules/zor_peer_module.cpp
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/modules/zor_typed_peer.cpp)
 target_link_libraries(zor_peer_module PRIVATE ZorInterfaces)
 set(ZOR_MODULE_PROGRAMS zor_modules_test)
 # Where the toolchain can, a program linked without position independence as well: it sees
@@ -11,7 +13,8 @@ if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   list(APPEND ZOR_MODULE_PROGRAMS zor_modules_test_nopie)
 endif()
 foreach(prog ${ZOR_MODULE_PROGRAMS})
-  add_executable(${prog} ${CMAKE_CURRENT_SOURCE_DIR}/modules/zor_modules_test.cpp)
+  add_executable(${prog} ${CMAKE_CURRENT_SOURCE_DIR}/modules/zor_modules_test.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/modules/zor_typed_modules_test.cpp)
   target_link_libraries(${prog} PRIVATE zor_peer_module ZorInterfaces GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${prog} TEST_PREFIX ${prog}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300)
 endforeach()

@@ -142,6 +142,13 @@ public:
                 (reinterpret_cast<std::uintptr_t>(_last) - reinterpret_cast<std::uintptr_t>(_first)) / sizeof(void*);
             return iIndex < size ? static_cast<void* const*>(_first)[iIndex] : nullptr;
         }
+        if (_elementSlots) {  // a descriptor's slots are its elements: the slot's address
+            std::uint64_t offset;
+            if (__builtin_mul_overflow(iIndex, _elemSize, &offset)) return nullptr;
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(_first) + offset;
+            if (XELZOR_UNLIKELY(at >= reinterpret_cast<std::uintptr_t>(_last))) return nullptr;
+            return reinterpret_cast<void*>(at);
+        }
         void* const at = _IndexSlot(iIndex, false);
         return at ? _Get(at) : nullptr;
     }
@@ -222,6 +229,9 @@ private:
     // Whether each slot is one pointer read by the library's own _Get, so that an element is
     // its slot's word; kept with _elemSize.
     bool _pointerSlots;
+    // Whether the body is made from a descriptor, whose slots are its elements: Get answers a
+    // slot's address; kept with _elemSize.
+    bool _elementSlots;
     // Whether a store or a release calls the caller's functions (else they are the library's
     // pointer store and empty release, done in place); kept with _elemSize.
     bool _callsPolicy;

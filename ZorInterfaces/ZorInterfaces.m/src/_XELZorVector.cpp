@@ -123,6 +123,7 @@ void _XELZorVector::_Recognise() {
     _storesWord = !policy._inner && _XELZorIsMemStore(policy._Store);
     _releasesNothing = !policy._inner && (!policy._Release || _XELZorIsMemNothing(policy._Release));
     _pointerSlots = _getsWord && _elemSize == sizeof(void*);
+    _elementSlots = _element != nullptr;
     // A descriptor body stores through its element: never the policy's word copies.
     _callsPolicy = _element || !_storesWord || !_XELZorIsMemNothing(policy._Release);
     _pushKind = kPushSlow;

@@ -1,0 +1,17 @@
+# Runs the standard and the typed build of a ported program with the same arguments and fails
+# unless both succeed and print the same bytes. -DSTD=... -DTYPED=... -DARGS=a,b,...
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" args "${ARGS}")
+foreach(kind STD TYPED)
+  execute_process(COMMAND ${${kind}} ${args} OUTPUT_VARIABLE out_${kind} ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${${kind}} ${ARGS} failed (${rc}):\n${err}")
+  endif()
+endforeach()
+if(out_STD STREQUAL "")
+  message(FATAL_ERROR "${STD} printed nothing")
+endif()
+if(NOT out_STD STREQUAL out_TYPED)
+  message(FATAL_ERROR "the outputs differ\n--- ${STD}:\n${out_STD}--- ${TYPED}:\n${out_TYPED}")
+endif()
+message(STATUS "same output:\n${out_STD}")
