@@ -218,8 +218,11 @@ public:
     iterator erase(const_iterator iFirst, const_iterator iLast) {
         const void* at = Mine(iFirst);
         const void* const last = Mine(iLast);
-        if (at != last && this->Own().Mutable())
-            while (at != last) at = this->Own().EraseAt(at);
+        if (at != last) {
+            XELZorList& h = this->Own();
+            if (h.Mutable())  // a ReadOnly handle erases nothing: the loop would never end
+                while (at != last) at = h.EraseAt(at);
+        }
         return Here(iLast.Position());
     }
     /// Erases the first element; nothing for an empty list.
