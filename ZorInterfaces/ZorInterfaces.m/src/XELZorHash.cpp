@@ -168,3 +168,5 @@ const XELZorDescriptor* XELZorHash::Descriptor() const {
     XELZOR_CHECK(_hash._const);
     return _XELZorDescriptorOf(_hash._const);
 }
+
+XELZOR_HASH_POSITIONS(XELZorHash)

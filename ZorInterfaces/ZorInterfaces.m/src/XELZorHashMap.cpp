@@ -208,3 +208,5 @@ const XELZorDescriptor* XELZorHashMap::Descriptor() const {
     XELZOR_CHECK(_hash._const);
     return _XELZorDescriptorOf(_hash._const);
 }
+
+XELZOR_HASH_POSITIONS(XELZorHashMap)

@@ -195,3 +195,5 @@ void* XELZorHashMultiMap::LookupNextHashed(const void* iElem, const void* iKey) 
         body->_FindNextHashed(iElem, body->_Element() ? iKey : static_cast<const void*>(probe));
     return node ? body->_Answer(node) : nullptr;
 }
+
+XELZOR_HASH_POSITIONS(XELZorHashMultiMap)
