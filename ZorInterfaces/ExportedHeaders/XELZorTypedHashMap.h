@@ -41,6 +41,16 @@ public:
     /// The descriptor this map's handles are made from: `XELZorHashMap h(HashMap<K,
     /// V>::Descriptor());` (or a multimap's) makes a handle a view takes.
     static const XELZorDescriptor& Descriptor() { return EntryDescriptorOf<K, V, HashFn, EqualFn, Multi>(); }
+    /// The default bucket count, which a handle made from Descriptor() takes.
+    [[deprecated("a map's handle is made from Descriptor() alone")]] static DefaultBuckets Compare() {
+        return DefaultBuckets();
+    }
+
+    using Base::erase;
+    /// Erases the entry at @p iPos; the position after it.
+    typename Base::iterator erase(typename Base::iterator iPos) {
+        return Base::erase(typename Base::const_iterator(iPos));
+    }
 
 protected:
     MapBase() noexcept = default;

@@ -770,7 +770,7 @@ std::vector<Misuse> Misuses() {
          [] {
              typedef XELZorTyped::HashMap<std::string, int> Map;
              Map owner;
-             XELZorHashMap readOnly(Map::Traits());
+             XELZorHashMap readOnly(Map::Descriptor());
              owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
              Map view(readOnly);
              view["ada"] = 1;

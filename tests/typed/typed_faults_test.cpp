@@ -66,7 +66,7 @@ TEST(TypedVector, GrowthReleasesTheValueInTheSpareSlot) {
 TEST(TypedViewDeathTest, ReadOnlyRefusalsThatMustReturnAReferenceAreFatal) {
     XELZorTyped::HashMap<std::string, int> owner;
     owner["ada"] = 36;
-    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::Traits());
+    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::Descriptor());
     owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
     XELZorTyped::HashMap<std::string, int> view(readOnly);
     EXPECT_EQ(view["ada"], 36);                          // present: read
