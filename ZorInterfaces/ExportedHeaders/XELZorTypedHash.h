@@ -110,6 +110,9 @@ public:
     /// (@p iPtr is emptied then, and keeps it otherwise).
     template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     std::pair<iterator, bool> insert(std::unique_ptr<U>&& iPtr) {
+        // The table grows first (as the insert would): the insert moves the element out
+        // before a growth that may fail.
+        this->reserve(this->size() + 1);
         std::pair<iterator, bool> result = insert(std::move(*iPtr));
         if (result.second) iPtr.reset();
         return result;

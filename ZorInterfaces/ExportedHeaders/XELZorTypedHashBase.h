@@ -124,6 +124,7 @@ template <class Derived, class Handle, class Elem, class K, class HashFn, class 
           bool ConstElements>
 class HashBase : public HandleOf<Derived, Handle> {
     typedef HandleOf<Derived, Handle> Base;
+    static_assert(sizeof(Functions<K, HashFn, EqualFn>) != 0, "the function objects are checked");
 
 protected:
     /// How keys are hashed and compared.

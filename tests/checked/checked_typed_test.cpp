@@ -16,6 +16,9 @@ const char* const kList = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
 const char* const kMap = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
 const char* const kStale = "AssertionFailed:iterator at a stale position";
 const char* const kDestroyed = "AssertionFailed:iterator of a destroyed collection";
+// A typed set's or map's iterator is a position, checked by the step or erasure it is given to.
+const char* const kHash = "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp";
+const char* const kNotThere = "AssertionFailed:position not in the collection";
 
 struct Misuse {
     const char* _name;
@@ -54,7 +57,7 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
              set.erase("a");
              ++it;
          },
-         kStale, kIterator},
+         kNotThere, kHash},
         {"map erase through an iterator of a destroyed map",
          [] {
              XELZorTyped::HashMap<std::string, int> other;
@@ -67,7 +70,7 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
              }
              other.erase(it);
          },
-         kDestroyed, kMap},
+         kNotThere, kMap},
     };
     for (const Misuse& c : cases) {
         SCOPED_TRACE(c._name);

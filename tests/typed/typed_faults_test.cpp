@@ -173,12 +173,15 @@ TEST(TypedViewDeathTest, AViewOverAHandleOfAnotherKindIsFatal) {
     XELZorList list;
     ZOR_EXPECT_FATAL(XELZorTyped::List<long> longs(list), "AssertionFailed:handleOfTheViewsKind",
                      "XELZorTypedHandle.h");
-    XELZorHashMap map;  // pairs of two words
-    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<std::string, int>(map)), "AssertionFailed:handleOfTheViewsKind",
+    XELZorHashMap map;  // pairs of two words, no descriptor
+    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<long, long>(map)), "AssertionFailed:handleOfTheViewsElementType",
                      "XELZorTypedHandle.h");
-    XELZorTyped::HashMap<long, long> words(map);  // words in the pair: the same layout
+    XELZorHashMap longs(XELZorTyped::HashMap<long, long>::Descriptor());
+    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<long, int>(longs)), "AssertionFailed:handleOfTheViewsElementType",
+                     "XELZorTypedHandle.h");
+    XELZorTyped::HashMap<long, long> words(longs);
     words[1] = 2;
-    EXPECT_EQ(map.Lookup(reinterpret_cast<void*>(1)), reinterpret_cast<void*>(2));
+    EXPECT_EQ(words.handle().Size(), 1u);
     XELZorTyped::Vector<int*> borrowed(pointers);
     EXPECT_TRUE(borrowed.empty());
 }
