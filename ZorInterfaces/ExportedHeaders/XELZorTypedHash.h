@@ -91,7 +91,8 @@ public:
         return Descriptor();
     }
     /// The default bucket count, which `XELZorHash h(Policy(), Compare())` goes on taking.
-    [[deprecated("a set's handle is made from Descriptor() alone: XELZorHash h(Hash<T>::Descriptor())")]] static detail::
+    [[deprecated(
+        "a set's handle is made from Descriptor() alone: XELZorHash h(Hash<T>::Descriptor())")]] static detail::
         DefaultBuckets
         Compare() {
         return detail::DefaultBuckets();

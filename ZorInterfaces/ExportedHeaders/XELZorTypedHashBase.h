@@ -120,8 +120,7 @@ private:
  * No member that only reads makes a handle: a container without one answers as an empty one
  * without a call.
  */
-template <class Derived, class Handle, class Elem, class K, class HashFn, class EqualFn, bool Multi,
-          bool ConstElements>
+template <class Derived, class Handle, class Elem, class K, class HashFn, class EqualFn, bool Multi, bool ConstElements>
 class HashBase : public HandleOf<Derived, Handle> {
     typedef HandleOf<Derived, Handle> Base;
     static_assert(sizeof(Functions<K, HashFn, EqualFn>) != 0, "the function objects are checked");
@@ -150,9 +149,9 @@ protected:
     /// Enabled for a key of another type @p Q that the function objects take (a lookup by a
     /// tagged probe).
     template <class Q>
-    using Other = std::enable_if_t<Keys::kProbes && !std::is_same<std::decay_t<Q>, K>::value &&
-                                   !std::is_convertible<const Q&, const_iterator>::value &&
-                                   Transparent<HashFn, Q>::value>;
+    using Other =
+        std::enable_if_t<Keys::kProbes && !std::is_same<std::decay_t<Q>, K>::value &&
+                         !std::is_convertible<const Q&, const_iterator>::value && Transparent<HashFn, Q>::value>;
 
 public:
     /// The number of elements.
@@ -272,9 +271,7 @@ protected:
         return h->LookupHashed(Fold(HashFn()(iKey)), ProbeWord(probe));
     }
     /// The next element of @p iPos's key after it, or null.
-    void* NextOfKey(void* iPos) const {
-        return this->Peek()->LookupNextHashed(iPos, std::addressof(KeyAt(iPos)));
-    }
+    void* NextOfKey(void* iPos) const { return this->Peek()->LookupNextHashed(iPos, std::addressof(KeyAt(iPos))); }
     /// The key of the element at @p iPos (its first bytes).
     static const K& KeyAt(void* iPos) { return *std::launder(static_cast<const K*>(iPos)); }
 

@@ -140,8 +140,7 @@ struct EntryDescribed {
     }
 
     static XELZorDescriptor Build() {
-        XELZorDescriptor d =
-            Functions::template Build<Keys>(DescribedName<EntryType, HashFn, EqualFn>(), sizeof(K));
+        XELZorDescriptor d = Functions::template Build<Keys>(DescribedName<EntryType, HashFn, EqualFn>(), sizeof(K));
         if constexpr (!Functions::kTrivial) d._Make = Make;
         if constexpr (Multi) d._flags |= XELZorDescriptor::NeverRefuses;
         return d;

@@ -52,7 +52,9 @@ struct ReadOnlyView {
     C owner;
     Handle readOnly{C::Descriptor()};
     C view{readOnly};
-    explicit ReadOnlyView(const C& iFilled) : owner(iFilled) { owner.handle().Assign(readOnly, XELZorCollec::ReadOnly); }
+    explicit ReadOnlyView(const C& iFilled) : owner(iFilled) {
+        owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
+    }
 };
 
 TEST(TypedHashReadOnly, RangeErasuresThroughAReadOnlyViewEraseNothingAndReturn) {
@@ -103,7 +105,9 @@ TEST(TypedHashUntyped, InsertOfWordsIntoATypedMapsHandleReadsNoMoreThanItIsGiven
 // A key of more than a word with an entry that is made by a call cannot be given as bytes.
 struct Wide {
     int _a, _b, _c;
-    friend bool operator==(const Wide& iX, const Wide& iY) { return iX._a == iY._a && iX._b == iY._b && iX._c == iY._c; }
+    friend bool operator==(const Wide& iX, const Wide& iY) {
+        return iX._a == iY._a && iX._b == iY._b && iX._c == iY._c;
+    }
 };
 struct WideHash {
     std::size_t operator()(const Wide& iW) const { return static_cast<std::size_t>(iW._a * 31 + iW._b * 7 + iW._c); }
@@ -112,8 +116,7 @@ struct WideHash {
 TEST(TypedHashUntypedDeathTest, AKeyThatIsNotAWordCannotComeFromWords) {
     XELZorTyped::HashMap<Wide, std::string, WideHash> map;
     std::string value = "v";
-    ZOR_EXPECT_FATAL(map.handle().Insert(nullptr, &value), "AssertionFailed:keyGivenAsItsBytes",
-                     "XELZorTypedPair.h");
+    ZOR_EXPECT_FATAL(map.handle().Insert(nullptr, &value), "AssertionFailed:keyGivenAsItsBytes", "XELZorTypedPair.h");
 }
 
 TEST(TypedHashUntyped, UntypedLookupsOfATypedMultimapsHandleFindAStoredPair) {
@@ -186,7 +189,8 @@ TEST(TypedHashDescriptor, EntriesAreDescribedByTheirKeyAndLayout) {
     const D& small = Small::Descriptor();
     EXPECT_EQ(small._keySize, sizeof(int));
     EXPECT_EQ(small._elemSize, 8u);
-    EXPECT_EQ(small._flags & (D::ByteKey | D::InSlot | D::TriviallyCopyable), D::ByteKey | D::InSlot | D::TriviallyCopyable);
+    EXPECT_EQ(small._flags & (D::ByteKey | D::InSlot | D::TriviallyCopyable),
+              D::ByteKey | D::InSlot | D::TriviallyCopyable);
     typedef XELZorTyped::HashMultiMap<long, std::string> Multi;
     const D& multi = Multi::Descriptor();
     EXPECT_NE(multi._flags & D::NeverRefuses, 0u);

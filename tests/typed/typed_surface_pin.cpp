@@ -251,11 +251,11 @@ ZOR_PIN_FREE(H);
     ZOR_PIN_FREE(M)
 
 // The former names of the maps' descriptor, deprecated: XELZorHashMap h(Traits()).
-#define ZOR_PIN_MAP_DEPRECATED(M)                                        \
-    _Pragma("GCC diagnostic push");                                      \
-    _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\"");    \
-    ZOR_PIN(M, Traits, const XELZorDescriptor& (*)());                   \
-    ZOR_PIN(M, Compare, XELZorTyped::detail::DefaultBuckets (*)());      \
+#define ZOR_PIN_MAP_DEPRECATED(M)                                    \
+    _Pragma("GCC diagnostic push");                                  \
+    _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\""); \
+    ZOR_PIN(M, Traits, const XELZorDescriptor& (*)());               \
+    ZOR_PIN(M, Compare, XELZorTyped::detail::DefaultBuckets (*)());  \
     _Pragma("GCC diagnostic pop")
 
 // --- HashMap -----------------------------------------------------------------------------------
