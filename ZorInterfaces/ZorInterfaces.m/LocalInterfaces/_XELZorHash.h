@@ -224,6 +224,15 @@ public:
         }
         return iOther();
     }
+    // The same for a descriptor's body: the caller's equality (a map of std::string keys) in a
+    // straight line too, the other kinds out of line.
+    void* _LookupHashedDescribed(std::uint32_t iHash, const void* iKey) const {
+        if (__builtin_expect(_kind == _kDescribed, 1)) {
+            const _XELZorHashNode* const node = _Match<_kDescribed>(iHash, iKey);
+            return node ? _ElementAt(node) : nullptr;
+        }
+        return _LookupHashed(iHash, iKey);
+    }
     // The same for the other kinds, out of line so that the word's path keeps no frame.
     void* _LookupHashedOther(std::uint32_t iHash, const void* iKey) const;
     // What `*it` reads at a node: the element's address in a descriptor's body, else the slot.

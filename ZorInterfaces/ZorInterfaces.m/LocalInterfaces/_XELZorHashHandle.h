@@ -125,7 +125,7 @@ __attribute__((noinline)) inline void* _XELZorMapLookupHashedPairs(const _XELZor
 }
 inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
     return iBody->_LookupHashedEntry(iHash, iKey, [&] {
-        if (iBody->_Element()) return iBody->_LookupHashed(iHash, iKey);
+        if (iBody->_Element()) return iBody->_LookupHashedDescribed(iHash, iKey);
         return _XELZorMapLookupHashedPairs(iBody, iHash, iKey, iValueWord);
     });
 }
