@@ -559,6 +559,12 @@ struct KeyOps {
  * alignment 1 may lie at an odd address: untyped code copies such elements with the handle's
  * own copy, not by handing their addresses over as sources.
  */
+/// Whether an owned @p T is made and copied by its bytes from the address of a T (its
+/// descriptor has no _Make): trivially copyable and copyable at all (a type whose copy and move
+/// are all deleted is trivially copyable, yet a copy of it must stay fatal).
+template <class T>
+struct MadeByBytes : std::bool_constant<std::is_trivially_copyable<T>::value && Copyable<T>::value> {};
+
 template <class T>
 struct ElementFunctions {
     static void MakeElement(void* iWhere, void* iSource) {
@@ -586,10 +592,13 @@ struct ElementFunctions {
     }
     static void Destroy(void* iElem) { std::launder(static_cast<T*>(iElem))->~T(); }
 
-    static constexpr bool kTrivial = std::is_trivially_copyable<T>::value;
+    static constexpr bool kTrivial = MadeByBytes<T>::value;
+    // Moved by its bytes: also a trivially copyable type that cannot be copied.
+    static constexpr bool kRelocatesByBytes = std::is_trivially_copyable<T>::value;
     /// The flags of T's own traits.
     static constexpr std::uint32_t kFlags =
-        (kTrivial ? XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable : 0u) |
+        (kTrivial ? XELZorDescriptor::TriviallyCopyable : 0u) |
+        (kRelocatesByBytes ? XELZorDescriptor::TriviallyRelocatable : 0u) |
         (std::is_trivially_destructible<T>::value ? XELZorDescriptor::TriviallyDestructible : 0u) |
         (sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*) ? XELZorDescriptor::InSlot : 0u);
 
@@ -609,7 +618,7 @@ struct ElementFunctions {
         if constexpr (!kTrivial) {
             d._Make = MakeElement;
             if constexpr (Copyable<T>::value) d._Copy = Copy;
-            d._Relocate = Relocate;
+            if constexpr (!kRelocatesByBytes) d._Relocate = Relocate;
         }
         if constexpr (!std::is_trivially_destructible<T>::value) d._Destroy = Destroy;
         if constexpr (Keys::kHashes) d._Hash = Keys::HashAt;

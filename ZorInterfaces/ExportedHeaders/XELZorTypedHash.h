@@ -41,7 +41,7 @@ class Hash : public detail::HashBase<Hash<E, HashFn, EqualFn>, XELZorHash, E, E,
     typedef detail::HandleOf<Hash<E, HashFn, EqualFn>, XELZorHash> Handles;
     friend Handles;
     typedef typename Base::Keys Keys;
-    static constexpr bool kTrivial = std::is_trivially_copyable<E>::value;
+    static constexpr bool kTrivial = detail::MadeByBytes<E>::value;
 
 public:
     /// The element type.

@@ -1,7 +1,7 @@
 /** @file
- * XELZorTypedHashBase: what the typed hash set, map and multimap share: their position
- * iterator and, over a handle made from their element descriptor, the lookups, erasures,
- * iteration and bucket interface.
+ * XELZorTypedHashBase: what the typed hash set, map and multimap share over a handle made from
+ * their element descriptor: the lookups, erasures, iteration (detail::NodeIterator) and bucket
+ * interface.
  *
  * A lookup hashes the key inline with the caller's function object and hands the hash and the
  * key's address to the handle (LookupHashed), which compares with the descriptor's equality
@@ -25,6 +25,7 @@
 #    include "XELZorCollec.h"
 #    include "XELZorIterator.h"
 #    include "XELZorTypedHandle.h"
+#    include "XELZorTypedIterator.h"
 
 namespace XELZorTyped {
 namespace detail {
@@ -37,79 +38,18 @@ struct DefaultBuckets {
     operator unsigned int() const { return 11; }
 };
 
-/** The iterator of a typed set, map or multimap: the heap handle and the element's address
- * (its position; null at the end), 16 bytes. Each step is one call (Next, Prev); reading and
- * comparing are inline. It holds the handle, not the typed container, so it stays valid when
- * the container is moved or swapped (it goes with its elements); validity is otherwise the
- * handle's (an erasure ends the iterators at the element erased). An iterator of a container
- * that has no handle yet is the end.
- */
-template <class Handle, class Elem, bool Const>
-class PositionIterator {
-public:
-    /// What the iterator models for the ranges of C++20.
-    typedef std::bidirectional_iterator_tag iterator_concept;
-    /// Bidirectional.
-    typedef std::bidirectional_iterator_tag iterator_category;
+/// How a node iterator of a map reads the entry at a position (@p Const: as constant): the
+/// stored element itself.
+template <class Elem, bool Const>
+struct InPlaceReader {
     /// The element type.
     typedef Elem value_type;
     /// What `*it` yields: the stored element.
     typedef std::conditional_t<Const, const Elem&, Elem&> reference;
-    /// What `it->` gives.
-    typedef std::conditional_t<Const, const Elem*, Elem*> pointer;
-    /// Step counts.
-    typedef std::ptrdiff_t difference_type;
-
-    /// The end of no container.
-    PositionIterator() noexcept = default;
-    /// The iterator at @p iPos (null: the end) of @p iHandle.
-    PositionIterator(const Handle* iHandle, void* iPos) noexcept : _h(iHandle), _pos(iPos) {}
-    /// A constant iterator at a writable one's position.
-    template <bool C = Const, class = std::enable_if_t<C>>
-    PositionIterator(const PositionIterator<Handle, Elem, false>& iIt) noexcept : _h(iIt._h), _pos(iIt._pos) {}
-
-    /// The element.
-    reference operator*() const { return *operator->(); }
-    /// Member access to the element.
-    pointer operator->() const { return std::launder(static_cast<pointer>(_pos)); }
-    /// Steps forward (Next).
-    PositionIterator& operator++() {
-        _pos = _h->Next(_pos);
-        return *this;
-    }
-    /// Steps forward; the iterator as it was.
-    PositionIterator operator++(int) {
-        PositionIterator was(*this);
-        ++*this;
-        return was;
-    }
-    /// Steps back (Prev; from the end, to the last element).
-    PositionIterator& operator--() {
-        _pos = _h->Prev(_pos);
-        return *this;
-    }
-    /// Steps back; the iterator as it was.
-    PositionIterator operator--(int) {
-        PositionIterator was(*this);
-        --*this;
-        return was;
-    }
-
-    /// Same position (every end is the same).
-    friend bool operator==(const PositionIterator& iA, const PositionIterator& iB) { return iA._pos == iB._pos; }
-    /// Different positions.
-    friend bool operator!=(const PositionIterator& iA, const PositionIterator& iB) { return iA._pos != iB._pos; }
-
-    /// The untyped iterator at this position (a constant one), for modules that take one.
-    XELZorIterator base() const { return _h ? _h->At(_pos) : XELZorIterator(); }
-    /// The element's address, null at the end.
-    void* position() const { return _pos; }
-
-private:
-    template <class, class, bool>
-    friend class PositionIterator;
-    const Handle* _h = nullptr;
-    void* _pos = nullptr;
+    /// The reader of the constant iterator that this one converts to.
+    typedef InPlaceReader<Elem, true> ConstReader;
+    /// The element at @p iPos.
+    static reference Read(void* iPos) { return *std::launder(static_cast<Elem*>(iPos)); }
 };
 
 /** What the typed set, map and multimap share, over a handle made from the descriptor
@@ -140,10 +80,15 @@ public:
     typedef std::size_t size_type;
     /// Differences.
     typedef std::ptrdiff_t difference_type;
-    /// The iterator.
-    typedef PositionIterator<Handle, Elem, ConstElements> iterator;
+    /// The iterator: the handle and the element's position (a set's reads its element as a
+    /// list's does, constant).
+    typedef NodeIterator<Handle,
+                         std::conditional_t<ConstElements, PositionReader<Elem, true>, InPlaceReader<Elem, false>>>
+        iterator;
     /// The constant iterator.
-    typedef PositionIterator<Handle, Elem, true> const_iterator;
+    typedef NodeIterator<Handle,
+                         std::conditional_t<ConstElements, PositionReader<Elem, true>, InPlaceReader<Elem, true>>>
+        const_iterator;
 
 protected:
     /// Enabled for a key of another type @p Q that the function objects take (a lookup by a
@@ -214,16 +159,23 @@ public:
     }
 
     /// Erases the element at @p iPos (EraseAt); the position after it. Through a ReadOnly
-    /// view nothing is erased and @p iPos is answered.
-    iterator erase(const_iterator iPos) { return Iter(this->Own().EraseAt(iPos.position())); }
+    /// view nothing is erased and @p iPos is answered. Fatal: another container's iterator,
+    /// "AssertionFailed:sameContainer".
+    iterator erase(const_iterator iPos) {
+        Handle& h = this->Own();
+        CheckSameContainer(iPos.Held(), &h);
+        return Iter(h.EraseAt(iPos.Position()));
+    }
     /// Erases [@p iFirst, @p iLast); the position after them. Through a ReadOnly view nothing
     /// is erased and @p iFirst is answered.
     iterator erase(const_iterator iFirst, const_iterator iLast) {
-        void* at = iFirst.position();
-        if (at == iLast.position()) return Iter(at);
+        void* at = iFirst.Position();
+        if (at == iLast.Position()) return Iter(at);
         Handle& h = this->Own();
+        CheckSameContainer(iFirst.Held(), &h);
+        CheckSameContainer(iLast.Held(), &h);
         if (h.Mutable() == XELZorCollec::ReadOnly) return Iter(at);
-        while (at != iLast.position()) at = h.EraseAt(at);
+        while (at != iLast.Position()) at = h.EraseAt(at);
         return Iter(at);
     }
     /// Erases the elements of @p iKey; the number erased.

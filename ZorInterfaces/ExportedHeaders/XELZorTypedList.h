@@ -18,14 +18,33 @@
 #    include "XELZorTypedIterator.h"
 
 namespace XELZorTyped {
+namespace detail {
+
+/// Whether @p Args is one argument that is an @p E (what a copy or a move of an E is given).
+template <class E, class... Args>
+struct OneOf : std::false_type {};
+/// One argument.
+template <class E, class A>
+struct OneOf<E, A> : std::is_same<E, std::remove_cv_t<std::remove_reference_t<A>>> {};
+
+}  // namespace detail
 
 /** A doubly linked list of elements of kind @p E (`T*` borrowed, `T` owned) over an
- * XELZorList. An owned element lives inside its node's allocation: one allocation per element.
+ * XELZorList.
  *
  * @snippet reference_examples_typed.cpp typed list
  *
- * Iterator validity is XELZorList's: insert ends none, erase ends those at the erased element,
- * clear all but end().
+ * Owned elements: the handle is made from T's descriptor (Descriptor()); each element is made
+ * in place in its node, one allocation per element (a T of at most a word lies in the node's
+ * slot). Borrowed pointers are kept through the library's pointer policy (Policy()). A list
+ * made or moved from holds no handle: nothing is allocated until its first insertion, and its
+ * reads answer without a library call.
+ *
+ * The iterators are a handle and an element's position (16 bytes): `++` and `--` are one call
+ * each, `*it` none. They hold the handle, not the list, so they survive moves and swaps of the
+ * list (they go with its elements). Iterator validity is XELZorList's: insert ends none, erase
+ * ends those at the erased element, clear all but end(). Handing a list another list's
+ * iterator is fatal, "AssertionFailed:sameContainer".
  */
 template <class E>
 class List : public detail::HandleOf<List<E>, XELZorList>, private detail::CopyGate<detail::Kind<E>::kCopyable> {
@@ -43,18 +62,20 @@ public:
     /// Sizes.
     typedef std::size_t size_type;
     /// The iterator.
-    typedef detail::Iterator<detail::ElementReader<E, false>> iterator;
+    typedef detail::NodeIterator<XELZorList, detail::PositionReader<E, false>> iterator;
     /// The constant iterator.
-    typedef detail::Iterator<detail::ElementReader<E, true>> const_iterator;
+    typedef detail::NodeIterator<XELZorList, detail::PositionReader<E, true>> const_iterator;
     /// The reverse iterators.
     typedef std::reverse_iterator<iterator> reverse_iterator;
     /// The constant reverse iterator.
     typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
-    /// An empty list.
-    List() = default;
-    /// A view over @p ioHandle, which must outlive it and hold elements of this kind (made with
-    /// Policy(); for borrowed pointers, any list of the pointer policy).
+    /// An empty list without a handle.
+    List() noexcept = default;
+    /// A view over @p ioHandle, which must outlive it and hold elements of this kind: for owned
+    /// elements, a list made from Descriptor() in any module (otherwise fatal,
+    /// "AssertionFailed:handleOfTheViewsElementType"); for borrowed pointers, any list of the
+    /// pointer policy.
     explicit List(XELZorList& ioHandle) : Base(ioHandle) {}
     /// The elements of [@p iFirst, @p iLast).
     template <class It, class = detail::IfInputOf<It, value_type>>
@@ -66,7 +87,7 @@ public:
     /// A copy: copies of the other's elements (owned ones by their copy constructor).
     List(const List&) = default;
     /// A move: the other's elements, taken without a copy (constant time, no allocation).
-    List(List&&) = default;
+    List(List&&) noexcept = default;
     /// Copy assignment: copies of the other's elements in place of these.
     List& operator=(const List&) = default;
     /// Move assignment: the other's elements in place of these, without a copy.
@@ -77,16 +98,33 @@ public:
         return *this;
     }
 
-    /// The element policy this list's handle is made with.
-    static XELZorAllocator Policy() { return El::NodePolicy(); }
+    /// The element policy a list of borrowed pointers is made with.
+    template <class U = E, class = std::enable_if_t<!detail::Kind<U>::kOwned>>
+    static XELZorAllocator Policy() {
+        return El::NodePolicy();
+    }
+    /// The descriptor a list of owned elements is made from: XELZorList(Descriptor()) is a
+    /// handle this list can view.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
+    static const XELZorDescriptor& Descriptor() {
+        return detail::DescriptorOf<E>();
+    }
+    /// The 1.2 name of what a handle this list can view is made from: now the descriptor, so
+    /// `XELZorList h(List<T>::Policy())` still makes such a handle.
+    template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>, class = void>
+    [[deprecated(
+        "use Descriptor(): a list of owned elements is made from a descriptor")]] static const XELZorDescriptor&
+    Policy() {
+        return detail::DescriptorOf<E>();
+    }
 
     /// The number of elements (XELZorList::Size).
-    size_type size() const { return this->Peek() ? this->Peek()->Size() : 0; }
+    size_type size() const { return this->Peek() ? static_cast<size_type>(this->Peek()->Size()) : 0; }
     /// Whether there is no element.
     bool empty() const { return size() == 0; }
 
     /// Inserts a borrowed pointer, or a copy of an owned element, before @p iPos
-    /// (XELZorList::Insert); an iterator at it (end() when a ReadOnly view refused it).
+    /// (XELZorList::InsertBefore); an iterator at it (end() when a ReadOnly view refused it).
     iterator insert(const_iterator iPos, const value_type& iValue) { return emplace(iPos, iValue); }
     /// Inserts an owned element moved from @p iValue before @p iPos.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
@@ -97,110 +135,113 @@ public:
     template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     iterator insert(const_iterator iPos, std::unique_ptr<U>&& iPtr) {
         iterator it = emplace(iPos, std::move(*iPtr));
-        if (it != end()) iPtr.reset();
+        if (it.Position()) iPtr.reset();
         return it;
     }
     /// Inserts @p iCount copies of @p iValue before @p iPos; an iterator at the first.
     iterator insert(const_iterator iPos, size_type iCount, const value_type& iValue) {
-        iterator first = Position(iPos);
-        bool any = false;
+        const void* const at = Mine(iPos);
+        void* first = nullptr;
+        if (iCount && !this->Own().Mutable()) return Here(at);  // a ReadOnly view: nothing
         for (size_type k = 0; k < iCount; ++k) {
-            iterator it = emplace(iPos, iValue);
-            if (!any) first = it;
-            any = true;
+            void* const made = Put(at, iValue);
+            if (!first) first = made;
         }
-        return first;
+        return Here(first ? first : iPos.Position());
     }
     /// Inserts the elements of [@p iFirst, @p iLast) before @p iPos; an iterator at the first.
     template <class It, class = detail::IfInputOf<It, value_type>>
     iterator insert(const_iterator iPos, It iFirst, It iLast) {
-        iterator first = Position(iPos);
-        bool any = false;
+        const void* const at = Mine(iPos);
+        void* first = nullptr;
+        if (iFirst != iLast && !this->Own().Mutable()) return Here(at);  // a ReadOnly view: nothing
         for (; iFirst != iLast; ++iFirst) {
-            iterator it = emplace(iPos, *iFirst);
-            if (!any) first = it;
-            any = true;
+            void* const made = Put(at, *iFirst);
+            if (!first) first = made;
         }
-        return first;
+        return Here(first ? first : iPos.Position());
     }
     /// Inserts the elements of @p iValues before @p iPos.
     iterator insert(const_iterator iPos, std::initializer_list<value_type> iValues) {
         return insert(iPos, iValues.begin(), iValues.end());
     }
     /// Inserts an element built from @p iArgs before @p iPos, in its node (one
-    /// XELZorList::Insert).
+    /// XELZorList::InsertBefore); end() when a ReadOnly view refused it.
     template <class... Args>
     iterator emplace(const_iterator iPos, Args&&... iArgs) {
-        return El::WithNew([&](void* iWord) { return Insert(iPos, iWord); }, std::forward<Args>(iArgs)...);
+        const void* const at = Mine(iPos);
+        return Here(Put(at, std::forward<Args>(iArgs)...));
     }
-    /// Appends a borrowed pointer, or a copy of an owned element (one XELZorList::Insert).
-    void push_back(const value_type& iValue) { Add(true, iValue); }
+    /// Appends a borrowed pointer, or a copy of an owned element (one XELZorList::InsertBefore).
+    void push_back(const value_type& iValue) { Put(nullptr, iValue); }
     /// Appends an owned element moved from @p iValue.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     void push_back(value_type&& iValue) {
-        Add(true, std::move(iValue));
+        Put(nullptr, std::move(iValue));
     }
     /// Appends an owned element moved from the one @p iPtr holds.
     template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     void push_back(std::unique_ptr<U>&& iPtr) {
-        insert(end(), std::move(iPtr));
+        insert(cend(), std::move(iPtr));
     }
     /// Prepends a borrowed pointer, or a copy of an owned element.
-    void push_front(const value_type& iValue) { Add(false, iValue); }
+    void push_front(const value_type& iValue) { Put(First(), iValue); }
     /// Prepends an owned element moved from @p iValue.
     template <class U = E, class = std::enable_if_t<detail::Kind<U>::kOwned>>
     void push_front(value_type&& iValue) {
-        Add(false, std::move(iValue));
+        Put(First(), std::move(iValue));
     }
     /// Prepends an owned element moved from the one @p iPtr holds.
     template <class U, class = std::enable_if_t<detail::Kind<U>::kOwned && std::is_same<U, E>::value>>
     void push_front(std::unique_ptr<U>&& iPtr) {
-        insert(begin(), std::move(iPtr));
+        insert(cbegin(), std::move(iPtr));
     }
     /// Appends an element built from @p iArgs; returns it. Fatal through a ReadOnly view, which
     /// refuses it: "AssertionFailed:elementStored".
     template <class... Args>
     reference emplace_back(Args&&... iArgs) {
-        return Stored(emplace(cend(), std::forward<Args>(iArgs)...));
+        return Stored(Put(nullptr, std::forward<Args>(iArgs)...));
     }
     /// Prepends an element built from @p iArgs; returns it.
     template <class... Args>
     reference emplace_front(Args&&... iArgs) {
-        return Stored(emplace(cbegin(), std::forward<Args>(iArgs)...));
+        return Stored(Put(First(), std::forward<Args>(iArgs)...));
     }
 
-    /// Erases the element at @p iPos (XELZorList::Erase; an owned one is destroyed); the
-    /// position after it.
+    /// Erases the element at @p iPos (XELZorList::EraseAt; an owned one is destroyed); the
+    /// position after it (@p iPos itself through a ReadOnly view). Nothing at end().
     iterator erase(const_iterator iPos) {
-        return iterator::From([&] { return this->Own().Erase(iPos.base()); });
+        const void* const at = Mine(iPos);
+        return Here(at ? this->Own().EraseAt(at) : nullptr);
     }
-    /// Erases [@p iFirst, @p iLast); the position after them.
+    /// Erases [@p iFirst, @p iLast); the position after them. Nothing through a ReadOnly view.
     iterator erase(const_iterator iFirst, const_iterator iLast) {
-        while (iFirst != iLast) iFirst = erase(iFirst);
-        return Position(iLast);
+        const void* at = Mine(iFirst);
+        const void* const last = Mine(iLast);
+        if (at != last && this->Own().Mutable())
+            while (at != last) at = this->Own().EraseAt(at);
+        return Here(iLast.Position());
     }
-    /// Erases the first element; nothing for an empty list (XELZorList::Erase at its end).
+    /// Erases the first element; nothing for an empty list.
     void pop_front() {
-        XELZorList& h = this->Own();
-        h.Erase(h.Begin());
+        if (const void* const first = First()) this->Own().EraseAt(first);
     }
     /// Erases the last element; nothing for an empty list.
     void pop_back() {
-        XELZorList& h = this->Own();
-        XELZorIterator last = h.End();
-        h.Erase(--last);
+        if (const void* const last = this->Peek() ? this->Peek()->Prev(nullptr) : nullptr) this->Own().EraseAt(last);
     }
     /// Erases every element (XELZorList::Clear).
-    void clear() { this->Own().Clear(XELCollec::KeepMemory); }
-    /// @p iCount elements: default-built ones appended, or the last ones erased.
+    void clear() {
+        if (this->Peek()) this->Own().Clear(XELCollec::KeepMemory);
+    }
+    /// @p iCount elements: default-built ones appended, or the last ones erased. Nothing through
+    /// a ReadOnly view.
     void resize(size_type iCount) {
-        while (size() > iCount) pop_back();
-        while (size() < iCount) emplace_back();
+        Resize(iCount, [this] { return Put(nullptr); });
     }
     /// @p iCount elements: copies of @p iValue appended, or the last ones erased.
     void resize(size_type iCount, const value_type& iValue) {
-        while (size() > iCount) pop_back();
-        while (size() < iCount) push_back(iValue);
+        Resize(iCount, [&] { return Put(nullptr, iValue); });
     }
     /// @p iCount copies of @p iValue instead of the elements.
     void assign(size_type iCount, const value_type& iValue) {
@@ -212,7 +253,7 @@ public:
     template <class It, class = detail::IfInputOf<It, value_type>>
     void assign(It iFirst, It iLast) {
         List made;
-        for (; iFirst != iLast; ++iFirst) made.emplace(made.cend(), *iFirst);
+        for (; iFirst != iLast; ++iFirst) made.Put(nullptr, *iFirst);
         *this = std::move(made);
     }
     /// The elements of @p iValues instead of these, as operator= does.
@@ -239,22 +280,14 @@ public:
         return *--end();
     }
 
-    /// The first element (XELZorList::Begin).
-    iterator begin() {
-        return iterator::From([this] { return this->Own().Begin(); });
-    }
-    /// The end (XELZorList::End).
-    iterator end() {
-        return iterator::From([this] { return this->Own().End(); });
-    }
+    /// The first element (XELZorList::Next from the start); end() for an empty list.
+    iterator begin() { return Here(First()); }
+    /// The end: no call.
+    iterator end() { return Here(nullptr); }
     /// The first element of a constant list.
-    const_iterator begin() const {
-        return this->Peek() ? const_iterator::From([this] { return this->Peek()->Begin(); }) : const_iterator();
-    }
+    const_iterator begin() const { return const_iterator(this->Peek(), First()); }
     /// The end of a constant list.
-    const_iterator end() const {
-        return this->Peek() ? const_iterator::From([this] { return this->Peek()->End(); }) : const_iterator();
-    }
+    const_iterator end() const { return const_iterator(this->Peek(), nullptr); }
     /// The first element, constant.
     const_iterator cbegin() const { return begin(); }
     /// The end, constant.
@@ -276,9 +309,26 @@ public:
     friend bool operator!=(const List& iA, const List& iB) { return !(iA == iB); }
 
 private:
-    // What a viewed handle must hold elements like.
-    static XELZorAllocator ViewedPolicy() { return El::NodePolicy(); }
-    static XELZorList* NewHandle() { return new XELZorList(El::NodePolicy()); }
+    // Whether an owned element is made by its bytes from the address of a T (its descriptor
+    // has no _Make): an insertion hands the library the address of the value to copy.
+    static constexpr bool kBytes = El::kOwned && detail::MadeByBytes<value_type>::value;
+
+    // What a viewed handle must be made from: T's descriptor (null: borrowed pointers, whose
+    // handle is checked by its policy).
+    static const XELZorDescriptor* ViewedDescriptor() {
+        if constexpr (El::kOwned)
+            return &detail::DescriptorOf<E>();
+        else
+            return nullptr;
+    }
+    // What a viewed handle of borrowed pointers must hold pointers like.
+    static XELZorAllocator ViewedPolicy() { return XELZorPointerAllocator(); }
+    static XELZorList* NewHandle() {
+        if constexpr (El::kOwned)
+            return new XELZorList(detail::DescriptorOf<E>());
+        else
+            return new XELZorList(El::NodePolicy());
+    }
 
     void CheckNotEmpty() const {
         const bool notEmpty = size() != 0;
@@ -286,30 +336,54 @@ private:
     }
 
     // The element an emplace stored; a ReadOnly handle refuses it and there is none to refer to.
-    reference Stored(iterator iIt) {
-        const bool elementStored = iIt != end();
+    reference Stored(void* iAt) {
+        const bool elementStored = iAt != nullptr;
         XELZOR_CHECK(elementStored);
-        return *iIt;
+        return detail::PositionReader<E, false>::Read(iAt);
     }
 
-    // A position of a list without a handle is the empty iterator: its end.
-    iterator Position(const_iterator iPos) {
+    // The position of an iterator given to this list; fatal for another list's.
+    const void* Mine(const const_iterator& iPos) const {
+        detail::CheckSameContainer(iPos.Held(), this->Peek());
+        return iPos.Position();
+    }
+    // The iterator at @p iAt of this list.
+    iterator Here(const void* iAt) const { return iterator(this->Peek(), const_cast<void*>(iAt)); }
+    // The first element's position (null: none, or no handle).
+    void* First() const { return this->Peek() ? this->Peek()->Next(nullptr) : nullptr; }
+
+    // One XELZorList::InsertBefore of an element built from @p iArgs before @p iAt (null: at the
+    // end): a trivially copyable one copied from the address of a T, another made in its node
+    // through a probe, a borrowed pointer as its word. The new element's position (null:
+    // refused).
+    template <class... Args>
+    void* Put(const void* iAt, Args&&... iArgs) {
         XELZorList& h = this->Own();
-        return iterator(iPos.base()._collec ? iPos.base() : h.End());
+        if constexpr (!El::kOwned) {
+            return h.InsertBefore(iAt, El::Word(value_type(std::forward<Args>(iArgs)...)));
+        } else if constexpr (kBytes && detail::OneOf<value_type, Args...>::value) {
+            return h.InsertBefore(iAt, const_cast<value_type*>(std::addressof(iArgs))...);
+        } else if constexpr (kBytes) {
+            value_type made(std::forward<Args>(iArgs)...);
+            return h.InsertBefore(iAt, std::addressof(made));
+        } else {
+            auto args = std::forward_as_tuple(std::forward<Args>(iArgs)...);
+            detail::Probe probe{nullptr, nullptr, nullptr, detail::MakeFromTuple<E, decltype(args)>, &args};
+            return h.InsertBefore(iAt, detail::ProbeWord(probe));
+        }
     }
 
-    iterator Insert(const_iterator iPos, void* iWord) {
+    // Erases the last elements down to @p iCount, or appends with @p iAdd up to it; nothing
+    // through a ReadOnly handle, which refuses both, and nothing more once an insertion is
+    // refused.
+    template <class Add>
+    void Resize(size_type iCount, Add&& iAdd) {
+        if (iCount == size()) return;
         XELZorList& h = this->Own();
-        iterator it = iterator::From([&] { return h.Insert(iPos.base()._collec ? iPos.base() : h.End(), iWord); });
-        if (!it.base()._collec) it.base() = h.End();
-        return it;
-    }
-
-    // One XELZorList::Insert at the end or the front; no iterator is made for the result.
-    template <class Value>
-    void Add(bool iBack, Value&& iValue) {
-        XELZorList& h = this->Own();
-        El::WithNew([&](void* iWord) { h.Insert(iBack ? h.End() : h.Begin(), iWord); }, std::forward<Value>(iValue));
+        if (!h.Mutable()) return;
+        while (h.Size() > iCount) h.EraseAt(h.Prev(nullptr));
+        while (h.Size() < iCount)
+            if (!iAdd()) return;
     }
 };
 

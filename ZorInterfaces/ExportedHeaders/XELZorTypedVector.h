@@ -523,7 +523,7 @@ public:
 private:
     // Whether an owned element is made, copied and moved by its bytes (its descriptor has no
     // _Make): a push hands the library the address of the value to copy.
-    static constexpr bool kBytes = El::kOwned && std::is_trivially_copyable<value_type>::value;
+    static constexpr bool kBytes = El::kOwned && detail::MadeByBytes<value_type>::value;
 
     // What a viewed handle must be made from: T's descriptor (null: borrowed pointers, whose
     // handle is checked by its policy).

@@ -328,8 +328,9 @@ def _pointer_text(value):
 # view does not). It prints as its elements of type T (the maps: key => value), read from the
 # handle's body as the layer stores them:
 #   - a borrowed element (T a pointer) is the slot's word itself;
-#   - an owned element is held in place: in the vector's slot, in the list node's block (its
-#     policy has no _Get, so the untyped walk gives the block's address);
+#   - an owned element of a list lies where its descriptor puts it: in the node's slot when it
+#     fits a word, else in a block whose address the slot holds;
+#   - an owned element of a vector is held in its slot;
 #   - a set's element and a map's entry (its key, then its value) lie in the node's slot when
 #     they fit one, else in the block whose address the slot holds (bodies of a descriptor);
 #   - an owned element kept as a heap object (a policy of the layer's own with _Get) is the
@@ -411,6 +412,17 @@ class TypedPrinter:
             for index in range(untyped._count):
                 slot = untyped._first + index * untyped._size_of
                 yield "[%d]" % index, _at(int(_word(slot)) if heap else slot, element_type)
+            return
+        if self._family == "List" and self._types[0].strip_typedefs().code != gdb.TYPE_CODE_PTR:
+            # An owned element of a list made from its type's descriptor: in the node's slot
+            # when it fits a word (size and alignment), else in a block whose address the slot
+            # holds.
+            element_type = self._types[0]
+            word = _void_p()
+            in_slot = element_type.sizeof <= word.sizeof and element_type.alignof <= word.alignof
+            for index, node in enumerate(_list_nodes(untyped._ring)):
+                value = node["_value"]
+                yield "[%d]" % index, _at(int(value.address) if in_slot else int(value), element_type)
             return
         if self._family == "List":
             # A node's _value is the element's block (no _Get), the address of a heap object

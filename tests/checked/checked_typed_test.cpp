@@ -1,6 +1,8 @@
-// The checked library stops a stale typed iterator: each typed step and read is the untyped
-// iterator's exported call, so the checks see it as they see an untyped one. Built against
-// the checked library only, as a caller's module would be.
+// The checked library stops a stale typed iterator: each step of a list's iterator and each
+// erasure is the handle's exported call on a position (Next, Prev, EraseAt), which the checks
+// see; a read of a list's element is the caller's own (no call) and goes unchecked, as a
+// pointer's would. A set's and a map's steps and reads are the untyped iterator's calls. Built
+// against the checked library only, as a caller's module would be.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +15,6 @@ namespace {
 
 const char* const kIterator = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
 const char* const kList = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
-const char* const kMap = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
 const char* const kStale = "AssertionFailed:iterator at a stale position";
 const char* const kDestroyed = "AssertionFailed:iterator of a destroyed collection";
 // A typed set's or map's iterator is a position, checked by the step or erasure it is given to.
@@ -29,16 +30,16 @@ struct Misuse {
 
 TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
     const Misuse cases[] = {
-        {"owned list element erased through another iterator",
+        {"owned list iterator stepped after its element was erased through another",
          [] {
              XELZorTyped::List<std::string> list;
              list.push_back("a");
              list.push_back("b");
              auto it = list.begin();
              list.erase(list.begin());
-             static_cast<void>(it->size());
+             ++it;
          },
-         kStale, kIterator},
+         kNotThere, kList},
         {"erase through an iterator of a cleared list",
          [] {
              XELZorTyped::List<int*> list;
@@ -47,7 +48,7 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
              list.clear();
              list.erase(it);
          },
-         kStale, kList},
+         kNotThere, kList},
         {"set iterator stepped after its element was erased",
          [] {
              XELZorTyped::Hash<std::string> set;
@@ -68,9 +69,9 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
                  map["k"] = 1;
                  it = map.begin();
              }
-             other.erase(it);
+             other.erase(it);  // another handle's iterator, stopped before the library sees it
          },
-         kNotThere, kMap},
+         "AssertionFailed:sameContainer", "ZorInterfaces/ExportedHeaders/XELZorTypedIterator.h"},
     };
     for (const Misuse& c : cases) {
         SCOPED_TRACE(c._name);

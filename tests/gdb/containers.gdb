@@ -33,6 +33,7 @@ zor_show tvector
 zor_show tstrings
 zor_show tpointers
 zor_show tlist
+zor_show tshorts
 zor_show tborrowed
 zor_show tset
 zor_show tmap

@@ -77,6 +77,7 @@ int main() {
     XELZorTyped::List<std::string> tlist;
     tlist.push_back("wake");
     tlist.push_back("code");
+    XELZorTyped::List<short> tshorts{7, -7};  // in the nodes' slots
     XELZorTyped::List<int*> tborrowed;
     tborrowed.push_back(&pool[1]);
     XELZorTyped::Hash<long> tset;
@@ -90,7 +91,7 @@ int main() {
     XELZorTyped::HashMultiMap<std::string, double> tmulti;
     tmulti.insert(std::string("pi"), 3.5);
     tmulti.insert(std::string("pi"), 3.25);
-    XELZorList typedHandle(XELZorTyped::List<std::string>::Policy());
+    XELZorList typedHandle(XELZorTyped::List<std::string>::Descriptor());
     XELZorTyped::List<std::string> tview(typedHandle);
     tview.push_back("seen");
     XELZorTyped::Vector<int> tmoved;

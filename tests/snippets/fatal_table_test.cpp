@@ -792,7 +792,7 @@ std::vector<Misuse> Misuses() {
          [] {
              typedef XELZorTyped::List<std::string> List;
              List owner;
-             XELZorList readOnly(List::Policy());
+             XELZorList readOnly(List::Descriptor());
              owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
              List view(readOnly);
              view.emplace_back("ada");
@@ -809,8 +809,18 @@ std::vector<Misuse> Misuses() {
          }},
         {"typed view over a handle of another kind", "made a typed view over a handle made with other policies",
          [] {
+             XELZorList blocks(XELZorCarvingAllocator(XELZorMemStore, XELZorMemNothing, 32, 8));
+             XELZorTyped::List<int*> pointers(blocks);
+         }},
+        {"typed list view over a handle of another element type", "not made from its element type's descriptor",
+         [] {
              XELZorList pointers;
              XELZorTyped::List<std::string> strings(pointers);
+         }},
+        {"typed iterators of two lists", "iterators of two typed lists",
+         [] {
+             XELZorTyped::List<int> a{1}, b{1};
+             (void)(a.begin() == b.begin());
          }},
         {"typed vector view over a handle of another element type", "not made from its element type's descriptor",
          [] {
@@ -832,11 +842,17 @@ std::vector<Misuse> Misuses() {
              XELZorTyped::HashMap<std::string, int> m;
              (void)m.at("ada");
          }},
-        {"untyped copy of a typed list of move-only elements", "copied the untyped handle of a typed container",
+        {"untyped copy of a typed list of move-only elements", "copied a handle made from a descriptor",
          [] {
              XELZorTyped::List<std::unique_ptr<int>> list;
              list.push_back(std::unique_ptr<int>(new int(1)));
              XELZorList copy(list.handle());
+         }},
+        {"untyped insertion of an element to copy into a typed list of move-only elements", "an element to copy",
+         [] {
+             XELZorTyped::List<std::unique_ptr<int>> list;
+             std::unique_ptr<int> loose;
+             list.handle().Insert(list.handle().End(), &loose);
          }},
         {"a descriptor left without its size", kBadDescriptor,
          [] {

@@ -164,7 +164,10 @@ XELZorVector* HandleFor(const XELZorTyped::Vector<E>*) {
 }
 template <class E>
 XELZorList* HandleFor(const XELZorTyped::List<E>*) {
-    return new XELZorList(XELZorTyped::List<E>::Policy());
+    if constexpr (std::is_pointer<E>::value)
+        return new XELZorList(XELZorTyped::List<E>::Policy());
+    else
+        return new XELZorList(XELZorTyped::List<E>::Descriptor());
 }
 template <class E, class H, class Q>
 XELZorHash* HandleFor(const XELZorTyped::Hash<E, H, Q>*) {

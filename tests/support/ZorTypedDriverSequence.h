@@ -270,7 +270,28 @@ private:
         const std::size_t at = c.Below(static_cast<unsigned>(n + 1));
         const std::size_t count = c.Below(6);
         const auto pos = [&] { return std::next(s.cbegin(), static_cast<std::ptrdiff_t>(at)); };
-        switch (c.Below(8)) {
+        switch (c.Below(9)) {
+            case 7:  // iterators go with the elements when an owner is moved or swapped
+                if (slot != Base::kView && n) {
+                    const auto first = s.begin();
+                    auto last = s.end();
+                    --last;  // (std::prev is for forward iterators: borrowed ones are input ones)
+                    const auto after = [&] {
+                        auto it = last;
+                        return ++it;
+                    };
+                    C taken(std::move(s));
+                    c.Check(first == taken.begin() && after() == taken.end() && K::Of(*first) == m.front() &&
+                                K::Of(*last) == m.back() && s.empty() && s.begin() == s.end(),
+                            "iterators go with a move; the container moved from is empty");
+                    s.swap(taken);
+                    c.Check(first == s.begin() && after() == s.end() && K::Of(*last) == m.back() && taken.empty(),
+                            "iterators go with a swap");
+                } else if (!n) {
+                    const C none;  // no handle: its ends are any container's end
+                    c.Check(none.begin() == none.end() && none.end() == s.cend() && none == s, "an empty container");
+                }
+                break;
             case 0: {  // the constant accessors, and the reverse walks, constant and not
                 const C& k = s;
                 if (n) {

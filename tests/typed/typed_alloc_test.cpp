@@ -100,3 +100,28 @@ TEST(TypedEmpty, EmptyContainersAllocateNothing) {
     ExpectEmptyCostsNothing<XELZorTyped::HashMap<int, int>>();
     ExpectEmptyCostsNothing<XELZorTyped::HashMultiMap<std::string, int>>();
 }
+
+// A list without a handle answers every read, and every change that has nothing to change,
+// without making one: a writable begin() and end() are its ends too.
+template <class E>
+void ExpectNothingMadeForAnEmptyList() {
+    XELZorTyped::List<E> l;
+    const long before = Allocations();
+    EXPECT_TRUE(l.begin() == l.end() && l.rbegin() == l.rend() && l.cbegin() == l.end());
+    l.clear();
+    l.pop_front();
+    l.pop_back();
+    EXPECT_TRUE(l.erase(l.begin(), l.end()) == l.end());
+    EXPECT_TRUE(l.erase(l.end()) == l.end());
+    l.resize(0);
+    EXPECT_TRUE(l == XELZorTyped::List<E>());
+    EXPECT_EQ(Allocations(), before);
+    l.resize(2);  // the first change makes the handle
+    EXPECT_GT(Allocations(), before);
+    EXPECT_EQ(l.size(), 2u);
+}
+
+TEST(TypedEmpty, AnEmptyListMakesNoHandleToAnswer) {
+    ExpectNothingMadeForAnEmptyList<std::string>();
+    ExpectNothingMadeForAnEmptyList<int*>();
+}

@@ -73,7 +73,7 @@ TEST(TypedViewDeathTest, ReadOnlyRefusalsThatMustReturnAReferenceAreFatal) {
     EXPECT_FALSE(view.try_emplace("grace", 85).second);  // refused quietly
     ZOR_EXPECT_FATAL(view["missing"] = 1, "AssertionFailed:entryStored", "XELZorTypedHashMap.h");
     XELZorTyped::List<std::string> listOwner;
-    XELZorList readOnlyList(XELZorTyped::List<std::string>::Policy());
+    XELZorList readOnlyList(XELZorTyped::List<std::string>::Descriptor());
     listOwner.handle().Assign(readOnlyList, XELZorCollec::ReadOnly);
     XELZorTyped::List<std::string> listView(readOnlyList);
     listView.push_back("quiet");  // refused quietly
@@ -81,8 +81,30 @@ TEST(TypedViewDeathTest, ReadOnlyRefusalsThatMustReturnAReferenceAreFatal) {
     ZOR_EXPECT_FATAL(listView.emplace_back("x"), "AssertionFailed:elementStored", "XELZorTypedList.h");
 }
 
+// The range changes of a view of a ReadOnly sharer return having changed nothing (each
+// untyped refusal is quiet, so a loop until the size is reached would never end).
+TEST(TypedView, RangeChangesThroughAReadOnlyHandleReturn) {
+    XELZorTyped::List<std::string> owner{"a", "b", "c"};
+    XELZorList readOnly(XELZorTyped::List<std::string>::Descriptor());
+    owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
+    XELZorTyped::List<std::string> view(readOnly);
+    const XELZorTyped::List<std::string> was(view);
+    view.resize(1);
+    view.resize(5);
+    view.resize(0, "x");
+    view.resize(4, "x");
+    EXPECT_TRUE(view.erase(std::next(view.begin()), view.end()) == view.end());
+    view.erase(view.begin(), view.end());
+    view.insert(view.end(), 3, "y");
+    view.insert(view.begin(), {"p", "q"});
+    view.pop_front();
+    view.pop_back();
+    EXPECT_TRUE(view == was);
+    EXPECT_TRUE(owner == was);
+}
+
 TEST(TypedView, AssignmentAndSwapChangeTheViewedHandle) {
-    XELZorList untyped(XELZorTyped::List<std::string>::Policy());
+    XELZorList untyped(XELZorTyped::List<std::string>::Descriptor());
     XELZorTyped::List<std::string> view(untyped);
     XELZorTyped::List<std::string> owner;
     owner.push_back("a");
@@ -144,7 +166,7 @@ TEST(TypedView, ACopyAssignmentThatThrowsLeavesTheViewedHandleAsItWas) {
     CopyThrowsOnSecond::copies = -1000;
     XELZorTyped::List<CopyThrowsOnSecond> listSource;
     for (int v : {7, 8, 9}) listSource.emplace_back(v);
-    XELZorList untypedList(XELZorTyped::List<CopyThrowsOnSecond>::Policy());
+    XELZorList untypedList(XELZorTyped::List<CopyThrowsOnSecond>::Descriptor());
     XELZorTyped::List<CopyThrowsOnSecond> listView(untypedList);
     listView.emplace_back(1);
     CopyThrowsOnSecond::copies = 0;
@@ -171,7 +193,10 @@ TEST(TypedViewDeathTest, AViewOverAHandleOfAnotherKindIsFatal) {
     ZOR_EXPECT_FATAL(XELZorTyped::Vector<unsigned> wrong(ints), "AssertionFailed:handleOfTheViewsElementType",
                      "XELZorTypedHandle.h");
     XELZorList list;
-    ZOR_EXPECT_FATAL(XELZorTyped::List<long> longs(list), "AssertionFailed:handleOfTheViewsKind",
+    ZOR_EXPECT_FATAL(XELZorTyped::List<long> longs(list), "AssertionFailed:handleOfTheViewsElementType",
+                     "XELZorTypedHandle.h");
+    XELZorList blocks(XELZorCarvingAllocator(XELZorMemStore, XELZorMemNothing, 32, 8));  // not pointers
+    ZOR_EXPECT_FATAL(XELZorTyped::List<long*> pointers(blocks), "AssertionFailed:handleOfTheViewsKind",
                      "XELZorTypedHandle.h");
     XELZorHashMap map;  // pairs of two words, no descriptor
     ZOR_EXPECT_FATAL((XELZorTyped::HashMap<long, long>(map)), "AssertionFailed:handleOfTheViewsElementType",

@@ -104,7 +104,7 @@ ZOR_PIN_MAKES(L, XELZorList&);
 ZOR_PIN_MAKES(L, const S*, const S*);
 ZOR_PIN_MAKES(L, SList);
 ZOR_PIN(L, operator=, L& (L::*)(SList));
-ZOR_PIN(L, Policy, XELZorAllocator (*)());
+ZOR_PIN(L, Descriptor, const XELZorDescriptor& (*)());
 ZOR_PIN(L, size, LSize (L::*)() const);
 ZOR_PIN(L, empty, bool (L::*)() const);
 ZOR_PIN(L, insert, LIt (L::*)(LCIt, const S&));

@@ -242,14 +242,33 @@ TEST(TypedDeathTest, FatalChecksOfTheLayer) {
     ZOR_EXPECT_FATAL(m.at("missing"), "AssertionFailed:keyFound", kMapHeader);
     XELZorTyped::HashMap<int*, int*> borrowed;
     ZOR_EXPECT_FATAL(borrowed.at(nullptr), "AssertionFailed:keyFound", kMapHeader);
-    // Untyped code copying a handle of elements that cannot be copied.
+    // Untyped code copying elements that cannot be copied: the handle (its descriptor has no
+    // _Copy, though the type is trivially copyable), or one element handed over by its address.
     XELZorTyped::List<NoCopy> l;
     l.emplace_back(1);
-    ZOR_EXPECT_FATAL(XELZorList copy(l.handle()), "AssertionFailed:elementTypeCanBeCopied", kElementHeader);
-    // Iterators of two containers compare as untyped ones do.
-    XELZorTyped::List<std::string> one, two;
-    ZOR_EXPECT_FATAL(static_cast<void>(one.begin() == two.begin() ? 1 : 0),
-                     "Assertion failed: this->_collec == iIt._collec", "XELZorIterator.h");
+    ZOR_EXPECT_FATAL(XELZorList copy(l.handle()), "AssertionFailed:elementTypeCanBeCopied", "_XELZorElement.cpp");
+    NoCopy loose(2);
+    ZOR_EXPECT_FATAL(l.handle().Insert(l.handle().End(), &loose), "AssertionFailed:elementTypeCanBeCopied",
+                     kElementHeader);
+    XELZorTyped::Vector<NoCopy> v2;
+    v2.emplace_back(3);
+    v2.emplace_back(4);  // grows by moving the bytes: the type cannot be copied, yet moves so
+    EXPECT_EQ(v2[0].v + v2[1].v, 7);
+    ZOR_EXPECT_FATAL(XELZorVector copy(v2.handle()), "AssertionFailed:elementTypeCanBeCopied", "_XELZorElement.cpp");
+}
+
+// Iterators of two lists compared, or one handed to the other list, are fatal; an iterator of a
+// list without a handle (an end) goes with any.
+TEST(TypedDeathTest, IteratorsOfTwoListsAreFatal) {
+    XELZorTyped::List<std::string> one{"a"}, two{"b"}, none;
+    const char* const kSame = "AssertionFailed:sameContainer";
+    ZOR_EXPECT_FATAL(static_cast<void>(one.begin() == two.begin() ? 1 : 0), kSame, "XELZorTypedIterator.h");
+    ZOR_EXPECT_FATAL(one.erase(two.begin()), kSame, "XELZorTypedIterator.h");
+    ZOR_EXPECT_FATAL(one.insert(two.begin(), "c"), kSame, "XELZorTypedIterator.h");
+    ZOR_EXPECT_FATAL(one.erase(one.begin(), two.end()), kSame, "XELZorTypedIterator.h");
+    EXPECT_TRUE(none.end() == one.end());
+    none.insert(one.end(), "x");  // the end of any list is the end
+    EXPECT_EQ(none.front(), "x");
 }
 
 }  // namespace
