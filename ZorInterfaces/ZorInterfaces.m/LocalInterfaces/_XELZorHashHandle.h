@@ -146,44 +146,6 @@ inline const XELZorDescriptor* _XELZorDescriptorOf(const _XELZorHash* iBody) {
     return element ? &element->_Descriptor() : nullptr;
 }
 
-// The position members of a set, map or multimap handle (Handle), defined in its own source
-// so that each check names that file. Through a ReadOnly handle EraseAt erases nothing and
-// answers iAt; the non-const At gives a writable iterator, as the non-const Begin does.
-#define XELZOR_HASH_POSITIONS(Handle)                                        \
-    void* Handle::Next(const void* iAt) const {                              \
-        XELZOR_CHECK(_hash._const);                                          \
-        XELZOR_CHECK_POSITION(_hash._const, iAt);                            \
-        return _hash._const->_NextPosition(iAt);                             \
-    }                                                                        \
-    void* Handle::Prev(const void* iAt) const {                              \
-        XELZOR_CHECK(_hash._const);                                          \
-        XELZOR_CHECK_POSITION(_hash._const, iAt);                            \
-        return _hash._const->_PrevPosition(iAt);                             \
-    }                                                                        \
-    void* Handle::EraseAt(const void* iAt) {                                 \
-        XELZOR_CHECK(_hash._non_const);                                      \
-        XELZOR_CHECK_POSITION(_hash._const, iAt);                            \
-        _XELZorListNode* const node = _hash._const->_NodeToErase(iAt);       \
-        if (_content == ReadOnly) return const_cast<void*>(iAt);             \
-        return _hash._non_const->_ErasePosition(node);                       \
-    }                                                                        \
-    XELZorIterator Handle::At(const void* iAt) {                             \
-        XELZOR_CHECK(_hash._non_const);                                      \
-        XELZOR_CHECK_POSITION(_hash._const, iAt);                            \
-        return _hash._non_const->_Iterator(_hash._const->_WalkNodeAt(iAt));  \
-    }                                                                        \
-    XELZorIterator Handle::At(const void* iAt) const {                       \
-        XELZOR_CHECK(_hash._const);                                          \
-        XELZOR_CHECK_POSITION(_hash._const, iAt);                            \
-        return _hash._const->_ConstIterator(_hash._const->_WalkNodeAt(iAt)); \
-    }                                                                        \
-    void* Handle::PositionOf(const XELZorIterator& iIt) const {              \
-        XELZOR_CHECK(_hash._const);                                          \
-        XELZOR_CHECK_ITERATOR(iIt);                                          \
-        _XELZorCheckSameBody(iIt, _hash._const);                             \
-        return _hash._const->_PositionOfNode(iIt._node);                     \
-    }
-
 // Whether a batched lookup may write its iCount answers to iOut while it reads iCount inputs
 // from iIn: the same array (in place), an output that starts before the input (each answer
 // is written after its input and those before it were read), or arrays apart. An output

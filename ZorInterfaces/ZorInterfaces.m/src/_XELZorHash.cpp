@@ -385,7 +385,7 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
 
 // Out of its chain (the summary, and with NeverRefuses the chain's tail, anew), then out of
 // the ring; the ring node that followed it.
-inline _XELZorListNode* _XELZorHash::_EraseElementNode(_XELZorHashNode* iNode) {
+__attribute__((always_inline)) inline _XELZorListNode* _XELZorHash::_EraseElementNode(_XELZorHashNode* iNode) {
     Node* const node = iNode;
     XELZOR_BODY_CHANGE(_busy);
     const std::uint64_t index = _buckets._Index(node->_hash);
