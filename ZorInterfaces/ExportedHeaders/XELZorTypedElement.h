@@ -95,32 +95,19 @@ inline unsigned int Fold(std::size_t iHash) {
 }
 
 /// A new element's (or a lookup's) description, on the caller's stack: handed to the library
-/// as a tagged word, read by the layer's Store, hash and equality entries.
+/// as a tagged word, read by the descriptor's make and equality.
 struct alignas(8) Probe {
-    /// What the hash and equality read: the address of the key object (of another type for a
+    /// What the equality reads: the address of the key object (of another type for a
     /// heterogeneous lookup).
     const void* _key;
-    /// The 32-bit hash of _key.
+    /// Not read: the hash is computed by the caller, who hands it to the library.
     unsigned int (*_hash)(const void* iKey);
     /// Whether the stored key at @p iStored equals _key.
     bool (*_equal)(const void* iStored, const void* iKey);
-    /// Builds the element at @p iWhere (called by Store); null for a lookup.
+    /// Builds the element at @p iWhere (called by the descriptor's make); null for a lookup.
     void (*_make)(void* iWhere, Probe& ioProbe);
     /// What _make reads: an object to copy or move, a tuple of arguments.
     void* _source;
-    /// The hash once computed (a refused insertion looks the key up again): valid when _hashed.
-    unsigned int _hashValue = 0;
-    /// Whether _hashValue is.
-    bool _hashed = false;
-
-    /// The 32-bit hash of _key, computed once.
-    unsigned int HashOnce() {
-        if (!_hashed) {
-            _hashValue = _hash(_key);
-            _hashed = true;
-        }
-        return _hashValue;
-    }
 };
 
 /// The word that stands for @p ioProbe: its address with bit 0 set.
@@ -290,37 +277,6 @@ struct Owned {
         Probe probe{nullptr, nullptr, nullptr, MakeFromTuple<E, decltype(args)>, &args};
         return iThen(ProbeWord(probe));
     }
-    /// Calls @p iThen with the word of a new element of a set, copied (moved, from an rvalue)
-    /// from @p iValue when it is stored; @p F hashes and compares it.
-    template <class F, class Then, class Value>
-    static decltype(auto) WithKeyed(Then&& iThen, Value&& iValue) {
-        auto args = std::forward_as_tuple(std::forward<Value>(iValue));
-        Probe probe{std::addressof(iValue), F::template ProbeHash<E>, F::template ProbeEqual<E>,
-                    MakeFromTuple<E, decltype(args)>, &args};
-        return iThen(ProbeWord(probe));
-    }
-    /// Calls @p iThen with the word of a lookup of @p iKey (an E, or another type @p F takes).
-    template <class F, class Q, class Then>
-    static decltype(auto) WithLookup(const Q& iKey, Then&& iThen) {
-        Probe probe = F::Lookup(iKey);
-        return iThen(ProbeWord(probe));
-    }
-    /// The hash of a word of a set: a probe's, or a stored element's under @p F.
-    template <class F>
-    static unsigned int HashWord(const void* iWord) {
-        if (IsProbe(iWord)) return ProbeOf(iWord).HashOnce();
-        return F::HashOf(Read(iWord));
-    }
-    /// Whether the stored element at @p iStored equals the word @p iWord (a probe, or another
-    /// stored element when a set is copied).
-    template <class F>
-    static bool EqualWord(const void* iStored, const void* iWord) {
-        if (IsProbe(iWord)) {
-            const Probe& probe = ProbeOf(iWord);
-            return probe._equal(iStored, probe._key);
-        }
-        return F::EqualTo(Read(iStored), Read(iWord));
-    }
 };
 
 /// The borrowed kind: the caller's pointers, held as they are.
@@ -371,41 +327,11 @@ struct Borrowed {
     static decltype(auto) WithNew(Then&& iThen) {
         return iThen(nullptr);
     }
-    /// The same for a set.
-    template <class F, class Then>
-    static decltype(auto) WithKeyed(Then&& iThen, E iPtr) {
-        return iThen(Word(iPtr));
-    }
-    /// Calls @p iThen with the word of a lookup of @p iPtr: the pointer itself.
-    template <class F, class Then>
-    static decltype(auto) WithLookup(E iPtr, Then&& iThen) {
-        return iThen(Word(iPtr));
-    }
-    /// The hash of a pointer under @p F: of its pointee.
-    template <class F>
-    static unsigned int HashWord(const void* iWord) {
-        return F::HashOf(*static_cast<const Object*>(iWord));
-    }
-    /// Whether the pointees of two pointers are equal under @p F.
-    template <class F>
-    static bool EqualWord(const void* iStored, const void* iWord) {
-        return F::EqualTo(*static_cast<const Object*>(iStored), *static_cast<const Object*>(iWord));
-    }
 };
 
 /// The kind of element type @p E: borrowed for a pointer, owned otherwise.
 template <class E>
 using Kind = std::conditional_t<std::is_pointer<E>::value, Borrowed<E>, Owned<E>>;
-
-/// The word a map keeps for a key or value of word kind @p E in place: a borrowed pointer, or
-/// the bytes of a small trivially copyable value (the rest zero).
-template <class E>
-void* ToWord(const E& iValue) {
-    static_assert(Kind<E>::kWord, "a word holds a pointer or a small trivially copyable value");
-    void* word = nullptr;
-    std::memcpy(&word, &iValue, sizeof(E));
-    return word;
-}
 
 /// Whether @p It is an iterator whose elements make a @p T (what a range of @p T takes).
 template <class It, class T, class = void>
@@ -462,21 +388,6 @@ struct Functions {
             return static_cast<const void*>(std::addressof(iStored)) == static_cast<const void*>(std::addressof(iKey));
         else
             return Equal()(iStored, iKey);
-    }
-    /// The probe's hash of a key of type @p Q at @p iKey.
-    template <class Q>
-    static unsigned int ProbeHash(const void* iKey) {
-        return HashOf(*static_cast<const Q*>(iKey));
-    }
-    /// The probe's equality of a key of type @p Q at @p iKey with the stored key at @p iStored.
-    template <class Q>
-    static bool ProbeEqual(const void* iStored, const void* iKey) {
-        return EqualTo(*static_cast<const Object*>(iStored), *static_cast<const Q*>(iKey));
-    }
-    /// A lookup probe of @p iKey.
-    template <class Q>
-    static Probe Lookup(const Q& iKey) {
-        return Probe{std::addressof(iKey), ProbeHash<Q>, ProbeEqual<Q>, nullptr, nullptr};
     }
 };
 

@@ -35,20 +35,6 @@ struct CopyGate<false> {
     CopyGate& operator=(CopyGate&&) = default;
 };
 
-/// Erases, with one @p ioHandle.Erase, the element @p iLookup finds, or (a miss) End(), which
-/// erases nothing; whether it found one. The found iterator goes to Erase without a copy.
-template <class Handle, class Lookup>
-bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
-    bool found = false;
-    ioHandle.Erase([&] {
-        XELZorIterator it = iLookup();
-        found = it._collec != nullptr;
-        if (!found) it = ioHandle.End();
-        return it;
-    }());
-    return found;
-}
-
 /** The untyped handle of a typed container.
  *
  * An owning container makes its handle on the heap (with the policies and compare its
