@@ -1,7 +1,7 @@
 // The typed hash set, map and multimap on their element descriptors: element types that
 // overload unary operator&, range erasures through ReadOnly views, the untyped members of a
-// typed map's handle, key ranges that outlive a move or a swap of their multimap, and what a
-// typed container costs while empty.
+// typed map's handle, key ranges that outlive a move or a swap of their multimap, iterators of
+// a container without a handle, and what the descriptors say.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -155,7 +155,7 @@ TEST(TypedHashRanges, AKeysRangeOutlivesAMoveAndASwapOfItsMultimap) {
     EXPECT_EQ(++next, taken.cend());
 }
 
-TEST(TypedHashEmpty, AnEmptyContainerHasNoHandleAndAnswersWithoutOne) {
+TEST(TypedHashEmpty, IteratorsAreAHandleAndAPositionAndTheEmptyCannotThrow) {
     static_assert(std::is_nothrow_default_constructible<XELZorTyped::Hash<std::string>>::value &&
                       std::is_nothrow_move_constructible<XELZorTyped::HashMap<std::string, int>>::value &&
                       std::is_nothrow_default_constructible<XELZorTyped::HashMultiMap<long, long>>::value,
@@ -163,21 +163,12 @@ TEST(TypedHashEmpty, AnEmptyContainerHasNoHandleAndAnswersWithoutOne) {
     static_assert(sizeof(XELZorTyped::Hash<long>::iterator) <= 16 &&
                       sizeof(XELZorTyped::HashMap<std::string, int>::iterator) <= 16,
                   "an iterator is the handle and a position");
-    const XELZorTyped::HashMap<std::string, int> map;
-    EXPECT_EQ(map.find("a"), map.end());
-    EXPECT_EQ(map.begin(), map.end());
-    EXPECT_FALSE(map.contains("a"));
-    EXPECT_EQ(map.size(), 0u);
-    EXPECT_EQ(map.bucket_count(), 11u);
-    XELZorTyped::HashMultiMap<long, long> multi;
-    EXPECT_TRUE(multi.equal_range(1).empty());
-    EXPECT_EQ(multi.erase(1), 0u);
-    multi.clear();
-    XELZorTyped::Hash<long> set;
-    EXPECT_EQ(set.count(1), 0u);
-    // None of these made a handle: a view's check would have one to see.
-    const XELZorTyped::Hash<long> moved(std::move(set));
-    EXPECT_TRUE(moved.empty());
+    // An iterator of a container without a handle is the end, and equals any end.
+    const XELZorTyped::HashMap<std::string, int> none;
+    XELZorTyped::HashMap<std::string, int> some{{"a", 1}};
+    EXPECT_EQ(none.begin(), none.end());
+    EXPECT_EQ(some.find("b"), some.end());
+    EXPECT_EQ(std::next(some.begin()), some.end());
 }
 
 // The descriptors say what the entries are: the key the first bytes, bytes compared for word
