@@ -37,7 +37,10 @@ struct TypedSet {
     std::optional<XELZorTyped::Hash<void*>> s;
     void Create() { s.emplace(); }
     void Insert(void* p) { s->insert(p); }
-    void* Find(void* p) const { return *s->find(p); }  // end() reads null, as the empty iterator does
+    void* Find(void* p) const {
+        const auto it = s->find(p);
+        return it == s->end() ? nullptr : *it;
+    }
     void Erase(void* p) { s->erase(p); }
     template <class F>
     void ForEach(F&& f) {

@@ -95,32 +95,19 @@ inline unsigned int Fold(std::size_t iHash) {
 }
 
 /// A new element's (or a lookup's) description, on the caller's stack: handed to the library
-/// as a tagged word, read by the layer's Store, hash and equality entries.
+/// as a tagged word, read by the descriptor's make and equality.
 struct alignas(8) Probe {
-    /// What the hash and equality read: the address of the key object (of another type for a
+    /// What the equality reads: the address of the key object (of another type for a
     /// heterogeneous lookup).
     const void* _key;
-    /// The 32-bit hash of _key.
+    /// Not read: the hash is computed by the caller, who hands it to the library.
     unsigned int (*_hash)(const void* iKey);
     /// Whether the stored key at @p iStored equals _key.
     bool (*_equal)(const void* iStored, const void* iKey);
-    /// Builds the element at @p iWhere (called by Store); null for a lookup.
+    /// Builds the element at @p iWhere (called by the descriptor's make); null for a lookup.
     void (*_make)(void* iWhere, Probe& ioProbe);
     /// What _make reads: an object to copy or move, a tuple of arguments.
     void* _source;
-    /// The hash once computed (a refused insertion looks the key up again): valid when _hashed.
-    unsigned int _hashValue = 0;
-    /// Whether _hashValue is.
-    bool _hashed = false;
-
-    /// The 32-bit hash of _key, computed once.
-    unsigned int HashOnce() {
-        if (!_hashed) {
-            _hashValue = _hash(_key);
-            _hashed = true;
-        }
-        return _hashValue;
-    }
 };
 
 /// The word that stands for @p ioProbe: its address with bit 0 set.
@@ -133,29 +120,6 @@ inline bool IsProbe(const void* iWord) { return (reinterpret_cast<std::uintptr_t
 inline Probe& ProbeOf(const void* iWord) {
     return *reinterpret_cast<Probe*>(reinterpret_cast<std::uintptr_t>(iWord) & ~std::uintptr_t(1));
 }
-
-/// A flag of this thread, set for the lifetime of a scope and restored after it.
-template <class Tag>
-struct Flag {
-    /// The flag.
-    static bool& Get() {
-        static thread_local bool flag = false;
-        return flag;
-    }
-    /// Sets the flag to @p iOn for its lifetime.
-    struct Scope {
-        /// Sets it.
-        explicit Scope(bool iOn = true) : _was(Get()) { Get() = iOn; }
-        /// Restores it.
-        ~Scope() { Get() = _was; }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-        bool _was;
-    };
-};
-/// Set while a typed multimap of word keys looks a key up: its equality then compares keys;
-/// otherwise (an insertion) it is false, so no entry is ever refused.
-typedef Flag<struct LookingUpTag> LookingUp;
 
 /// The policy of owned elements kept in their node's allocation (a list, a set, a map's
 /// entry) or in slots of their size and alignment (a vector): the library's carving policy.
@@ -218,112 +182,6 @@ const char* DescribedName() {
     static const char* const name = __PRETTY_FUNCTION__;
 #        endif
     return name;
-}
-
-/// Whether an owned @p T is made and copied by its bytes from the address of a T (its
-/// descriptor has no _Make): trivially copyable and copyable at all (a type whose copy and move
-/// are all deleted is trivially copyable, yet a copy of it must stay fatal).
-template <class T>
-struct MadeByBytes : std::bool_constant<std::is_trivially_copyable<T>::value && Copyable<T>::value> {};
-
-/** The element functions of a descriptor of the owned type @p T.
- *
- * A source word is the layer's: the tagged address of a Probe, whose _make builds the element,
- * or (untagged) the address of a T to copy, which untyped code hands over. A stored element of
- * alignment 1 may lie at an odd address: untyped code copies such elements with the handle's
- * own copy, not by handing their addresses over as sources.
- */
-template <class T, class Hash, class Equal>
-struct Described {
-    static void MakeElement(void* iWhere, void* iSource) {
-        if (IsProbe(iSource)) {
-            Probe& probe = ProbeOf(iSource);
-            probe._make(iWhere, probe);
-        } else {
-            Copy(iWhere, iSource);
-        }
-    }
-    static void Copy(void* iWhere, const void* iElem) {
-        if constexpr (Copyable<T>::value)
-            ::new (iWhere) T(*std::launder(static_cast<const T*>(iElem)));
-        else
-            UncopyableCopied();
-    }
-    // A move where it cannot throw, or where there is no copy; otherwise a copy (std's order).
-    static void Relocate(void* iWhere, void* iElem) {
-        T& from = *std::launder(static_cast<T*>(iElem));
-        if constexpr (std::is_nothrow_move_constructible<T>::value || !Copyable<T>::value)
-            ::new (iWhere) T(std::move(from));
-        else
-            ::new (iWhere) T(static_cast<const T&>(from));
-        from.~T();
-    }
-    static void Destroy(void* iElem) { std::launder(static_cast<T*>(iElem))->~T(); }
-    static std::uint32_t HashKey(const void* iKey) { return Fold(Hash()(*static_cast<const T*>(iKey))); }
-    static bool EqualKey(const void* iStored, const void* iKey) {
-        if constexpr (std::is_invocable_r<bool, const Equal&, const T&, const T&>::value) {
-            return Equal()(*std::launder(static_cast<const T*>(iStored)), *static_cast<const T*>(iKey));
-        } else {
-            const bool elementTypeHasEquality = false;
-            XELZOR_CHECK(elementTypeHasEquality);
-            return false;
-        }
-    }
-
-    static constexpr bool kTrivial = MadeByBytes<T>::value;
-    // Moved by its bytes: also a trivially copyable type that cannot be copied.
-    static constexpr bool kRelocatesByBytes = std::is_trivially_copyable<T>::value;
-    static constexpr bool kHashes =
-        std::is_default_constructible<Hash>::value && std::is_invocable_r<std::size_t, const Hash&, const T&>::value;
-    // Keys whose bytes are their value under the default equality.
-    static constexpr bool kByteKey =
-        (std::is_integral<T>::value || std::is_enum<T>::value || std::is_pointer<T>::value) &&
-        (std::is_same<Equal, std::equal_to<>>::value || std::is_same<Equal, std::equal_to<T>>::value);
-    static constexpr std::uint32_t kFlags =
-        (kTrivial ? XELZorDescriptor::TriviallyCopyable : 0u) |
-        (kRelocatesByBytes ? XELZorDescriptor::TriviallyRelocatable : 0u) |
-        (std::is_trivially_destructible<T>::value ? XELZorDescriptor::TriviallyDestructible : 0u) |
-        (kByteKey ? XELZorDescriptor::ByteKey : 0u) |
-        (sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*) ? XELZorDescriptor::InSlot : 0u);
-
-    static XELZorDescriptor Build() {
-        XELZorDescriptor d{};
-        d._size = sizeof d;
-        d._flags = kFlags;
-        d._elemSize = sizeof(T);
-        d._elemAlign = alignof(T);
-        d._keySize = 0;
-        d._name = DescribedName<T, Hash, Equal>();
-        // A trivially copyable element is made from a source that is an element, by its bytes,
-        // and copied and relocated by them too.
-        if constexpr (!kTrivial) {
-            d._Make = MakeElement;
-            if constexpr (Copyable<T>::value) d._Copy = Copy;
-            if constexpr (!kRelocatesByBytes) d._Relocate = Relocate;
-        }
-        if constexpr (!std::is_trivially_destructible<T>::value) d._Destroy = Destroy;
-        if constexpr (kHashes) d._Hash = HashKey;
-        if constexpr (!kByteKey) d._Equal = EqualKey;
-        return d;
-    }
-};
-
-/** The descriptor of the owned element type @p T, hashed by @p Hash and compared by @p Equal:
- * one per type in each module, and the same (XELZorSameDescriptor) in every module. Its flags
- * come from T's traits: a trivially copyable T is copied and relocated by its bytes and made
- * from the address of a T (no _Make); a trivially destructible one is never destroyed by a
- * call; an integral, enum or pointer key under the default equality is compared by its bytes;
- * a T of at most a word lies in a node's slot. A T that cannot be copied has no _Copy (a copy of
- * its handle is fatal, "AssertionFailed:elementTypeCanBeCopied"); a T that std::hash cannot
- * hash has no _Hash; one without an equality compares fatally,
- * "AssertionFailed:elementTypeHasEquality".
- */
-template <class T, class Hash = DefaultHash<T>, class Equal = std::equal_to<>>
-const XELZorDescriptor& DescriptorOf() {
-    static_assert(std::is_object<T>::value && !std::is_array<T>::value && !std::is_const<T>::value,
-                  "a descriptor describes an owned object type");
-    static const XELZorDescriptor descriptor = Described<T, Hash, Equal>::Build();
-    return descriptor;
 }
 
 /// The probe's _make that copies the @p E at _source.
@@ -419,37 +277,6 @@ struct Owned {
         Probe probe{nullptr, nullptr, nullptr, MakeFromTuple<E, decltype(args)>, &args};
         return iThen(ProbeWord(probe));
     }
-    /// Calls @p iThen with the word of a new element of a set, copied (moved, from an rvalue)
-    /// from @p iValue when it is stored; @p F hashes and compares it.
-    template <class F, class Then, class Value>
-    static decltype(auto) WithKeyed(Then&& iThen, Value&& iValue) {
-        auto args = std::forward_as_tuple(std::forward<Value>(iValue));
-        Probe probe{std::addressof(iValue), F::template ProbeHash<E>, F::template ProbeEqual<E>,
-                    MakeFromTuple<E, decltype(args)>, &args};
-        return iThen(ProbeWord(probe));
-    }
-    /// Calls @p iThen with the word of a lookup of @p iKey (an E, or another type @p F takes).
-    template <class F, class Q, class Then>
-    static decltype(auto) WithLookup(const Q& iKey, Then&& iThen) {
-        Probe probe = F::Lookup(iKey);
-        return iThen(ProbeWord(probe));
-    }
-    /// The hash of a word of a set: a probe's, or a stored element's under @p F.
-    template <class F>
-    static unsigned int HashWord(const void* iWord) {
-        if (IsProbe(iWord)) return ProbeOf(iWord).HashOnce();
-        return F::HashOf(Read(iWord));
-    }
-    /// Whether the stored element at @p iStored equals the word @p iWord (a probe, or another
-    /// stored element when a set is copied).
-    template <class F>
-    static bool EqualWord(const void* iStored, const void* iWord) {
-        if (IsProbe(iWord)) {
-            const Probe& probe = ProbeOf(iWord);
-            return probe._equal(iStored, probe._key);
-        }
-        return F::EqualTo(Read(iStored), Read(iWord));
-    }
 };
 
 /// The borrowed kind: the caller's pointers, held as they are.
@@ -500,41 +327,11 @@ struct Borrowed {
     static decltype(auto) WithNew(Then&& iThen) {
         return iThen(nullptr);
     }
-    /// The same for a set.
-    template <class F, class Then>
-    static decltype(auto) WithKeyed(Then&& iThen, E iPtr) {
-        return iThen(Word(iPtr));
-    }
-    /// Calls @p iThen with the word of a lookup of @p iPtr: the pointer itself.
-    template <class F, class Then>
-    static decltype(auto) WithLookup(E iPtr, Then&& iThen) {
-        return iThen(Word(iPtr));
-    }
-    /// The hash of a pointer under @p F: of its pointee.
-    template <class F>
-    static unsigned int HashWord(const void* iWord) {
-        return F::HashOf(*static_cast<const Object*>(iWord));
-    }
-    /// Whether the pointees of two pointers are equal under @p F.
-    template <class F>
-    static bool EqualWord(const void* iStored, const void* iWord) {
-        return F::EqualTo(*static_cast<const Object*>(iStored), *static_cast<const Object*>(iWord));
-    }
 };
 
 /// The kind of element type @p E: borrowed for a pointer, owned otherwise.
 template <class E>
 using Kind = std::conditional_t<std::is_pointer<E>::value, Borrowed<E>, Owned<E>>;
-
-/// The word a map keeps for a key or value of word kind @p E in place: a borrowed pointer, or
-/// the bytes of a small trivially copyable value (the rest zero).
-template <class E>
-void* ToWord(const E& iValue) {
-    static_assert(Kind<E>::kWord, "a word holds a pointer or a small trivially copyable value");
-    void* word = nullptr;
-    std::memcpy(&word, &iValue, sizeof(E));
-    return word;
-}
 
 /// Whether @p It is an iterator whose elements make a @p T (what a range of @p T takes).
 template <class It, class T, class = void>
@@ -592,22 +389,174 @@ struct Functions {
         else
             return Equal()(iStored, iKey);
     }
-    /// The probe's hash of a key of type @p Q at @p iKey.
-    template <class Q>
-    static unsigned int ProbeHash(const void* iKey) {
-        return HashOf(*static_cast<const Q*>(iKey));
+};
+
+/** How a typed hash container hashes and compares keys of kind @p K under @p HashFn and
+ * @p EqualFn: an owned key by the function objects; a borrowed pointer by identity (its value)
+ * or by the function objects over its pointee. Equal keys hash alike.
+ */
+template <class K, class HashFn, class EqualFn>
+struct KeyOps {
+    /// What the function objects are called with.
+    typedef typename Kind<K>::Object Object;
+    /// Whether a key is compared by its bytes: an integral, enum or pointer key under the default
+    /// equality, or a borrowed pointer under identity.
+    static constexpr bool kByteKey =
+        ((std::is_integral<K>::value || std::is_enum<K>::value || std::is_pointer<K>::value) &&
+         (std::is_same<EqualFn, std::equal_to<>>::value || std::is_same<EqualFn, std::equal_to<K>>::value)) ||
+        (std::is_pointer<K>::value && std::is_same<EqualFn, Identity>::value);
+    /// Whether a key can be hashed.
+    static constexpr bool kHashes = std::is_same<HashFn, Identity>::value ||
+                                    (std::is_default_constructible<HashFn>::value &&
+                                     std::is_invocable_r<std::size_t, const HashFn&, const Object&>::value);
+    /// Whether keys can be compared.
+    static constexpr bool kCompares = std::is_same<EqualFn, Identity>::value ||
+                                      std::is_invocable_r<bool, const EqualFn&, const Object&, const Object&>::value;
+
+    /// The 32-bit hash of @p iKey.
+    static std::uint32_t Hash(const K& iKey) {
+        if constexpr (Kind<K>::kOwned)
+            return Fold(HashFn()(iKey));
+        else if constexpr (std::is_same<HashFn, Identity>::value)
+            return XELZorBuiltin::PointerHash(Kind<K>::Word(iKey));
+        else
+            return Fold(HashFn()(*static_cast<const Object*>(Kind<K>::Word(iKey))));
     }
-    /// The probe's equality of a key of type @p Q at @p iKey with the stored key at @p iStored.
+    /// Whether the stored key @p iStored equals @p iKey.
+    static bool Equal(const K& iStored, const K& iKey) {
+        if constexpr (Kind<K>::kOwned)
+            return EqualFn()(iStored, iKey);
+        else if constexpr (std::is_same<EqualFn, Identity>::value)
+            return iStored == iKey;
+        else
+            return EqualFn()(*static_cast<const Object*>(Kind<K>::Word(iStored)),
+                             *static_cast<const Object*>(Kind<K>::Word(iKey)));
+    }
+    /// Whether a key's address may be a tagged probe (a lookup by another type): keys aligned
+    /// to two bytes at least, whose addresses never carry the tag, compared by a call.
+    static constexpr bool kProbes = Kind<K>::kOwned && !kByteKey && alignof(K) >= 2;
+    /// The probe's equality of the stored key at @p iStored with the @p Q at @p iKey.
     template <class Q>
     static bool ProbeEqual(const void* iStored, const void* iKey) {
-        return EqualTo(*static_cast<const Object*>(iStored), *static_cast<const Q*>(iKey));
+        return EqualFn()(*std::launder(static_cast<const K*>(iStored)), *static_cast<const Q*>(iKey));
     }
-    /// A lookup probe of @p iKey.
-    template <class Q>
-    static Probe Lookup(const Q& iKey) {
-        return Probe{&iKey, ProbeHash<Q>, ProbeEqual<Q>, nullptr, nullptr};
+
+    /// A descriptor's _Hash: the hash of the key at @p iKey.
+    static std::uint32_t HashAt(const void* iKey) { return Hash(*static_cast<const K*>(iKey)); }
+    /// A descriptor's _Equal: whether the key of the stored element at @p iStored (its first
+    /// bytes) equals the key at @p iKey, or the key of a tagged probe; fatal without an equality,
+    /// "AssertionFailed:elementTypeHasEquality".
+    static bool EqualAt(const void* iStored, const void* iKey) {
+        if constexpr (kProbes) {
+            if (IsProbe(iKey)) {
+                const Probe& probe = ProbeOf(iKey);
+                return probe._equal(iStored, probe._key);
+            }
+        }
+        if constexpr (kCompares) {
+            return Equal(*std::launder(static_cast<const K*>(iStored)), *static_cast<const K*>(iKey));
+        } else {
+            const bool elementTypeHasEquality = false;
+            XELZOR_CHECK(elementTypeHasEquality);
+            return false;
+        }
     }
 };
+
+/** The element functions of a descriptor of the owned type @p T.
+ *
+ * A source word is the layer's: the tagged address of a Probe, whose _make builds the element,
+ * or (untagged) the address of a T to copy, which untyped code hands over. A stored element of
+ * alignment 1 may lie at an odd address: untyped code copies such elements with the handle's
+ * own copy, not by handing their addresses over as sources.
+ */
+/// Whether an owned @p T is made and copied by its bytes from the address of a T (its
+/// descriptor has no _Make): trivially copyable and copyable at all (a type whose copy and move
+/// are all deleted is trivially copyable, yet a copy of it must stay fatal).
+template <class T>
+struct MadeByBytes : std::bool_constant<std::is_trivially_copyable<T>::value && Copyable<T>::value> {};
+
+template <class T>
+struct ElementFunctions {
+    static void MakeElement(void* iWhere, void* iSource) {
+        if (IsProbe(iSource)) {
+            Probe& probe = ProbeOf(iSource);
+            probe._make(iWhere, probe);
+        } else {
+            Copy(iWhere, iSource);
+        }
+    }
+    static void Copy(void* iWhere, const void* iElem) {
+        if constexpr (Copyable<T>::value)
+            ::new (iWhere) T(*std::launder(static_cast<const T*>(iElem)));
+        else
+            UncopyableCopied();
+    }
+    // A move where it cannot throw, or where there is no copy; otherwise a copy (std's order).
+    static void Relocate(void* iWhere, void* iElem) {
+        T& from = *std::launder(static_cast<T*>(iElem));
+        if constexpr (std::is_nothrow_move_constructible<T>::value || !Copyable<T>::value)
+            ::new (iWhere) T(std::move(from));
+        else
+            ::new (iWhere) T(static_cast<const T&>(from));
+        from.~T();
+    }
+    static void Destroy(void* iElem) { std::launder(static_cast<T*>(iElem))->~T(); }
+
+    static constexpr bool kTrivial = MadeByBytes<T>::value;
+    // Moved by its bytes: also a trivially copyable type that cannot be copied.
+    static constexpr bool kRelocatesByBytes = std::is_trivially_copyable<T>::value;
+    /// The flags of T's own traits.
+    static constexpr std::uint32_t kFlags =
+        (kTrivial ? XELZorDescriptor::TriviallyCopyable : 0u) |
+        (kRelocatesByBytes ? XELZorDescriptor::TriviallyRelocatable : 0u) |
+        (std::is_trivially_destructible<T>::value ? XELZorDescriptor::TriviallyDestructible : 0u) |
+        (sizeof(T) <= sizeof(void*) && alignof(T) <= alignof(void*) ? XELZorDescriptor::InSlot : 0u);
+
+    /// A descriptor of T named @p iName with the key functions of @p Keys over its first
+    /// @p iKeySize bytes (0: the whole element) and T's own element functions: a trivially
+    /// copyable element is made from a source that is an element, by its bytes, and copied and
+    /// relocated by them too.
+    template <class Keys>
+    static XELZorDescriptor Build(const char* iName, std::uint64_t iKeySize) {
+        XELZorDescriptor d{};
+        d._size = sizeof d;
+        d._flags = kFlags | (Keys::kByteKey ? XELZorDescriptor::ByteKey : 0u);
+        d._elemSize = sizeof(T);
+        d._elemAlign = alignof(T);
+        d._keySize = iKeySize;
+        d._name = iName;
+        if constexpr (!kTrivial) {
+            d._Make = MakeElement;
+            if constexpr (Copyable<T>::value) d._Copy = Copy;
+            if constexpr (!kRelocatesByBytes) d._Relocate = Relocate;
+        }
+        if constexpr (!std::is_trivially_destructible<T>::value) d._Destroy = Destroy;
+        if constexpr (Keys::kHashes) d._Hash = Keys::HashAt;
+        if constexpr (!Keys::kByteKey) d._Equal = Keys::EqualAt;
+        return d;
+    }
+};
+
+/** The descriptor of the element type @p T, hashed by @p Hash and compared by @p Equal: one
+ * per type in each module, and the same (XELZorSameDescriptor) in every module. Its flags
+ * come from T's traits: a trivially copyable T is copied and relocated by its bytes and made
+ * from the address of a T (no _Make); a trivially destructible one is never destroyed by a
+ * call; an integral, enum or pointer key under the default equality (a pointer under identity)
+ * is compared by its bytes; a T of at most a word lies in a node's slot. A T that cannot be
+ * copied has no _Copy (a copy of its handle is fatal, "AssertionFailed:elementTypeCanBeCopied");
+ * a T that @p Hash cannot hash has no _Hash; one without an equality compares fatally,
+ * "AssertionFailed:elementTypeHasEquality". A pointer T is hashed and compared as a borrowed
+ * element is (by identity, or by @p Hash and @p Equal over its pointee).
+ */
+template <class T, class Hash = typename Kind<T>::Hash, class Equal = typename Kind<T>::Equal>
+const XELZorDescriptor& DescriptorOf() {
+    static_assert(std::is_object<T>::value && !std::is_array<T>::value && !std::is_const<T>::value,
+                  "a descriptor describes an object type");
+    static const XELZorDescriptor descriptor =
+        ElementFunctions<T>::template Build<KeyOps<T, Hash, Equal>>(DescribedName<T, Hash, Equal>(), 0);
+    return descriptor;
+}
 
 }  // namespace detail
 

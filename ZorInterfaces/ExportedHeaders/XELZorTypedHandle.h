@@ -6,7 +6,9 @@
 #if !defined(XELZORTYPEDHANDLE_H) && defined(XELZORTYPEDELEMENT_H)
 #    define XELZORTYPEDHANDLE_H
 
+#    include <cstddef>
 #    include <memory>
+#    include <type_traits>
 #    include <utility>
 
 #    include "XELZorIterator.h"
@@ -32,20 +34,6 @@ struct CopyGate<false> {
     /// Move assignment is allowed.
     CopyGate& operator=(CopyGate&&) = default;
 };
-
-/// Erases, with one @p ioHandle.Erase, the element @p iLookup finds, or (a miss) End(), which
-/// erases nothing; whether it found one. The found iterator goes to Erase without a copy.
-template <class Handle, class Lookup>
-bool EraseFound(Handle& ioHandle, Lookup&& iLookup) {
-    bool found = false;
-    ioHandle.Erase([&] {
-        XELZorIterator it = iLookup();
-        found = it._collec != nullptr;
-        if (!found) it = ioHandle.End();
-        return it;
-    }());
-    return found;
-}
 
 /** The untyped handle of a typed container.
  *
@@ -91,17 +79,21 @@ protected:
     /// fatal, "AssertionFailed:handleOfTheViewsKind" (it would read the elements through the
     /// wrong layout).
     explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false) {
-        if (const XELZorDescriptor* const mine = ViewedDescriptorOf<Derived>(0)) {
-            const XELZorDescriptor* const held = ioHandle.Descriptor();
-            const bool handleOfTheViewsElementType = held && XELZorSameDescriptor(*held, *mine);
-            XELZOR_CHECK(handleOfTheViewsElementType);
-            return;
+        if constexpr (!std::is_same<decltype(ViewedDescriptorOf<Derived>(0)), std::nullptr_t>::value) {
+            if (const XELZorDescriptor* const mine = ViewedDescriptorOf<Derived>(0)) {
+                const XELZorDescriptor* const held = ioHandle.Descriptor();
+                const bool handleOfTheViewsElementType = held && XELZorSameDescriptor(*held, *mine);
+                XELZOR_CHECK(handleOfTheViewsElementType);
+                return;
+            }
         }
-        const XELZorAllocator held = ioHandle.Policy();
-        const XELZorAllocator own = Derived::ViewedPolicy();
-        const bool handleOfTheViewsKind =
-            held.ElemSize() == own.ElemSize() && (held._Get != nullptr) == (own._Get != nullptr);
-        XELZOR_CHECK(handleOfTheViewsKind);
+        if constexpr (HasViewedPolicy<Derived>(0)) {
+            const XELZorAllocator held = ioHandle.Policy();
+            const XELZorAllocator own = Derived::ViewedPolicy();
+            const bool handleOfTheViewsKind =
+                held.ElemSize() == own.ElemSize() && (held._Get != nullptr) == (own._Get != nullptr);
+            XELZOR_CHECK(handleOfTheViewsKind);
+        }
     }
     /// A handle copied from @p iOther's (a deep copy, as the untyped handles copy); none for a
     /// container that has none.
@@ -167,8 +159,17 @@ private:
         return D::ViewedDescriptor();
     }
     template <class D>
-    static const XELZorDescriptor* ViewedDescriptorOf(long) {
+    static std::nullptr_t ViewedDescriptorOf(long) {
         return nullptr;
+    }
+    // Whether @p D gives the policy its viewed handles hold (a container of 1.x handles).
+    template <class D>
+    static constexpr auto HasViewedPolicy(int) -> decltype(D::ViewedPolicy(), true) {
+        return true;
+    }
+    template <class D>
+    static constexpr bool HasViewedPolicy(long) {
+        return false;
     }
 
     // Out of the callers' code: the common path of every change is a test and a branch.

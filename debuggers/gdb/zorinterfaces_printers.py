@@ -330,10 +330,9 @@ def _pointer_text(value):
 #   - a borrowed element (T a pointer) is the slot's word itself;
 #   - an owned element of a list lies where its descriptor puts it: in the node's slot when it
 #     fits a word, else in a block whose address the slot holds;
-#   - another owned element is held in place: in the vector's slot, in the node's block (its policy
-#     has no _Get, so the untyped walk gives the block's address), or, for a map whose key and
-#     value are both small trivially copyable values or pointers, in the words of the pair
-#     block; a map entry of other types is a block whose two words point to its key and value;
+#   - an owned element of a vector is held in its slot;
+#   - a set's element and a map's entry (its key, then its value) lie in the node's slot when
+#     they fit one, else in the block whose address the slot holds (bodies of a descriptor);
 #   - an owned element kept as a heap object (a policy of the layer's own with _Get) is the
 #     object the word points to.
 
@@ -425,7 +424,7 @@ class TypedPrinter:
                 value = node["_value"]
                 yield "[%d]" % index, _at(int(value.address) if in_slot else int(value), element_type)
             return
-        if self._arity == 1:
+        if self._family == "List":
             # A node's _value is the element's block (no _Get), the address of a heap object
             # of the layer's, or the element itself (a borrowed pointer).
             element_type = self._types[0]
@@ -435,20 +434,23 @@ class TypedPrinter:
                 value = node["_value"]
                 yield "[%d]" % index, _at(int(value.address) if in_word else int(value), element_type)
             return
-        # A pair block's words are the key and the value (both sides the library's pointer
-        # policies), the addresses of heap objects of the layer's, or (a block policy of the
-        # layer's own) the addresses of the key and the value inside the block.
+        # A set's, map's or multimap's body is made from the element's descriptor: the element
+        # (a map's Entry, its key first) lies in the node's slot when it fits one, else in the
+        # block whose address the slot holds.
+        in_slot = bool(untyped._ring["_inSlot"])
+        addresses = [
+            int(node["_value"].address) if in_slot else int(node["_value"]) for node in _list_nodes(untyped._ring)
+        ]
+        if self._arity == 1:
+            for index, address in enumerate(addresses):
+                yield "[%d]" % index, _at(address, self._types[0])
+            return
         key_type, value_type = self._types
-        pair = _pair_policy(untyped._ring["_allocator"])
-        sides = [False, False]
-        if pair is not None:
-            sides = [not _typed_store(pair["_keyAllocator"]), not _typed_store(pair["_valueAllocator"])]
-        for index, node in enumerate(_list_nodes(untyped._ring)):
-            block = int(node["_value"])
-            words = [block, block + _void_p().sizeof]
-            key, value = [w if in_word else int(_word(w)) for w, in_word in zip(words, sides)]
-            yield "[%d].key" % index, _at(key, key_type)
-            yield "[%d].value" % index, _at(value, value_type)
+        align = value_type.strip_typedefs().alignof
+        value_offset = (key_type.strip_typedefs().sizeof + align - 1) // align * align
+        for index, address in enumerate(addresses):
+            yield "[%d].key" % index, _at(address, key_type)
+            yield "[%d].value" % index, _at(address + value_offset, value_type)
 
 
 def _typed_printer(family):

@@ -1,8 +1,7 @@
-// The checked library stops a stale typed iterator: each step of a list's iterator and each
-// erasure is the handle's exported call on a position (Next, Prev, EraseAt), which the checks
-// see; a read of a list's element is the caller's own (no call) and goes unchecked, as a
-// pointer's would. A set's and a map's steps and reads are the untyped iterator's calls. Built
-// against the checked library only, as a caller's module would be.
+// The checked library stops a stale typed iterator: each step of a list's, a set's or a map's
+// iterator and each erasure is the handle's exported call on a position (Next, Prev, EraseAt),
+// which the checks see; a read of an element is the caller's own (no call) and goes unchecked,
+// as a pointer's would. Built against the checked library only, as a caller's module would be.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,11 +12,10 @@
 
 namespace {
 
-const char* const kIterator = "ZorInterfaces/ZorInterfaces.m/src/XELZorIterator.cpp";
 const char* const kList = "ZorInterfaces/ZorInterfaces.m/src/XELZorList.cpp";
-const char* const kMap = "ZorInterfaces/ZorInterfaces.m/src/XELZorHashMap.cpp";
-const char* const kStale = "AssertionFailed:iterator at a stale position";
-const char* const kDestroyed = "AssertionFailed:iterator of a destroyed collection";
+// A typed list's, set's or map's iterator is a position, checked by the step or erasure it is
+// given to.
+const char* const kHash = "ZorInterfaces/ZorInterfaces.m/src/XELZorHash.cpp";
 const char* const kNotThere = "AssertionFailed:position not in the collection";
 
 struct Misuse {
@@ -57,7 +55,7 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
              set.erase("a");
              ++it;
          },
-         kStale, kIterator},
+         kNotThere, kHash},
         {"map erase through an iterator of a destroyed map",
          [] {
              XELZorTyped::HashMap<std::string, int> other;
@@ -68,9 +66,9 @@ TEST(CheckedTypedDeathTest, StaleTypedIteratorsAreFatal) {
                  map["k"] = 1;
                  it = map.begin();
              }
-             other.erase(it);
+             other.erase(it);  // another handle's iterator, stopped before the library sees it
          },
-         kDestroyed, kMap},
+         "AssertionFailed:sameContainer", "ZorInterfaces/ExportedHeaders/XELZorTypedIterator.h"},
     };
     for (const Misuse& c : cases) {
         SCOPED_TRACE(c._name);

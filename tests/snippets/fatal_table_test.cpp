@@ -778,11 +778,24 @@ std::vector<Misuse> Misuses() {
              XELZorTyped::List<std::string> l;
              (void)l.back().size();
          }},
+        {"untyped Insert(key, value) into a typed map of wide keys", "the key cannot come from a word",
+         [] {
+             struct Wide {
+                 int _a, _b, _c;
+                 bool operator==(const Wide& iOther) const { return _a == iOther._a; }
+             };
+             struct WideHash {
+                 std::size_t operator()(const Wide& iW) const { return static_cast<std::size_t>(iW._a); }
+             };
+             XELZorTyped::HashMap<Wide, std::string, WideHash> map;
+             std::string value = "v";
+             map.handle().Insert(nullptr, &value);
+         }},
         {"typed view[k] of a missing key through a ReadOnly handle", "through a typed view of a `ReadOnly` handle",
          [] {
              typedef XELZorTyped::HashMap<std::string, int> Map;
              Map owner;
-             XELZorHashMap readOnly(Map::Traits());
+             XELZorHashMap readOnly(Map::Descriptor());
              owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
              Map view(readOnly);
              view["ada"] = 1;

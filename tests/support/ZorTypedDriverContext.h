@@ -171,13 +171,12 @@ XELZorList* HandleFor(const XELZorTyped::List<E>*) {
 }
 template <class E, class H, class Q>
 XELZorHash* HandleFor(const XELZorTyped::Hash<E, H, Q>*) {
-    typedef XELZorTyped::Hash<E, H, Q> C;
-    return new XELZorHash(C::Policy(), C::Compare());
+    return new XELZorHash(XELZorTyped::Hash<E, H, Q>::Descriptor());
 }
-// A map's handle: from its traits (the layouts of an entry in one policy).
+// A map's handle: from its entry descriptor.
 template <class C, class Handle>
 Handle* NewMapHandle() {
-    return new Handle(C::Traits());
+    return new Handle(C::Descriptor());
 }
 template <class K, class V, class H, class Q>
 XELZorHashMap* HandleFor(const XELZorTyped::HashMap<K, V, H, Q>*) {

@@ -42,8 +42,8 @@ inline Entries FirstOfEachKey(const Entries& iEntries) {
 }
 
 // What a hash map or multimap C says of itself: equal keys hash alike and compare equal (for
-// borrowed pointers the function objects are a tag that names identity, not called), Compare()
-// is the compare of Traits(), the load factor is the size over the buckets, handle() is the
+// borrowed pointers the function objects are a tag that names identity, not called), the
+// handle holds the map's descriptor, the load factor is the size over the buckets, handle() is the
 // map's, cbegin() to cend() walks iSize entries. The function objects may throw (Tracked
 // keys): run inside a fault run.
 template <class C, class Key>
@@ -55,9 +55,8 @@ bool SaysOfItself(C& iC, const Key& iKey, const Key& iOther, std::size_t iSize) 
         agree = hash(iKey) == hash(Key(iKey)) && equal(iKey, Key(iKey)) && !equal(iKey, iOther);
     else
         static_cast<void>(hash), static_cast<void>(equal), static_cast<void>(iOther);
-    const XELZorHashCompare compare = C::Compare();
-    return agree && compare._HashFunc == C::Traits()._compare._HashFunc &&
-           compare._EqualFunc == C::Traits()._compare._EqualFunc && iC.empty() == (iSize == 0) &&
+    const XELZorDescriptor* const held = iC.handle().Descriptor();
+    return agree && held && XELZorSameDescriptor(*held, C::Descriptor()) && iC.empty() == (iSize == 0) &&
            iC.load_factor() == static_cast<float>(iSize) / static_cast<float>(iC.bucket_count()) &&
            iC.handle().Size() == iSize && static_cast<std::size_t>(std::distance(iC.cbegin(), iC.cend())) == iSize;
 }
@@ -313,7 +312,7 @@ private:
             case 3: {  // what the map says of itself
                 bool says = false;
                 if (!c.Faulty(Context::kAll, [&] { says = SaysOfItself(s, key, key2, m.size()); }))
-                    c.Check(says, "hash_function(), key_eq(), Compare(), load_factor(), empty(), handle()");
+                    c.Check(says, "hash_function(), key_eq(), Descriptor(), load_factor(), empty(), handle()");
                 break;
             }
             case 4: {  // at and find of a constant map, and find, at, count and erase by a view of a
@@ -677,7 +676,7 @@ private:
                         says = s.bucket_count() > 0 && SaysOfItself(s, key, key2, m.size());
                     }))
                     c.Check(says,
-                            "reserve, bucket_count(), hash_function(), key_eq(), Compare(), load_factor(), empty(), "
+                            "reserve, bucket_count(), hash_function(), key_eq(), Descriptor(), load_factor(), empty(), "
                             "handle()");
                 break;
             }

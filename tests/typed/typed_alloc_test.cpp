@@ -5,6 +5,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -124,4 +125,21 @@ void ExpectNothingMadeForAnEmptyList() {
 TEST(TypedEmpty, AnEmptyListMakesNoHandleToAnswer) {
     ExpectNothingMadeForAnEmptyList<std::string>();
     ExpectNothingMadeForAnEmptyList<int*>();
+}
+
+// The lookups and erasures of an empty hash container answer without making a handle.
+TEST(TypedEmpty, LookupsOfAnEmptyHashContainerAllocateNothing) {
+    XELZorTyped::Hash<std::string> set;
+    XELZorTyped::HashMap<std::string, int> map;
+    XELZorTyped::HashMultiMap<long, long> multi;
+    const long before = Allocations();
+    EXPECT_TRUE(set.find("a") == set.end() && !set.contains("a") && set.count("a") == 0);
+    EXPECT_EQ(set.erase("a"), 0u);
+    EXPECT_TRUE(map.find("a") == map.end() && !map.contains(std::string_view("a")));
+    EXPECT_EQ(map.bucket_count(), 11u);
+    EXPECT_TRUE(multi.equal_range(1).empty() && multi.count(1) == 0);
+    EXPECT_EQ(multi.erase(1), 0u);
+    set.clear();
+    multi.clear();
+    EXPECT_EQ(Allocations(), before);
 }

@@ -66,7 +66,7 @@ TEST(TypedVector, GrowthReleasesTheValueInTheSpareSlot) {
 TEST(TypedViewDeathTest, ReadOnlyRefusalsThatMustReturnAReferenceAreFatal) {
     XELZorTyped::HashMap<std::string, int> owner;
     owner["ada"] = 36;
-    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::Traits());
+    XELZorHashMap readOnly(XELZorTyped::HashMap<std::string, int>::Descriptor());
     owner.handle().Assign(readOnly, XELZorCollec::ReadOnly);
     XELZorTyped::HashMap<std::string, int> view(readOnly);
     EXPECT_EQ(view["ada"], 36);                          // present: read
@@ -198,12 +198,15 @@ TEST(TypedViewDeathTest, AViewOverAHandleOfAnotherKindIsFatal) {
     XELZorList blocks(XELZorCarvingAllocator(XELZorMemStore, XELZorMemNothing, 32, 8));  // not pointers
     ZOR_EXPECT_FATAL(XELZorTyped::List<long*> pointers(blocks), "AssertionFailed:handleOfTheViewsKind",
                      "XELZorTypedHandle.h");
-    XELZorHashMap map;  // pairs of two words
-    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<std::string, int>(map)), "AssertionFailed:handleOfTheViewsKind",
+    XELZorHashMap map;  // pairs of two words, no descriptor
+    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<long, long>(map)), "AssertionFailed:handleOfTheViewsElementType",
                      "XELZorTypedHandle.h");
-    XELZorTyped::HashMap<long, long> words(map);  // words in the pair: the same layout
+    XELZorHashMap longs(XELZorTyped::HashMap<long, long>::Descriptor());
+    ZOR_EXPECT_FATAL((XELZorTyped::HashMap<long, int>(longs)), "AssertionFailed:handleOfTheViewsElementType",
+                     "XELZorTypedHandle.h");
+    XELZorTyped::HashMap<long, long> words(longs);
     words[1] = 2;
-    EXPECT_EQ(map.Lookup(reinterpret_cast<void*>(1)), reinterpret_cast<void*>(2));
+    EXPECT_EQ(words.handle().Size(), 1u);
     XELZorTyped::Vector<int*> borrowed(pointers);
     EXPECT_TRUE(borrowed.empty());
 }

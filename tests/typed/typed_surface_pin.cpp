@@ -165,8 +165,13 @@ ZOR_PIN_MAKES(H, XELZorHash&);
 ZOR_PIN_MAKES(H, const S*, const S*);
 ZOR_PIN_MAKES(H, SList);
 ZOR_PIN(H, operator=, H& (H::*)(SList));
-ZOR_PIN(H, Policy, XELZorAllocator (*)());
-ZOR_PIN(H, Compare, XELZorHashCompare (*)());
+ZOR_PIN(H, Descriptor, const XELZorDescriptor& (*)());
+// The former names, deprecated, give what makes the same handle: XELZorHash h(Policy(), Compare()).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+ZOR_PIN(H, Policy, const XELZorDescriptor& (*)());
+ZOR_PIN(H, Compare, XELZorTyped::detail::DefaultBuckets (*)());
+#pragma GCC diagnostic pop
 ZOR_PIN(H, size, HSize (H::*)() const);
 ZOR_PIN(H, empty, bool (H::*)() const);
 ZOR_PIN(H, reserve, void (H::*)(HSize));
@@ -211,8 +216,7 @@ ZOR_PIN_FREE(H);
     ZOR_PIN_MAKES(M, const M::value_type*, const M::value_type*);                                    \
     ZOR_PIN_MAKES(M, std::initializer_list<M::value_type>);                                          \
     ZOR_PIN(M, operator=, M& (M::*)(std::initializer_list<M::value_type>));                          \
-    ZOR_PIN(M, Traits, XELZorTraitMap (*)());                                                        \
-    ZOR_PIN(M, Compare, XELZorHashCompare (*)());                                                    \
+    ZOR_PIN(M, Descriptor, const XELZorDescriptor& (*)());                                           \
     ZOR_PIN(M, size, M::size_type (M::*)() const);                                                   \
     ZOR_PIN(M, empty, bool (M::*)() const);                                                          \
     ZOR_PIN(M, reserve, void (M::*)(M::size_type));                                                  \
@@ -246,10 +250,19 @@ ZOR_PIN_FREE(H);
     ZOR_PIN(M, swap, void (M::*)(M&));                                                               \
     ZOR_PIN_FREE(M)
 
+// The former names of the maps' descriptor, deprecated: XELZorHashMap h(Traits()).
+#define ZOR_PIN_MAP_DEPRECATED(M)                                    \
+    _Pragma("GCC diagnostic push");                                  \
+    _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\""); \
+    ZOR_PIN(M, Traits, const XELZorDescriptor& (*)());               \
+    ZOR_PIN(M, Compare, XELZorTyped::detail::DefaultBuckets (*)());  \
+    _Pragma("GCC diagnostic pop")
+
 // --- HashMap -----------------------------------------------------------------------------------
 typedef XELZorTyped::HashMap<S, S> Map;
 typedef std::pair<Map::iterator, bool> MapInserted;
 ZOR_PIN_MAP(Map, XELZorHashMap);
+ZOR_PIN_MAP_DEPRECATED(Map);
 ZOR_PIN(Map, insert, MapInserted (Map::*)(const S&, const S&));
 ZOR_PIN(Map, insert, MapInserted (Map::*)(const Map::value_type&));
 ZOR_PIN(Map, insert, MapInserted (Map::*)(Map::value_type&&));
@@ -270,6 +283,7 @@ ZOR_PIN(Map, equal_range, std::pair<Map::const_iterator, Map::const_iterator> (M
 // --- HashMultiMap ------------------------------------------------------------------------------
 typedef XELZorTyped::HashMultiMap<S, S> Multi;
 ZOR_PIN_MAP(Multi, XELZorHashMultiMap);
+ZOR_PIN_MAP_DEPRECATED(Multi);
 ZOR_PIN(Multi, insert, Multi::iterator (Multi::*)(const S&, const S&));
 ZOR_PIN(Multi, insert, Multi::iterator (Multi::*)(const Multi::value_type&));
 ZOR_PIN(Multi, insert, Multi::iterator (Multi::*)(Multi::value_type&&));
@@ -285,6 +299,7 @@ ZOR_PIN(Multi::KeyIterator, position, Multi::const_iterator (Multi::KeyIterator:
 static_assert(std::is_same<decltype(*std::declval<const Multi::KeyIterator&>()), Multi::value_type&>::value,
               "a key's iterator gives the stored entry");
 
+#undef ZOR_PIN_MAP_DEPRECATED
 #undef ZOR_PIN_MAP
 #undef ZOR_PIN_MAKES
 #undef ZOR_PIN_FREE

@@ -127,14 +127,18 @@ TEST(TypedOwned, UniquePtrIsMovedInOnlyWhenInserted) {
 
 TEST(TypedInterop, HandleOutAndViewOver) {
     int a = 1, b = 2;
-    // A default untyped set of pointers seen through a typed view, and the other way round.
-    XELZorHash untyped;
-    untyped.Insert(&a);
+    // An untyped set of pointers made from the typed set's descriptor seen through a typed
+    // view, and the other way round: its elements are the pointers, given by their addresses.
+    XELZorHash untyped(XELZorTyped::Hash<int*>::Descriptor());
+    int* pa = &a;
+    int* pb = &b;
+    untyped.Insert(&pa);
     XELZorTyped::Hash<int*> view(untyped);
     EXPECT_TRUE(view.contains(&a));
     view.insert(&b);
-    EXPECT_EQ(*untyped.Find(&b), &b);
-    XELZorHashMap untypedMap;
+    EXPECT_EQ(*static_cast<int**>(untyped.Lookup(&pb)), &b);
+    // A map's untyped Insert(key, value) of two words: the entry of the two pointers.
+    XELZorHashMap untypedMap(XELZorTyped::HashMap<int*, int*>::Descriptor());
     untypedMap.Insert(&a, &b);
     XELZorTyped::HashMap<int*, int*> mapView(untypedMap);
     EXPECT_EQ(mapView.at(&a), &b);
@@ -148,7 +152,7 @@ TEST(TypedInterop, HandleOutAndViewOver) {
     EXPECT_EQ(owned.front(), "grace");
     EXPECT_EQ(copyView.size(), 1u);
     // A handle made elsewhere with the layer's policies, viewed as typed.
-    XELZorHashMap made(XELZorTyped::HashMap<std::string, int>::Traits());
+    XELZorHashMap made(XELZorTyped::HashMap<std::string, int>::Descriptor());
     {
         XELZorTyped::HashMap<std::string, int> typedView(made);
         typedView["ada"] = 36;

@@ -213,6 +213,26 @@ public:
         }
         return _LookupHashedOther(iHash, iKey);
     }
+    // The same for a map's or multimap's entries of a word key at the start of a carved entry
+    // (a map of a word key), in a straight line; else what iOther() answers.
+    template <class Other>
+    __attribute__((always_inline)) void* _LookupHashedEntry(std::uint32_t iHash, const void* iKey,
+                                                            Other&& iOther) const {
+        if (__builtin_expect(_kind == _kWord, 1)) {
+            const _XELZorHashNode* const node = _Match<_kWord>(iHash, iKey);
+            return node ? node->_Value() : nullptr;  // never in the slot: the slot holds its address
+        }
+        return iOther();
+    }
+    // The same for a descriptor's body: the caller's equality (a map of std::string keys) in a
+    // straight line too, the other kinds out of line.
+    void* _LookupHashedDescribed(std::uint32_t iHash, const void* iKey) const {
+        if (__builtin_expect(_kind == _kDescribed, 1)) {
+            const _XELZorHashNode* const node = _Match<_kDescribed>(iHash, iKey);
+            return node ? _ElementAt(node) : nullptr;
+        }
+        return _LookupHashed(iHash, iKey);
+    }
     // The same for the other kinds, out of line so that the word's path keeps no frame.
     void* _LookupHashedOther(std::uint32_t iHash, const void* iKey) const;
     // What `*it` reads at a node: the element's address in a descriptor's body, else the slot.
@@ -312,7 +332,8 @@ private:
             return stored[0] == probe[0] && (kKind == _kPairKey || stored[1] == probe[1]);
         }
         if (kKind == _kWord || kKind == _kWordSlot)
-            return _XELZorElement::_SameWord(kKind == _kWordSlot ? _SlotOf(iNode) : _ElementAt(iNode), iProbe);
+            return _XELZorElement::_SameWord(kKind == _kWordSlot ? _SlotOf(iNode) : iNode->_Value(),
+                                             iProbe);  // _kWord: never in the slot
         if (_Described(kKind)) return _Element()->_Equal(_ElementAt(iNode), iProbe);
         return _compare._EqualFunc(iNode->_Value(), const_cast<void*>(iProbe));
     }

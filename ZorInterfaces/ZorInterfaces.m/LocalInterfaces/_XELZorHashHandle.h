@@ -115,12 +115,19 @@ inline void* _XELZorInsertHashed(_XELZorHash* iBody, bool iReadOnly, std::uint32
 // The map's and multimap's LookupHashed: a descriptor's body probes with the key at iKey and
 // answers the element's address; a 1.x body probes with the pair {iKey, null} and answers its
 // value word (iValueWord, the map, as Lookup(key)) or its address (the multimap, as Lookup).
-inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
-    if (iBody->_Element()) return iBody->_LookupHashed(iHash, iKey);
+// The 1.x body's side is out of line, so that a descriptor's path keeps no frame.
+__attribute__((noinline)) inline void* _XELZorMapLookupHashedPairs(const _XELZorHash* iBody, std::uint32_t iHash,
+                                                                   const void* iKey, bool iValueWord) {
     void* probe[2] = {const_cast<void*>(iKey), nullptr};
     const _XELZorHashNode* const node = iBody->_FindHashed(iHash, probe);
     if (!node) return nullptr;
     return iValueWord ? static_cast<void**>(node->_Value())[1] : node->_Value();
+}
+inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
+    return iBody->_LookupHashedEntry(iHash, iKey, [&] {
+        if (iBody->_Element()) return iBody->_LookupHashedDescribed(iHash, iKey);
+        return _XELZorMapLookupHashedPairs(iBody, iHash, iKey, iValueWord);
+    });
 }
 
 // The map's and multimap's InsertHashed: a descriptor's body makes the element from iSource
