@@ -155,6 +155,31 @@ public:
     /// The body's copy of its descriptor, or null for a multimap of the 1.x constructors.
     const XELZorDescriptor* Descriptor() const;
     /**@}*/
+    /** @name Positions
+     * A position is an element's address, as `*it` of a descriptor's container reads it (on a
+     * container of the 1.x constructors: the address of the node's slot, which holds the word
+     * `*it` reads). Positions stay valid as iterators do (nodes never move). Since 1.4.
+     */
+    /**@{*/
+    /// The position of the element after the one at @p iAt (null @p iAt: the first), or null
+    /// after the last. Since 1.4.
+    void* Next(const void* iAt) const;
+    /// The position of the element before the one at @p iAt (null @p iAt: the last), or null
+    /// before the first. Since 1.4.
+    void* Prev(const void* iAt) const;
+    /// Erases the element at @p iAt; returns the position that followed it (null: none).
+    /// Through a ReadOnly handle nothing is erased and @p iAt is returned. Fatal: null @p iAt
+    /// (@ref fatal_messages). Since 1.4.
+    void* EraseAt(const void* iAt);
+    /// The untyped iterator at @p iAt (End() for null). Since 1.4.
+    XELZorIterator At(const void* iAt);
+    /// As At, a constant iterator. Since 1.4.
+    XELZorIterator At(const void* iAt) const;
+    /// The position of @p iIt (null at End()). Fatal: the empty iterator, another collection's
+    /// (@ref fatal_messages). Since 1.4.
+    void* PositionOf(const XELZorIterator& iIt) const;
+    /**@}*/
+
 protected:
     /// \copydoc XELZorHashMap::_hash
     XELZorBodyPtr<_XELZorHash> _hash;

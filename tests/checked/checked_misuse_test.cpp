@@ -288,6 +288,64 @@ TEST(CheckedDeathTest, LookupGetAndWriteMisuseIsFatal) {
     }
 }
 
+// A position is checked against the container's own nodes: an erased element's, a cleared
+// one's and another container's all end the process; the live ones keep working.
+TEST(CheckedDeathTest, StalePositionsAreFatal) {
+    const char* const kPosition = "AssertionFailed:position not in the collection";
+    const Misuse cases[] = {
+        {"list Next from an erased position",
+         [] {
+             XELZorList list = ListOf(3);
+             void* const first = list.Next(nullptr);
+             list.EraseAt(first);
+             (void)list.Next(first);
+         },
+         kPosition, kList},
+        {"list InsertBefore another list's position",
+         [] {
+             XELZorList list = ListOf(1);
+             XELZorList other = ListOf(1);
+             list.InsertBefore(other.Next(nullptr), P(2));
+         },
+         kPosition, kList},
+        {"set EraseAt after Clear",
+         [] {
+             XELZorHash set;
+             set.Insert(P(1));
+             void* const at = set.Next(nullptr);
+             set.Clear(XELCollec::FreeMemory);
+             set.EraseAt(at);
+         },
+         kPosition, kSet},
+        {"map At of an erased position",
+         [] {
+             XELZorHashMap map;
+             map.Insert(P(1), P(2));
+             void* const at = map.Next(nullptr);
+             map.Erase(map.Begin());
+             (void)map.At(at);
+         },
+         kPosition, kMap},
+        {"multimap Prev from another multimap's position",
+         [] {
+             XELZorHashMultiMap map;
+             XELZorHashMultiMap other;
+             other.Insert(P(1), P(2));
+             (void)map.Prev(other.Next(nullptr));
+         },
+         kPosition, kMultiMap},
+    };
+    for (const Misuse& c : cases) {
+        SCOPED_TRACE(c._name);
+        ZOR_EXPECT_FATAL(c._run(), c._msg, c._file);
+    }
+    XELZorList list = ListOf(3);
+    void* const second = list.Next(list.Next(nullptr));
+    list.EraseAt(list.Next(nullptr));
+    EXPECT_EQ(second, list.Next(nullptr));
+    EXPECT_EQ(nullptr, list.Prev(second));
+}
+
 TEST(Checked, LookupsGetAndWriteAnswerAsTheIteratorForms) {
     XELZorHash set;
     XELZorHashMap map;

@@ -446,23 +446,31 @@ TEST(OomList, CopyAndRangeConstruction) {
     });
 }
 
-// A failed insert leaves the ring and the size as they were.
+// A failed insert, by iterator or before a position, leaves the ring and the size as they were.
 TEST(OomList, Insert) {
-    for (int mode : {0, 1, 2}) {
-        Sweep(mode == 0   ? "list Insert (pointer)"
-              : mode == 1 ? "list Insert (deep inline)"
-                          : "list Insert (deep out of line)",
-              [&](long k) {
-                  XELZorList l(ListPolicy(mode));
-                  FillList(l, 1, 3, mode != 0);
-                  XELZorIterator at = l.Begin();
-                  ++at;
-                  const bool threw = ThrowsAt(k, [&] { l.Insert(at, Arg(mode != 0, 9)); });
-                  std::vector<void*> expect = Seq(1, 3);
-                  if (!threw) expect.insert(expect.begin() + 1, V(9));
-                  EXPECT_EQ(expect, ListValues(l, mode));
-                  return threw;
-              });
+    for (const bool byPosition : {false, true}) {
+        for (int mode : {0, 1, 2}) {
+            const std::string name =
+                std::string(byPosition ? "list InsertBefore" : "list Insert") + (mode == 0   ? " (pointer)"
+                                                                                 : mode == 1 ? " (deep inline)"
+                                                                                             : " (deep out of line)");
+            Sweep(name.c_str(), [&](long k) {
+                XELZorList l(ListPolicy(mode));
+                FillList(l, 1, 3, mode != 0);
+                XELZorIterator at = l.Begin();
+                ++at;
+                const bool threw = ThrowsAt(k, [&] {
+                    if (byPosition)
+                        l.InsertBefore(l.PositionOf(at), Arg(mode != 0, 9));
+                    else
+                        l.Insert(at, Arg(mode != 0, 9));
+                });
+                std::vector<void*> expect = Seq(1, 3);
+                if (!threw) expect.insert(expect.begin() + 1, V(9));
+                EXPECT_EQ(expect, ListValues(l, mode));
+                return threw;
+            });
+        }
     }
 }
 
@@ -963,6 +971,19 @@ TEST(OomDescriptor, ListAndSetInsertAndCopy) {
         const bool threw = ThrowsAt(k, [&] { l.Insert(l.End(), &t); });
         std::vector<std::string> expect = Texts(1, 3);
         if (!threw) expect.push_back(t);
+        EXPECT_EQ(expect, Texts(l));
+        return threw;
+    });
+    Sweep("descriptor list InsertBefore", [&](long k) {
+        XELZorList l(d);
+        for (std::uintptr_t i = 1; i <= 3; ++i) {
+            std::string t = Text(i);
+            l.Insert(l.End(), &t);
+        }
+        std::string t = Text(100);
+        const bool threw = ThrowsAt(k, [&] { l.InsertBefore(l.Next(nullptr), &t); });
+        std::vector<std::string> expect = Texts(1, 3);
+        if (!threw) expect.insert(expect.begin(), t);
         EXPECT_EQ(expect, Texts(l));
         return threw;
     });

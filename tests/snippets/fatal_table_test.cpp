@@ -485,6 +485,18 @@ std::vector<Misuse> Misuses() {
              XELZorList one = TwoElementList(), two = TwoElementList();
              one.Erase(two.Begin());
          }},
+        {"set PositionOf another set's iterator", kOtherContainer,
+         [] {
+             XELZorHash one, two;
+             two.Insert(kA);
+             (void)one.PositionOf(two.Begin());
+         }},
+        {"EraseAt of what Next answers after the last element", "called `EraseAt(nullptr)`",
+         [] {
+             XELZorList list = TwoElementList();
+             void* const last = list.Prev(nullptr);
+             list.EraseAt(list.Next(last));
+         }},
         {"list Erase of the empty iterator", kOtherContainer,
          [] {
              XELZorList one = TwoElementList();
@@ -888,6 +900,12 @@ std::vector<Misuse> Misuses() {
                            }
                            ++it;
                        }});
+    misuses.push_back({"Next from an erased position", "a position whose element was erased", [] {
+                           XELZorList list = TwoElementList();
+                           void* const first = list.Next(nullptr);
+                           list.EraseAt(first);
+                           (void)list.Next(first);
+                       }});
     misuses.push_back({"++ at an erased element", kStale, [] {
                            XELZorList list = TwoElementList();
                            XELZorIterator it = list.Begin();
@@ -911,6 +929,7 @@ const std::map<std::string, std::string>& NotTriggeredHere() {
 #else
         {"AssertionFailed:iterator of a destroyed collection", "needs the checked library (.ci/checked.sh)"},
         {"AssertionFailed:iterator at a stale position", "needs the checked library (.ci/checked.sh)"},
+        {"AssertionFailed:position not in the collection", "needs the checked library (.ci/checked.sh)"},
 #endif
     };
     return reasons;

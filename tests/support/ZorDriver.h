@@ -234,6 +234,10 @@ private:
     template <class H>
     void EraseAt(H& h, Model& m, bool iReadOnly, unsigned iAt);
     template <class H>
+    void CheckPositions(const H& h, std::size_t iCount, const char* iWhat);
+    template <class H>
+    void EraseDescribedAt(H& h, unsigned iAt);
+    template <class H>
     void ClearAll(H& h, Model& m, bool iReadOnly, XELCollec::MemoryHandling iHow);
     void Reread(Model& m, XELZorIterator iIt);
     void Reread(Kind iKind, void* iWord, void*& ioValue, bool& ioOwn);

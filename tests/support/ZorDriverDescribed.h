@@ -344,7 +344,14 @@ inline void Driver::DescribedListOp(DSlot& s) {
             DSourceOf source(t, item._key, item._val);
             void* const sourceWord = source._word;
             XELZorIterator it;
-            if (Faulty(kNoRelease, [&] { it = h.Insert(At(h.Begin(), at), sourceWord); })) break;
+            const bool byPosition = _in.Below(2) == 0;  // InsertBefore the element's position
+            if (Faulty(kNoRelease, [&] {
+                    if (byPosition)
+                        it = h.At(h.InsertBefore(h.PositionOf(At(h.Begin(), at)), sourceWord));
+                    else
+                        it = h.Insert(At(h.Begin(), at), sourceWord);
+                }))
+                break;
             m._items.insert(m._items.begin() + at, item);
             const DItem got = ReadDescribed(t, *it);
             Check(got._key == item._key && got._val == item._val, "described list: Insert answers the new element");
@@ -353,7 +360,7 @@ inline void Driver::DescribedListOp(DSlot& s) {
         case 2: {
             if (!size) break;
             const unsigned at = _in.Below(size);
-            h.Erase(At(h.Begin(), at));
+            EraseDescribedAt(h, at);
             m._items.erase(m._items.begin() + at);
             break;
         }
@@ -377,6 +384,18 @@ inline void Driver::DescribedListOp(DSlot& s) {
     }
 }
 
+// Erases the element at index iAt, by its iterator or by its position (which answers the
+// follower's).
+template <class H>
+void Driver::EraseDescribedAt(H& h, unsigned iAt) {
+    if (_in.Below(2)) {
+        h.Erase(At(h.Begin(), iAt));
+        return;
+    }
+    void* const follower = h.EraseAt(*At(h.Begin(), iAt));
+    Check(follower == *At(h.Begin(), iAt), "described: EraseAt gives the position after the element");
+}
+
 inline void Driver::CheckDescribedList(DSlot& s) {
     const XELZorList& h = *s._list;
     const DModel& m = *s._m;
@@ -386,6 +405,7 @@ inline void Driver::CheckDescribedList(DSlot& s) {
         const DItem got = ReadDescribed(m._type, *it);
         Check(got._key == m._items[i]._key && got._val == m._items[i]._val, "described list: elements");
     }
+    CheckPositions(*s._list, m._items.size(), "described list: positions");
 }
 
 // --- Set, map and multimap --------------------------------------------------------------------
@@ -438,7 +458,7 @@ void Driver::DescribedHashOp(DSlot& s, std::unique_ptr<H>& ioHandle) {
         case 4: {  // Erase at a position
             if (!size || s._readOnly) break;
             const unsigned at = _in.Below(size);
-            h.Erase(At(h.Begin(), at));
+            EraseDescribedAt(h, at);
             m._items.erase(m._items.begin() + at);
             break;
         }
@@ -621,6 +641,7 @@ void Driver::CheckDescribedHash(DSlot& s, const H& h) {
         Check(got._key == m._items[i]._key && got._val == m._items[i]._val, "described: elements in insertion order");
     }
     if (!_ok) return;
+    CheckPositions(h, m._items.size(), "described: positions");
     const long hashCalls = DescribedHashCalls();
     const std::size_t stride = m._items.size() > 48 ? m._items.size() / 24 : 1;
     for (std::size_t k = _step % stride; k < m._items.size() && _ok; k += stride) {

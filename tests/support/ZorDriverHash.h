@@ -471,6 +471,7 @@ void Driver::CheckHash(HashSlot& s, H& w) {
     Check(SameValues(got, items), "hash: elements in insertion order");
     if (!_ok) return;
     CheckBulkReads(h.Begin(), h.End(), nullptr, items.size(), "hash: bulk reads");
+    CheckPositions(w, items.size(), "hash: positions");
     // Lookups of the elements held (all of few, a sample of many) and of a miss.
     const std::size_t stride = items.size() > 48 ? items.size() / 24 : 1;
     std::vector<void*> probes;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,7 +60,18 @@ inline void Driver::ListOp() {
                       "list: Insert before the empty iterator");
                 break;
             }
-            if (Faulty(kAll, [&] { WithProbe(m, k, v, [&](void* p) { it = h.Insert(At(h.Begin(), at), p); }); })) break;
+            const bool byPosition = _in.Below(2) == 0;  // InsertBefore the element's position
+            if (Faulty(kAll, [&] {
+                    WithProbe(m, k, v, [&](void* p) {
+                        if (!byPosition) {
+                            it = h.Insert(At(h.Begin(), at), p);
+                            return;
+                        }
+                        void* const made = h.InsertBefore(h.PositionOf(At(h.Begin(), at)), p);
+                        it = made ? h.At(made) : XELZorIterator();
+                    });
+                }))
+                break;
             if (s._readOnly) {
                 Check(it._collec == nullptr, "list: Insert through a ReadOnly handle");
                 break;
@@ -170,9 +182,19 @@ inline void Driver::ListOp() {
 
 // Erase at index iAt (the size: End) of a list, set, map or multimap. A Release that throws
 // leaves the element in place.
+// Half the time through the element's position (EraseAt), which answers the follower's.
 template <class H>
 void Driver::EraseAt(H& h, Model& m, bool iReadOnly, unsigned iAt) {
     XELZorIterator it;
+    void* const at = h.PositionOf(At(h.Begin(), iAt));
+    if (at && _in.Below(2)) {
+        void* follower = nullptr;
+        if (Faulty(kAll, [&] { follower = h.EraseAt(at); })) return Reread(m, h.Begin());
+        if (iReadOnly) return Check(follower == at, "EraseAt through a ReadOnly handle answers its position");
+        m.Forget(m._items[iAt]._id);
+        m._items.erase(m._items.begin() + iAt);
+        return Check(follower == h.PositionOf(At(h.Begin(), iAt)), "EraseAt gives the position after the element");
+    }
     if (Faulty(kAll, [&] { it = h.Erase(At(h.Begin(), iAt)); })) return Reread(m, h.Begin());
     if (iReadOnly) return Check(it._collec == nullptr, "Erase through a ReadOnly handle");
     if (iAt < m._items.size()) {
@@ -181,6 +203,26 @@ void Driver::EraseAt(H& h, Model& m, bool iReadOnly, unsigned iAt) {
     }
     Check(it._node != nullptr && (it - h.Begin()) == std::min<std::size_t>(iAt, m._items.size()),
           "Erase gives the position after the element");
+}
+
+// The position walk, both ways, is the iterator walk: each position converts to its iterator
+// and back, and holds what `*it` reads (the word in a 1.x node's slot).
+template <class H>
+void Driver::CheckPositions(const H& h, std::size_t iCount, const char* iWhat) {
+    H& w = const_cast<H&>(h);  // the non-const At; it changes nothing
+    void* p = nullptr;
+    void* last = nullptr;
+    std::size_t n = 0;
+    for (XELZorIterator it = h.Begin(), end = h.End(); it != end && n <= iCount; ++it, ++n) {
+        p = h.Next(p);
+        void* word = p;  // a descriptor's element lies at its position
+        if (p && !h.Descriptor()) std::memcpy(&word, p, sizeof word);
+        Check(p && word == *it && h.PositionOf(it) == p && h.At(p) == it && w.At(p) == it && h.Prev(p) == last, iWhat);
+        last = p;
+    }
+    Check(n == iCount && h.Next(p) == nullptr && h.Prev(nullptr) == last && h.PositionOf(h.End()) == nullptr &&
+              h.At(nullptr) == h.End(),
+          iWhat);
 }
 
 // Clear, front to back. A Release that throws leaves the tail from its element on (in a hash
@@ -339,6 +381,7 @@ inline void Driver::CheckAllLists() {
         std::reverse(back.begin(), back.end());
         Check(SameValues(back, items), "list: elements backwards");
         Check((h.End() - h.Begin()) == items.size(), "list: End - Begin");
+        CheckPositions(w, items.size(), "list: positions");
         CheckBulkReads(h.Begin(), h.End(), nullptr, items.size(), "list: bulk reads");
         Check(*w.End() == nullptr && w.End() == h.End(), "list: End reads null");
         for (Kept& k : m._kept) {

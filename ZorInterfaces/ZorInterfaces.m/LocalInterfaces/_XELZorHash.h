@@ -142,6 +142,9 @@ public:
     // whose element equals iElem, as a constant iterator; the empty iterator when none is.
     XELZorIterator FindNext(const XELZorIterator& iIt, void* iElem) const;
     XELZorIterator Erase(const XELZorIterator& iIt);
+    // Erases iNode's element (an element node of this body) as Erase does; the position that
+    // followed it, null after the last.
+    void* _ErasePosition(_XELZorListNode* iNode);
     void Clear();
 
     // How the body hashes and compares: by the caller's compare, in place for the built-in
@@ -313,6 +316,9 @@ private:
         if (_Described(kKind)) return _Element()->_Equal(_ElementAt(iNode), iProbe);
         return _compare._EqualFunc(iNode->_Value(), const_cast<void*>(iProbe));
     }
+
+    // Erase's work at an element node: the ring node that followed it.
+    _XELZorListNode* _EraseElementNode(_XELZorHashNode* iNode);
 
     void _SetChainNext(_XELZorHashNode* ioNode, _XELZorHashNode* iNext) {
         *reinterpret_cast<_XELZorHashNode**>(reinterpret_cast<char*>(ioNode) + _chainAt) = iNext;

@@ -45,6 +45,22 @@ public:
         return iIt;
     }
 
+    // Erases iNode's element (a node of this list, not the sentinel); the position that
+    // followed it, null after the last.
+    void* _ErasePosition(_XELZorListNode* iNode) {
+        _XELZorListNode* const next = iNode->_Next();
+        _EraseNode(iNode);
+        return _PositionOfNode(next);
+    }
+    // Inserts the element made from iSource (stored through the policy) before the element at
+    // iAt, at the end for null; the new element's position. Null, nothing inserted, for a null
+    // source of a descriptor without a _Make, which would copy from it.
+    void* _InsertBefore(const void* iAt, void* iSource) {
+        const _XELZorElement* const element = _Element();
+        if (__builtin_expect(element != nullptr, 0) && !iSource && !element->_Descriptor()._Make) return nullptr;
+        return _PositionAt(_InsertNode(_WalkNodeAt(iAt), iSource));
+    }
+
     // Erases every element, front to back; the sentinel stays.
     void Clear() { _Clear(); }
 };

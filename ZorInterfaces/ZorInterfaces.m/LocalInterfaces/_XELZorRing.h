@@ -48,6 +48,14 @@
 class _XELZorRing;
 class _XELZorRingAccess;
 
+// The checked build's check of a position handed to a ring's handle (XELZOR_CHECK_POSITION);
+// nothing otherwise.
+#if defined(XELZOR_CHECKED)
+#    define XELZOR_CHECK_POSITION(iRing, iAt) (iRing)->_CheckPosition((iAt), __FILE__, __LINE__)
+#else
+#    define XELZOR_CHECK_POSITION(iRing, iAt) ((void)0)
+#endif
+
 // A ring node: the two links and the element slot. Anyone may read them; only the ring writes.
 // The slot comes last, at offset 16, so that a hash node's recorded hash, right after it,
 // shares the slot's aligned 16 bytes and with them one cache line in every node.
@@ -85,11 +93,31 @@ public:
         return const_cast<void*>(static_cast<const void*>(&iNode->_value));
     }
     // The node whose element lies at iElem, for a descriptor's ring.
-    _XELZorListNode* _NodeOfElement(const void* iElem) const {
-        const char* const at = static_cast<const char*>(iElem);
-        if (_inSlot)
-            return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(at) - offsetof(_XELZorListNode, _value));
-        return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(_blockLead ? at + _blockLead : at - _nodeSize));
+    _XELZorListNode* _NodeOfElement(const void* iElem) const { return _NodeAt(iElem); }
+
+    // Positions: what `*it` reads at a node of a descriptor's ring (the element's address),
+    // the node's slot in a ring of a policy. Either lies _posOffset bytes from its node (the
+    // slot's offset, or the carved block's), so each way is one addition.
+    void* _PositionAt(const _XELZorListNode* iNode) const {
+        return const_cast<char*>(reinterpret_cast<const char*>(iNode)) + _posOffset;
+    }
+    _XELZorListNode* _NodeAt(const void* iAt) const {
+        return reinterpret_cast<_XELZorListNode*>(const_cast<char*>(static_cast<const char*>(iAt)) - _posOffset);
+    }
+    // The position of a walk's node: null at the sentinel.
+    void* _PositionOfNode(const void* iNode) const {
+        return iNode == _head ? nullptr : _PositionAt(static_cast<const _XELZorListNode*>(iNode));
+    }
+    // The node a walk starts from at iAt: the sentinel for null.
+    _XELZorListNode* _WalkNodeAt(const void* iAt) const { return iAt ? _NodeAt(iAt) : _head; }
+    // The position after (before) the element at iAt, from the first (last) for null; null
+    // past the last (before the first).
+    void* _NextPosition(const void* iAt) const { return _PositionOfNode(_WalkNodeAt(iAt)->_next); }
+    void* _PrevPosition(const void* iAt) const { return _PositionOfNode(_WalkNodeAt(iAt)->_prev); }
+    // The node of the element at iAt that is to be erased; fatal for null.
+    _XELZorListNode* _NodeToErase(const void* iAt) const {
+        XELZOR_CHECK(iAt);
+        return _NodeAt(iAt);
     }
 
     XELZorIterator Begin() { return _Iterator(_head->_next); }
@@ -172,6 +200,9 @@ public:
     bool _IsLivePosition(const void* iNode) const override {
         return iNode && (iNode == _head || _checkedNodes.Contains(iNode));
     }
+    // Ends the process, naming iFile and iLine, when iAt is not null and not the position of
+    // an element of this ring now (erased, cleared, or another container's).
+    void _CheckPosition(const void* iAt, const char* iFile, int iLine) const;
 #endif
 
 private:
@@ -377,6 +408,9 @@ private:
     std::unique_ptr<const _XELZorElement> _elem;
     bool _inSlot = false;
     std::size_t _allocAlign = 0;
+    // A position's distance from its node (see _PositionAt): the slot's offset, or a
+    // descriptor's carved block's.
+    std::ptrdiff_t _posOffset = offsetof(_XELZorListNode, _value);
 };
 
 #endif

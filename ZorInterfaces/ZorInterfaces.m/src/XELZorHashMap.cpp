@@ -208,3 +208,45 @@ const XELZorDescriptor* XELZorHashMap::Descriptor() const {
     XELZOR_CHECK(_hash._const);
     return _XELZorDescriptorOf(_hash._const);
 }
+
+// Positions: each member checks and forwards to the body. Through a ReadOnly handle EraseAt
+// erases nothing and answers iAt; the non-const At gives a writable iterator, as the
+// non-const Begin does.
+void* XELZorHashMap::Next(const void* iAt) const {
+    XELZOR_CHECK(_hash._const);
+    XELZOR_CHECK_POSITION(_hash._const, iAt);
+    return _hash._const->_NextPosition(iAt);
+}
+
+void* XELZorHashMap::Prev(const void* iAt) const {
+    XELZOR_CHECK(_hash._const);
+    XELZOR_CHECK_POSITION(_hash._const, iAt);
+    return _hash._const->_PrevPosition(iAt);
+}
+
+void* XELZorHashMap::EraseAt(const void* iAt) {
+    XELZOR_CHECK(_hash._non_const);
+    XELZOR_CHECK_POSITION(_hash._const, iAt);
+    _XELZorListNode* const node = _hash._const->_NodeToErase(iAt);
+    if (_content == ReadOnly) return const_cast<void*>(iAt);
+    return _hash._non_const->_ErasePosition(node);
+}
+
+XELZorIterator XELZorHashMap::At(const void* iAt) {
+    XELZOR_CHECK(_hash._non_const);
+    XELZOR_CHECK_POSITION(_hash._const, iAt);
+    return _hash._non_const->_Iterator(_hash._const->_WalkNodeAt(iAt));
+}
+
+XELZorIterator XELZorHashMap::At(const void* iAt) const {
+    XELZOR_CHECK(_hash._const);
+    XELZOR_CHECK_POSITION(_hash._const, iAt);
+    return _hash._const->_ConstIterator(_hash._const->_WalkNodeAt(iAt));
+}
+
+void* XELZorHashMap::PositionOf(const XELZorIterator& iIt) const {
+    XELZOR_CHECK(_hash._const);
+    XELZOR_CHECK_ITERATOR(iIt);
+    _XELZorCheckSameBody(iIt, _hash._const);
+    return _hash._const->_PositionOfNode(iIt._node);
+}

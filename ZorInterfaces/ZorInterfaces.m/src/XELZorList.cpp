@@ -114,3 +114,51 @@ const XELZorDescriptor* XELZorList::Descriptor() const {
     const _XELZorElement* const element = _list._const->_Element();
     return element ? &element->_Descriptor() : nullptr;
 }
+
+void* XELZorList::Next(const void* iAt) const {
+    XELZOR_CHECK(_list._const);
+    XELZOR_CHECK_POSITION(_list._const, iAt);
+    return _list._const->_NextPosition(iAt);
+}
+
+void* XELZorList::Prev(const void* iAt) const {
+    XELZOR_CHECK(_list._const);
+    XELZOR_CHECK_POSITION(_list._const, iAt);
+    return _list._const->_PrevPosition(iAt);
+}
+
+void* XELZorList::EraseAt(const void* iAt) {
+    XELZOR_CHECK(_list._non_const);
+    XELZOR_CHECK_POSITION(_list._const, iAt);
+    _XELZorListNode* const node = _list._const->_NodeToErase(iAt);
+    if (_content == ReadOnly) return const_cast<void*>(iAt);
+    return _list._non_const->_ErasePosition(node);
+}
+
+void* XELZorList::InsertBefore(const void* iAt, void* iSource) {
+    XELZOR_CHECK(_list._non_const);
+    XELZOR_CHECK_POSITION(_list._const, iAt);
+    if (_content == ReadOnly) return nullptr;
+    return _list._non_const->_InsertBefore(iAt, iSource);
+}
+
+// Through a ReadOnly handle a constant iterator, as Begin gives.
+XELZorIterator XELZorList::At(const void* iAt) {
+    if (_content == ReadOnly) return static_cast<const XELZorList*>(this)->At(iAt);
+    XELZOR_CHECK(_list._non_const);
+    XELZOR_CHECK_POSITION(_list._const, iAt);
+    return _list._non_const->_Iterator(_list._const->_WalkNodeAt(iAt));
+}
+
+XELZorIterator XELZorList::At(const void* iAt) const {
+    XELZOR_CHECK(_list._const);
+    XELZOR_CHECK_POSITION(_list._const, iAt);
+    return _list._const->_ConstIterator(_list._const->_WalkNodeAt(iAt));
+}
+
+void* XELZorList::PositionOf(const XELZorIterator& iIt) const {
+    XELZOR_CHECK(_list._const);
+    XELZOR_CHECK_ITERATOR(iIt);
+    _XELZorCheckSameBody(iIt, _list._const);
+    return _list._const->_PositionOfNode(iIt._node);
+}

@@ -14,6 +14,7 @@
 #    endif
 
 #    include "_XELZorCollec.h"
+#    include "_XELZorRing.h"
 
 namespace {
 
@@ -234,6 +235,15 @@ void _XELZorCheckIteratorAt(const XELZorIterator& iIt, const char* iFile, int iL
         XELFatalError("AssertionFailed:iterator of a destroyed collection", nullptr, nullptr, nullptr, iFile, iLine);
     if (XELZOR_UNLIKELY(!body->_IsLivePosition(iIt._node)))
         XELFatalError("AssertionFailed:iterator at a stale position", nullptr, nullptr, nullptr, iFile, iLine);
+}
+
+// A position's node is found by arithmetic alone, and only the ring's own set of nodes is read:
+// a foreign or stale position is never dereferenced.
+void _XELZorRing::_CheckPosition(const void* iAt, const char* iFile, int iLine) const {
+    if (!iAt) return;
+    const void* const node = _NodeAt(iAt);
+    if (XELZOR_UNLIKELY(node == _head || !_checkedNodes.Contains(node)))
+        XELFatalError("AssertionFailed:position not in the collection", nullptr, nullptr, nullptr, iFile, iLine);
 }
 
 #endif

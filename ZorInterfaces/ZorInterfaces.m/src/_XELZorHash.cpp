@@ -383,22 +383,17 @@ void _XELZorHash::_Rehash(Head* iHeads, std::uint64_t iCount) {
     });
 }
 
-// Returns iIt advanced past the erased node, as the list body's Erase does, without building
-// the End iterator or copying iIt more than once on the way.
-XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
-    // An iterator of another collection fails the iterator's collection check; at End
-    // nothing changes.
-    _XELZorCheckSameBody(iIt, this);
-    Node* const node = static_cast<Node*>(iIt._node);
-    if (node == _Sentinel()) return End();
+// Out of its chain (the summary, and with NeverRefuses the chain's tail, anew), then out of
+// the ring; the ring node that followed it.
+__attribute__((always_inline)) inline _XELZorListNode* _XELZorHash::_EraseElementNode(_XELZorHashNode* iNode) {
+    Node* const node = iNode;
     XELZOR_BODY_CHANGE(_busy);
     const std::uint64_t index = _buckets._Index(node->_hash);
     Head& head = _buckets._HeadAt(index);
     Node* before = nullptr;  // the node's predecessor in its chain; null when it is the first
     for (Node* n = _XELZorHashTable::_First(head); n && n != node; n = _ChainNext(n)) before = n;
     const bool chained = before ? _ChainNext(before) == node : _XELZorHashTable::_First(head) == node;
-    XELZorIterator following(iIt);
-    following._node = node->_Next();
+    _XELZorListNode* const following = node->_Next();
     // Out of its chain before its release, as Clear and destruction do, so a Find from the
     // release meets the set without it.
     const bool last = chained && !_ChainNext(node);
@@ -431,6 +426,23 @@ XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
         throw;
     }
     return following;
+}
+
+// Returns iIt advanced past the erased node, as the list body's Erase does, without building
+// the End iterator or copying iIt more than once on the way.
+XELZorIterator _XELZorHash::Erase(const XELZorIterator& iIt) {
+    // An iterator of another collection fails the iterator's collection check; at End
+    // nothing changes.
+    _XELZorCheckSameBody(iIt, this);
+    Node* const node = static_cast<Node*>(iIt._node);
+    if (node == _Sentinel()) return End();
+    XELZorIterator following(iIt);
+    following._node = _EraseElementNode(node);
+    return following;
+}
+
+void* _XELZorHash::_ErasePosition(_XELZorListNode* iNode) {
+    return _PositionOfNode(_EraseElementNode(static_cast<Node*>(iNode)));
 }
 
 // A release that throws stops the clearing with its element and those after it still in the

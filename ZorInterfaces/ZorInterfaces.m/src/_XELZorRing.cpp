@@ -46,6 +46,7 @@ void _XELZorRing::_TakeElement(const _XELZorElement& iElement) {
     _blockBytes = (iElement._Size() + 15) / 16 * 16;
     _blockLead = (_nodeSize % 16 || align > 16) ? _blockBytes : 0;
     _outOfLineBytes = _inPlaceBytes + _blockBytes;
+    _posOffset = _blockLead ? -static_cast<std::ptrdiff_t>(_blockLead) : static_cast<std::ptrdiff_t>(_nodeSize);
     if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) _allocAlign = static_cast<std::size_t>(align);
 }
 
