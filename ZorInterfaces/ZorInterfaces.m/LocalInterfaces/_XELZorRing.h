@@ -221,9 +221,9 @@ protected:
     // carved from the node, when there is one, and after it iTailBytes of the derived body's
     // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
     _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
-    // A ring of iElement's elements (a copy of it is kept), with the pointer policy, which is
-    // never called; nodes as above.
-    _XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+    // A ring of iElement's elements (the body shares the copy), with the pointer policy, which
+    // is never called; nodes as above.
+    _XELZorRing(const _XELZorElementRef& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
     // An empty ring of the same kind as iLike: a copy of its policy, or of its descriptor.
     _XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std::uint64_t iTailBytes);
 
@@ -293,8 +293,8 @@ private:
         }
     }
 
-    // Takes a copy of iElement and places its elements (see the constructor from one).
-    void _TakeElement(const _XELZorElement& iElement);
+    // Shares iElement and places its elements (see the constructor from one).
+    void _TakeElement(const _XELZorElementRef& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
     void _InstallOperations();
@@ -405,7 +405,7 @@ private:
     std::uint64_t _outOfLineBytes;
     // A descriptor's ring: its operations, whether elements lie in the slots, and the
     // alignment of an element node's allocation beyond 16 (0 when none).
-    std::unique_ptr<const _XELZorElement> _elem;
+    _XELZorElementRef _elem;
     bool _inSlot = false;
     std::size_t _allocAlign = 0;
     // A position's distance from its node (see _PositionAt): the slot's offset, or a

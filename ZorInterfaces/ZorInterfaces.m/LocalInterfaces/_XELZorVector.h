@@ -54,8 +54,8 @@ public:
     explicit _XELZorVector(std::uint64_t iCount);
     // A copy of iAllocator, no storage.
     explicit _XELZorVector(const XELZorAllocator& iAllocator);
-    // The elements of ioElement's type (the body takes it over), no storage.
-    explicit _XELZorVector(std::unique_ptr<_XELZorElement>& ioElement);
+    // The elements of iElement's type (the body shares the copy), no storage.
+    explicit _XELZorVector(const _XELZorElementRef& iElement);
     _XELZorVector(const _XELZorVector&) = delete;
 
     // Fatal while the body is busy (a handle released from inside one of its callbacks).
@@ -78,6 +78,8 @@ public:
 
     // The descriptor's element, or null for a body made from a policy.
     const _XELZorElement* _Described() const { return _element.get(); }
+    // The same, as the reference a body of its kind shares.
+    const _XELZorElementRef& _Shared() const { return _element; }
     // The first slot (null without storage).
     void* _Data() const { return _first; }
 
@@ -308,7 +310,7 @@ private:
     void _ReleaseAll();
 
     // The descriptor's element (null for a body made from a policy), and what it allows.
-    std::unique_ptr<_XELZorElement> _element;
+    _XELZorElementRef _element;
     // How _PushInPlace pushes (kPushSlow: it does not): a pointer word, or the bytes of an
     // element that fills its slot of 4 or 8 bytes.
     enum : std::uint8_t { kPushSlow, kPushWord, kPushBytes4, kPushBytes8 };

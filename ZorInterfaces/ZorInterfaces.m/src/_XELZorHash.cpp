@@ -110,7 +110,7 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 }
 
 _XELZorHash::_XELZorHash(const XELZorDescriptor& iDescriptor, bool iMultimap, unsigned int iBuckets)
-    : _XELZorRing(_XELZorElement(iDescriptor, iMultimap), sizeof(Node), sizeof(Node*)), _compare{nullptr, nullptr},
+    : _XELZorRing(_XELZorElementRef(iDescriptor, iMultimap), sizeof(Node), sizeof(Node*)), _compare{nullptr, nullptr},
       _busy(0), _chainAt(_TailOffset()), _kind(_KindOf(*_Element())) {
     _InitBuckets(AtLeastOne(iBuckets));
 }

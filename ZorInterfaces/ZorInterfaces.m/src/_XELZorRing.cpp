@@ -20,7 +20,7 @@ _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeS
 // allocation: after the node when both need no more than 16-byte alignment and the node's
 // fields are whole 16-byte units, else first, the node after it at a multiple of 16 (an
 // allocation aligned as the element asks then aligns both).
-_XELZorRing::_XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+_XELZorRing::_XELZorRing(const _XELZorElementRef& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
     : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _blockLead(0),
       _tailBytes(iTailBytes), _inPlaceBytes(iNodeSize + iTailBytes), _outOfLineBytes(_inPlaceBytes) {
     _TakeElement(iElement);
@@ -33,13 +33,14 @@ _XELZorRing::_XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std:
         _blockBytes = 0;
         _blockLead = 0;
         _outOfLineBytes = _inPlaceBytes;
-        _TakeElement(*iLike._elem);
+        _TakeElement(iLike._elem);
         _InstallOperations();
     }
 }
 
-void _XELZorRing::_TakeElement(const _XELZorElement& iElement) {
-    _elem.reset(new _XELZorElement(iElement));
+void _XELZorRing::_TakeElement(const _XELZorElementRef& iShared) {
+    _elem = iShared;
+    const _XELZorElement& iElement = *iShared;
     _inSlot = iElement._Has(XELZorDescriptor::InSlot);
     if (_inSlot) return;
     const std::uint64_t align = iElement._Align();

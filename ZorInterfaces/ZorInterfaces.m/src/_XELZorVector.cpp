@@ -109,9 +109,8 @@ _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
     _Reserve(0);
 }
 
-_XELZorVector::_XELZorVector(std::unique_ptr<_XELZorElement>& ioElement)
-    : _XELZorBody(DescribedPolicy(*ioElement)), _first(nullptr), _last(nullptr), _end(nullptr),
-      _element(std::move(ioElement)) {
+_XELZorVector::_XELZorVector(const _XELZorElementRef& iElement)
+    : _XELZorBody(DescribedPolicy(*iElement)), _first(nullptr), _last(nullptr), _end(nullptr), _element(iElement) {
     _Recognise();
     _Reserve(0);
 }
@@ -608,8 +607,7 @@ void _XELZorVector::_AssignAcrossKinds(const _XELZorVector& iVector) {
     XELZOR_BODY_CHANGE(_busy);
     std::unique_ptr<_XELZorVector> copy;
     if (iVector._element) {
-        std::unique_ptr<_XELZorElement> element(new _XELZorElement(*iVector._element));
-        copy.reset(new _XELZorVector(element));
+        copy.reset(new _XELZorVector(iVector._element));
     } else {
         copy.reset(new _XELZorVector(iVector._Policy()));
     }
