@@ -967,8 +967,10 @@ TEST(OomDescriptor, HandlesShareTheirElementCopy) {
     const XELZorDescriptor d = Described<std::string>("oom text");
     const XELZorDescriptor dmm = Described<std::string>("oom text, never refused", XELZorDescriptor::NeverRefuses);
     const std::function<void()> makers[] = {
-        [&] { XELZorVector v(d, 2); },       [&] { XELZorList l(d); },
-        [&] { XELZorHash h(d); },            [&] { XELZorHashMap m(d); },
+        [&] { XELZorVector v(d, 2); },
+        [&] { XELZorList l(d); },
+        [&] { XELZorHash h(d); },
+        [&] { XELZorHashMap m(d); },
         [&] { XELZorHashMultiMap mm(dmm); },
     };
     for (const bool shared : {false, true}) {
