@@ -155,7 +155,11 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    if (!_Element()) _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
+    static constexpr _XELZorOperations kOfPolicy = {
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorHash::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    if (!_Element()) _SetOperations(kOfPolicy);
     std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
     const bool tails = _Element() && _Element()->_Has(XELZorDescriptor::NeverRefuses);
     Node** const tail = tails ? _XELZorHashTable::_NewTails(iCount) : nullptr;

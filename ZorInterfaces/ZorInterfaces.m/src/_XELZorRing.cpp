@@ -88,11 +88,17 @@ void _XELZorRing::_Init() {
 
 // A descriptor's ring reads the slots' addresses with InSlot and writes nothing.
 void _XELZorRing::_InstallOperations() {
-    _SetOperations(
+    static constexpr _XELZorOperations kOfPolicy = {
         static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-        _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
-        _elem ? nullptr : static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
-        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
+        static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    static constexpr _XELZorOperations kOfDescriptor = {
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        static_cast<XELZorStepOp>(&_XELZorRing::_Val), nullptr, static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    static constexpr _XELZorOperations kInSlot = {
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal), nullptr, static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    _SetOperations(_inSlot ? kInSlot : _elem ? kOfDescriptor : kOfPolicy);
 }
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {

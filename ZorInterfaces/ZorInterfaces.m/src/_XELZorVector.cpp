@@ -144,10 +144,11 @@ void _XELZorVector::_Recognise() {
 // storage changes its capacity by being replaced (Capacity(n), Append's growth).
 void* _XELZorVector::_Reserve(std::uint64_t iCount) {
     XELZOR_CHECK(!_first);
-    _SetOperations(static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
-                   static_cast<XELZorStepOp>(&_XELZorVector::_Val),
-                   static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
-                   static_cast<XELZorDiffOp>(&_XELZorVector::_Diff));
+    static constexpr _XELZorOperations kOperations = {
+        static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
+        static_cast<XELZorStepOp>(&_XELZorVector::_Val), static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorVector::_Diff)};
+    _SetOperations(kOperations);
     if (iCount == 0) return nullptr;
     void* const block = NewBlock(_Policy(), iCount, _element ? 0 : 1);
     if (!block) return nullptr;
