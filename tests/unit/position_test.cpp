@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "XELZorDescriptor.h"
@@ -24,6 +26,9 @@ namespace {
 const char* const kRingHeader = "ZorInterfaces/ZorInterfaces.m/LocalInterfaces/_XELZorRing.h";
 const char* const kIteratorHeader = "ZorInterfaces/ProtectedInterfaces/XELZorIterator.h";
 
+// Keys and values of 8 bytes everywhere: the words of the 1.x containers, the descriptors' keys.
+using Key = std::int64_t;
+
 enum class Family { kInSlot, kCarved, kPolicy };
 const Family kFamilies[] = {Family::kInSlot, Family::kCarved, Family::kPolicy};
 const char* Name(Family iFamily) {
@@ -32,40 +37,40 @@ const char* Name(Family iFamily) {
 
 // A hash that keeps few bits, so that chains hold several keys.
 std::uint32_t KeyHash(const void* iKey) {
-    long k;
+    Key k;
     std::memcpy(&k, iKey, sizeof k);
     return static_cast<std::uint32_t>(k % 5) * 0x9E3779B1u;
 }
 
 // The carved elements: a 24-byte one for the list and set, a {key, value} entry for the maps.
 struct Wide {
-    long _key, _value, _pad;
+    Key _key, _value, _pad;
 };
 struct Entry {
-    long _key, _value;
+    Key _key, _value;
 };
 
 XELZorDescriptor Describe(Family iFamily, bool iMap, std::uint32_t iExtra = 0) {
     const std::uint32_t flags = kZorTrivial | XELZorDescriptor::ByteKey | iExtra;
-    XELZorDescriptor d = iFamily == Family::kInSlot ? ZorDescribe("long", flags | XELZorDescriptor::InSlot, 8, 8, 8)
+    XELZorDescriptor d = iFamily == Family::kInSlot ? ZorDescribe("int64", flags | XELZorDescriptor::InSlot, 8, 8, 8)
                          : iMap                     ? ZorDescribe("entry", flags, sizeof(Entry), 8, 8)
                                                     : ZorDescribe("wide", flags, sizeof(Wide), 8, 8);
     d._Hash = KeyHash;
     return d;
 }
 
-void* W(long iWord) { return reinterpret_cast<void*>(iWord); }
-long L(const void* iWord) { return static_cast<long>(reinterpret_cast<std::intptr_t>(iWord)); }
+void* W(Key iWord) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(iWord)); }
+Key L(const void* iWord) { return static_cast<Key>(reinterpret_cast<std::intptr_t>(iWord)); }
 
 // The key and value at a position: a descriptor's element lies there; a 1.x node's slot holds
 // the element word (list, set) or the address of the pair block (maps).
-long WordAt(const void* iAt, int iWord) {
+Key WordAt(const void* iAt, int iWord) {
     void* slot;
     std::memcpy(&slot, iAt, sizeof slot);
     return L(static_cast<void**>(slot)[iWord]);
 }
-long KeyAt(Family iFamily, bool iMap, const void* iAt) {
-    if (iFamily != Family::kPolicy) return *static_cast<const long*>(iAt);
+Key KeyAt(Family iFamily, bool iMap, const void* iAt) {
+    if (iFamily != Family::kPolicy) return *static_cast<const Key*>(iAt);
     if (iMap) return WordAt(iAt, 0);
     void* slot;
     std::memcpy(&slot, iAt, sizeof slot);
@@ -82,11 +87,11 @@ struct Kind<XELZorList> {
     static std::unique_ptr<XELZorList> Make(Family f) {
         return f == Family::kPolicy ? std::make_unique<XELZorList>() : std::make_unique<XELZorList>(Describe(f, false));
     }
-    static XELZorIterator Insert(XELZorList& h, Family f, long k, long) {
+    static XELZorIterator Insert(XELZorList& h, Family f, Key k, Key) {
         Wide w{k, 0, 0};
         return h.Insert(h.End(), f == Family::kPolicy ? W(k) : f == Family::kInSlot ? static_cast<void*>(&k) : &w);
     }
-    static XELZorIterator Find(const XELZorList&, Family, long, long) { return XELZorIterator(); }
+    static XELZorIterator Find(const XELZorList&, Family, Key, Key) { return XELZorIterator(); }
 };
 
 template <>
@@ -95,11 +100,11 @@ struct Kind<XELZorHash> {
     static std::unique_ptr<XELZorHash> Make(Family f) {
         return f == Family::kPolicy ? std::make_unique<XELZorHash>() : std::make_unique<XELZorHash>(Describe(f, false));
     }
-    static XELZorIterator Insert(XELZorHash& h, Family f, long k, long) {
+    static XELZorIterator Insert(XELZorHash& h, Family f, Key k, Key) {
         Wide w{k, 0, 0};
         return h.Insert(f == Family::kPolicy ? W(k) : f == Family::kInSlot ? static_cast<void*>(&k) : &w);
     }
-    static XELZorIterator Find(const XELZorHash& h, Family f, long k, long) {
+    static XELZorIterator Find(const XELZorHash& h, Family f, Key k, Key) {
         return h.Find(f == Family::kPolicy ? W(k) : &k);
     }
 };
@@ -110,8 +115,8 @@ struct MapKind {
     static std::unique_ptr<Map> Make(Family f, std::uint32_t iExtra = 0) {
         return f == Family::kPolicy ? std::make_unique<Map>() : std::make_unique<Map>(Describe(f, true, iExtra));
     }
-    static XELZorIterator Insert(Map& h, Family, long k, long v) { return h.Insert(W(k), W(v)); }
-    static XELZorIterator Find(const Map& h, Family, long k, long v) { return h.Find(W(k), W(v)); }
+    static XELZorIterator Insert(Map& h, Family, Key k, Key v) { return h.Insert(W(k), W(v)); }
+    static XELZorIterator Find(const Map& h, Family, Key k, Key v) { return h.Find(W(k), W(v)); }
 };
 template <>
 struct Kind<XELZorHashMap> : MapKind<XELZorHashMap> {};
@@ -121,7 +126,17 @@ struct Kind<XELZorHashMultiMap> : MapKind<XELZorHashMultiMap> {};
 template <class H>
 class PositionTest : public ::testing::Test {};
 using Handles = ::testing::Types<XELZorList, XELZorHash, XELZorHashMap, XELZorHashMultiMap>;
-TYPED_TEST_SUITE(PositionTest, Handles);
+// The kinds by name in the tests' names.
+struct HandleNames {
+    template <class H>
+    static std::string GetName(int) {
+        return std::is_same<H, XELZorList>::value      ? "List"
+               : std::is_same<H, XELZorHash>::value    ? "Set"
+               : std::is_same<H, XELZorHashMap>::value ? "Map"
+                                                       : "MultiMap";
+    }
+};
+TYPED_TEST_SUITE(PositionTest, Handles, HandleNames);
 
 template <class H>
 std::vector<void*> Forward(const H& h) {
@@ -130,14 +145,14 @@ std::vector<void*> Forward(const H& h) {
     return out;
 }
 template <class H>
-std::vector<long> Keys(const H& h, Family f) {
-    std::vector<long> out;
+std::vector<Key> Keys(const H& h, Family f) {
+    std::vector<Key> out;
     for (void* p : Forward(h)) out.push_back(KeyAt(f, Kind<H>::kMap, p));
     return out;
 }
 
 // 40 keys grow a hash table of 11 buckets twice.
-const long kCount = 40;
+const Key kCount = 40;
 
 TYPED_TEST(PositionTest, WalksAreTheIteratorWalkAndConvertBothWays) {
     using H = TypeParam;
@@ -150,7 +165,7 @@ TYPED_TEST(PositionTest, WalksAreTheIteratorWalkAndConvertBothWays) {
         EXPECT_TRUE(c.At(nullptr) == c.End());
         EXPECT_EQ(nullptr, c.PositionOf(c.End()));
         std::vector<void*> inserted;
-        for (long k = 1; k <= kCount; ++k) inserted.push_back(c.PositionOf(Kind<H>::Insert(*h, f, k, 10 * k)));
+        for (Key k = 1; k <= kCount; ++k) inserted.push_back(c.PositionOf(Kind<H>::Insert(*h, f, k, 10 * k)));
 
         std::vector<void*> forward = Forward(c);
         EXPECT_EQ(inserted, forward);
@@ -162,7 +177,7 @@ TYPED_TEST(PositionTest, WalksAreTheIteratorWalkAndConvertBothWays) {
         for (XELZorIterator it = c.Begin(); it != c.End(); ++it, ++n) {
             ASSERT_LT(n, forward.size());
             void* const at = forward[n];
-            EXPECT_EQ(KeyAt(f, Kind<H>::kMap, at), long(n) + 1);
+            EXPECT_EQ(KeyAt(f, Kind<H>::kMap, at), Key(n) + 1);
             // What `*it` reads: the element's address, or the word in the 1.x node's slot.
             void* word;
             std::memcpy(&word, at, sizeof word);
@@ -171,7 +186,7 @@ TYPED_TEST(PositionTest, WalksAreTheIteratorWalkAndConvertBothWays) {
             EXPECT_TRUE(c.At(at) == it);
             EXPECT_TRUE(h->At(at) == it);
             if (Kind<H>::kHashed) {
-                EXPECT_EQ(at, c.PositionOf(Kind<H>::Find(c, f, long(n) + 1, 10 * (long(n) + 1))));
+                EXPECT_EQ(at, c.PositionOf(Kind<H>::Find(c, f, Key(n) + 1, 10 * (Key(n) + 1))));
             }
         }
         EXPECT_EQ(forward.size(), n);
@@ -185,11 +200,11 @@ TYPED_TEST(PositionTest, EraseAtAnswersTheFollowerAndKeepsLookupsRight) {
     for (Family f : kFamilies) {
         SCOPED_TRACE(Name(f));
         auto h = Kind<H>::Make(f);
-        for (long k = 1; k <= kCount; ++k) Kind<H>::Insert(*h, f, k, 10 * k);
+        for (Key k = 1; k <= kCount; ++k) Kind<H>::Insert(*h, f, k, 10 * k);
         // Every third key from the first, and the last: front, middle and back positions.
-        std::vector<long> kept, erased;
+        std::vector<Key> kept, erased;
         for (void* p = h->Next(nullptr); p;) {
-            const long k = KeyAt(f, Kind<H>::kMap, p);
+            const Key k = KeyAt(f, Kind<H>::kMap, p);
             if (k % 3 == 1 || k == kCount) {
                 void* const follower = h->Next(p);
                 void* const answer = h->EraseAt(p);
@@ -204,8 +219,8 @@ TYPED_TEST(PositionTest, EraseAtAnswersTheFollowerAndKeepsLookupsRight) {
         EXPECT_EQ(kept, Keys(*h, f));
         EXPECT_EQ(kept.size(), h->Size());
         if (Kind<H>::kHashed) {
-            for (long k : kept) EXPECT_NE(nullptr, *Kind<H>::Find(*h, f, k, 10 * k)) << k;
-            for (long k : erased) EXPECT_EQ(nullptr, *Kind<H>::Find(*h, f, k, 10 * k)) << k;
+            for (Key k : kept) EXPECT_NE(nullptr, *Kind<H>::Find(*h, f, k, 10 * k)) << k;
+            for (Key k : erased) EXPECT_EQ(nullptr, *Kind<H>::Find(*h, f, k, 10 * k)) << k;
         }
         // Down to empty from the back: the last answers null.
         while (void* last = h->Prev(nullptr)) EXPECT_EQ(nullptr, h->EraseAt(last));
@@ -219,13 +234,13 @@ TYPED_TEST(PositionTest, ReadOnlyHandleErasesNothing) {
     for (Family f : kFamilies) {
         SCOPED_TRACE(Name(f));
         auto h = Kind<H>::Make(f);
-        for (long k = 1; k <= 3; ++k) Kind<H>::Insert(*h, f, k, 10 * k);
+        for (Key k = 1; k <= 3; ++k) Kind<H>::Insert(*h, f, k, 10 * k);
         auto view = Kind<H>::Make(f);
         h->Assign(*view, XELZorCollec::ReadOnly);
         void* const second = view->Next(view->Next(nullptr));
         EXPECT_EQ(second, view->EraseAt(second));
         EXPECT_EQ(3u, h->Size());
-        EXPECT_EQ((std::vector<long>{1, 2, 3}), Keys(*h, f));
+        EXPECT_EQ((std::vector<Key>{1, 2, 3}), Keys(*h, f));
     }
 }
 
@@ -244,11 +259,11 @@ TEST(ListPosition, InsertBeforeFrontMiddleEnd) {
     for (Family f : kFamilies) {
         SCOPED_TRACE(Name(f));
         auto h = Kind<XELZorList>::Make(f);
-        auto source = [f](long& k, Wide& w) -> void* {
+        auto source = [f](Key& k, Wide& w) -> void* {
             w = Wide{k, 0, 0};
             return f == Family::kPolicy ? W(k) : f == Family::kInSlot ? static_cast<void*>(&k) : &w;
         };
-        long k = 2;
+        Key k = 2;
         Wide w;
         void* const two = h->InsertBefore(nullptr, source(k, w));  // at the end of an empty list
         k = 4;
@@ -258,7 +273,7 @@ TEST(ListPosition, InsertBeforeFrontMiddleEnd) {
         k = 3;
         void* const three = h->InsertBefore(four, source(k, w));  // in the middle
         EXPECT_EQ((std::vector<void*>{one, two, three, four}), Forward(*h));
-        EXPECT_EQ((std::vector<long>{1, 2, 3, 4}), Keys(*h, f));
+        EXPECT_EQ((std::vector<Key>{1, 2, 3, 4}), Keys(*h, f));
         EXPECT_EQ(4u, h->Size());
 
         XELZorList view = *Kind<XELZorList>::Make(f);
@@ -277,14 +292,14 @@ TEST(ListPosition, InsertBeforeFrontMiddleEnd) {
 // one (and the chain loses what follows).
 TEST(MultiMapPosition, NeverRefusesKeepsChainOrderThroughEraseAt) {
     auto h = Kind<XELZorHashMultiMap>::Make(Family::kCarved, XELZorDescriptor::NeverRefuses);
-    auto chain = [&h](long iKey) {
-        std::vector<long> values;
+    auto chain = [&h](Key iKey) {
+        std::vector<Key> values;
         const std::uint32_t hash = KeyHash(&iKey);
         for (const void* e = h->LookupHashed(hash, &iKey); e; e = h->LookupNextHashed(e, &iKey))
             values.push_back(static_cast<const Entry*>(e)->_value);
         return values;
     };
-    auto add = [&h](long iKey, long iValue) {
+    auto add = [&h](Key iKey, Key iValue) {
         Entry e{iKey, iValue};
         return h->InsertHashed(KeyHash(&iKey), &iKey, &e, nullptr);
     };
@@ -297,8 +312,8 @@ TEST(MultiMapPosition, NeverRefusesKeepsChainOrderThroughEraseAt) {
     h->EraseAt(last1);
     add(1, 12);
     add(6, 62);
-    EXPECT_EQ((std::vector<long>{10, 12}), chain(1));
-    EXPECT_EQ((std::vector<long>{60, 62}), chain(6));
+    EXPECT_EQ((std::vector<Key>{10, 12}), chain(1));
+    EXPECT_EQ((std::vector<Key>{60, 62}), chain(6));
     EXPECT_EQ(4u, h->Size());
 }
 
