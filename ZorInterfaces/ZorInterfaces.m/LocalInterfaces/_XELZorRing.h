@@ -394,8 +394,17 @@ private:
     void _CheckedUnlinked(void*) {}
 #endif
 
+public:
+    // The bytes of the sentinel's room: a node of every ring kind fits (the kinds assert it).
+    static const std::size_t _kSentinelRoom = 4 * sizeof(void*);
+
+private:
     std::uint32_t _Size;
+    // A descriptor's ring: whether elements lie in the slots (beside the size, in its word).
+    bool _inSlot = false;
     _XELZorListNode* _head;
+    // The sentinel, inside the body: it holds no element, so it needs no block of its own.
+    alignas(void*) unsigned char _sentinelRoom[_kSentinelRoom];
     std::uint64_t _nodeSize;
     std::uint64_t _blockBytes;
     std::uint64_t _blockLead;  // the carved block's bytes before the node (see _NewNode)
@@ -403,10 +412,9 @@ private:
     // An element node's allocation, in place and out of line (see _NewNode).
     std::uint64_t _inPlaceBytes;
     std::uint64_t _outOfLineBytes;
-    // A descriptor's ring: its operations, whether elements lie in the slots, and the
-    // alignment of an element node's allocation beyond 16 (0 when none).
+    // A descriptor's ring: its operations, and the alignment of an element node's allocation
+    // beyond 16 (0 when none).
     _XELZorElementRef _elem;
-    bool _inSlot = false;
     std::size_t _allocAlign = 0;
     // A position's distance from its node (see _PositionAt): the slot's offset, or a
     // descriptor's carved block's.

@@ -27,6 +27,8 @@ static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) =
 #pragma GCC diagnostic pop
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
+// The sentinel lies in the ring body (it is in no chain, so it needs no 16-byte alignment).
+static_assert(sizeof(Node) <= _XELZorRing::_kSentinelRoom, "a hash node fits the sentinel's room");
 
 // The compare a body takes: both functions are called on the first Insert, so a null one is
 // fatal here, where the caller handed it over, not as a jump to address 0 later.

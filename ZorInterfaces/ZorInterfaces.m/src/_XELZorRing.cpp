@@ -1,6 +1,9 @@
 // _XELZorRing: the sentinel, node insertion and erasure.
 #include "_XELZorRing.h"
 
+#include <cstring>
+#include <new>
+
 typedef _XELZorListNode Node;
 
 _XELZorRing::_XELZorRing(std::uint64_t iNodeSize, std::uint64_t iTailBytes)
@@ -69,16 +72,19 @@ std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
     return (size + kAlign - 1) / kAlign * kAlign;
 }
 
-// The sentinel holds nothing to release, and has no block.
+// The sentinel holds nothing to release, and lies in the body.
 _XELZorRing::~_XELZorRing() {
     _Clear();
-    ::operator delete(_head);
     _head = nullptr;
 }
 
+static_assert(sizeof(Node) <= _XELZorRing::_kSentinelRoom, "a list node fits the sentinel's room");
+
+// The sentinel lies in the body's room, its bytes beyond a list node's zero.
 void _XELZorRing::_Init() {
     XELZOR_CHECK(0 == _head);
-    Node* const head = static_cast<Node*>(::operator new(_nodeSize));
+    std::memset(_sentinelRoom, 0, sizeof _sentinelRoom);
+    Node* const head = ::new (static_cast<void*>(_sentinelRoom)) Node;
     _head = head;
     head->_next = head;
     head->_prev = head;
