@@ -134,6 +134,24 @@ public:
         return _RingIterator(iNode, false);
     }
 
+    // The constant iterator at iNode of a ring made from a policy (which never lies InSlot):
+    // every operation is known here, none is read from the body.
+    __attribute__((always_inline)) XELZorIterator _PolicyConstIterator(void* iNode) const {
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), nullptr,
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), false);
+    }
+    // The constant iterator at iNode, for a lookup that knows whether the body was made from a
+    // descriptor (iDescribed: std::true_type or std::false_type).
+    template <class Described>
+    __attribute__((always_inline)) XELZorIterator _FoundIterator(void* iNode, Described) const {
+        if constexpr (Described::value)
+            return _ConstIterator(iNode);
+        else
+            return _PolicyConstIterator(iNode);
+    }
+
     std::uint32_t Size() const { return _Size; }
 
     const void* _WalkEnd() const override { return _head; }
