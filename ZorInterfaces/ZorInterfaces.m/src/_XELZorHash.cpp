@@ -195,10 +195,9 @@ __attribute__((always_inline)) inline void _XELZorHash::_Append(_XELZorHashNode*
 }
 
 XELZorIterator _XELZorHash::Find(void* iElem) const {
-    return _FindThen(
-        iElem, [](const _XELZorHash* iBody, _XELZorHashNode* iNode, auto iDescribed) {
-            return iBody->_FoundIterator(iNode, iDescribed);
-        });
+    return _FindThen(iElem, [](const _XELZorHash* iBody, _XELZorHashNode* iNode, auto iDescribed) {
+        return iBody->_FoundIterator(iNode, iDescribed);
+    });
 }
 
 XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
