@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -38,8 +39,7 @@ bool SameTypeAndFunctions(const _XELZorElement& iCopy, const XELZorDescriptor& i
 
 }  // namespace
 
-// The shared copies, chained by the address of the descriptor each was made from. Constant-
-// initialised and never destroyed before the bodies of other modules' statics are.
+// The shared copies, chained by the address of the descriptor each was made from.
 struct _XELZorElementTable {
     static const std::size_t kChains = 64;
 
@@ -69,18 +69,27 @@ struct _XELZorElementTable {
     }
 
     std::mutex _lock;
-    _XELZorElement* _chains[kChains];
+    _XELZorElement* _chains[kChains] = {};
 };
 
 namespace {
-_XELZorElementTable gTable;
+
+// The table, made on first use in static storage and never destroyed: bodies that statics
+// release at exit, in whatever order, still find it.
+_XELZorElementTable& Table() {
+    alignas(_XELZorElementTable) static unsigned char room[sizeof(_XELZorElementTable)];
+    static _XELZorElementTable* const table = ::new (static_cast<void*>(room)) _XELZorElementTable();
+    return *table;
+}
+
 }  // namespace
 
 const _XELZorElement* _XELZorElement::_Acquire(const XELZorDescriptor& iDescriptor, bool iMultimap) {
     const XELZorDescriptor covered = Covered(iDescriptor);
-    std::lock_guard<std::mutex> hold(gTable._lock);
+    _XELZorElementTable& table = Table();
+    std::lock_guard<std::mutex> hold(table._lock);
     if (covered._name) {  // a descriptor without a name is fatal in the constructor
-        if (_XELZorElement* const found = gTable.Find(&iDescriptor, covered)) {
+        if (_XELZorElement* const found = table.Find(&iDescriptor, covered)) {
             found->_CheckKind(iMultimap);
             _Share(found);
             return found;
@@ -89,14 +98,15 @@ const _XELZorElement* _XELZorElement::_Acquire(const XELZorDescriptor& iDescript
     std::unique_ptr<_XELZorElement> made(new _XELZorElement(iDescriptor, iMultimap));
     made->_refs.store(1, std::memory_order_relaxed);
     made->_source = &iDescriptor;
-    gTable.Add(made.get());
+    table.Add(made.get());
     return made.release();
 }
 
 std::size_t _XELZorElement::_Copies() {
-    std::lock_guard<std::mutex> hold(gTable._lock);
+    _XELZorElementTable& table = Table();
+    std::lock_guard<std::mutex> hold(table._lock);
     std::size_t count = 0;
-    for (const _XELZorElement* const chain : gTable._chains)
+    for (const _XELZorElement* const chain : table._chains)
         for (const _XELZorElement* e = chain; e; e = e->_nextAtSource) ++count;
     return count;
 }
@@ -109,9 +119,10 @@ void _XELZorElement::_Release(const _XELZorElement* iShared) {
     while (refs > 1)
         if (iShared->_refs.compare_exchange_weak(refs, refs - 1, std::memory_order_acq_rel)) return;
     {
-        std::lock_guard<std::mutex> hold(gTable._lock);
+        _XELZorElementTable& table = Table();
+        std::lock_guard<std::mutex> hold(table._lock);
         if (iShared->_refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        gTable.Remove(iShared);
+        table.Remove(iShared);
     }
     delete iShared;
 }
