@@ -109,11 +109,13 @@ private:
 
     XELZorDescriptor _d;
     std::uint64_t _keySize;
-    // The table's: the references, the descriptor address the copy was made from, and the next
-    // copy in its address's chain.
+    // The table's: the references, the descriptor address the copy was made from, the next
+    // copy in its address's chain, and its neighbours in the list of every copy.
     mutable std::atomic<std::uint32_t> _refs;
     const void* _source;
     _XELZorElement* _nextAtSource;
+    _XELZorElement* _prevCopy;
+    _XELZorElement* _nextCopy;
 };
 
 // A body's reference to its shared element copy (null for a body of a policy): copying it

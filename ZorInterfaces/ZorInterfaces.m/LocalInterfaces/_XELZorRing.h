@@ -142,6 +142,13 @@ public:
                                static_cast<XELZorStepOp>(&_XELZorRing::_Val), nullptr,
                                static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), false);
     }
+    // The iterator at iNode of a ring made from a policy, writing with iAssign (the body kind's).
+    __attribute__((always_inline)) XELZorIterator _PolicyIterator(void* iNode, XELZorAssignOp iAssign) const {
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), iAssign,
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), true);
+    }
     // The constant iterator at iNode, for a lookup that knows whether the body was made from a
     // descriptor (iDescribed: std::true_type or std::false_type).
     template <class Described>

@@ -52,24 +52,30 @@ struct _XELZorElementTable {
     _XELZorElement* Find(const void* iSource, const XELZorDescriptor& iCovered) const {
         for (_XELZorElement* e = _chains[ChainOf(iSource)]; e; e = e->_nextAtSource)
             if (e->_source == iSource && SameTypeAndFunctions(*e, iCovered)) return e;
-        for (_XELZorElement* const chain : _chains)
-            for (_XELZorElement* e = chain; e; e = e->_nextAtSource)
-                if (SameTypeAndFunctions(*e, iCovered)) return e;
+        for (_XELZorElement* e = _copies; e; e = e->_nextCopy)
+            if (SameTypeAndFunctions(*e, iCovered)) return e;
         return nullptr;
     }
     void Add(_XELZorElement* iCopy) {
         _XELZorElement*& head = _chains[ChainOf(iCopy->_source)];
         iCopy->_nextAtSource = head;
         head = iCopy;
+        iCopy->_prevCopy = nullptr;
+        iCopy->_nextCopy = _copies;
+        if (_copies) _copies->_prevCopy = iCopy;
+        _copies = iCopy;
     }
     void Remove(const _XELZorElement* iCopy) {
         _XELZorElement** at = &_chains[ChainOf(iCopy->_source)];
         while (*at != iCopy) at = &(*at)->_nextAtSource;
         *at = iCopy->_nextAtSource;
+        (iCopy->_prevCopy ? iCopy->_prevCopy->_nextCopy : _copies) = iCopy->_nextCopy;
+        if (iCopy->_nextCopy) iCopy->_nextCopy->_prevCopy = iCopy->_prevCopy;
     }
 
     std::mutex _lock;
     _XELZorElement* _chains[kChains] = {};
+    _XELZorElement* _copies = nullptr;  // every copy, the newest first
 };
 
 namespace {
@@ -106,8 +112,7 @@ std::size_t _XELZorElement::_Copies() {
     _XELZorElementTable& table = Table();
     std::lock_guard<std::mutex> hold(table._lock);
     std::size_t count = 0;
-    for (const _XELZorElement* const chain : table._chains)
-        for (const _XELZorElement* e = chain; e; e = e->_nextAtSource) ++count;
+    for (const _XELZorElement* e = table._copies; e; e = e->_nextCopy) ++count;
     return count;
 }
 
@@ -128,7 +133,8 @@ void _XELZorElement::_Release(const _XELZorElement* iShared) {
 }
 
 _XELZorElement::_XELZorElement(const XELZorDescriptor& iDescriptor, bool iMultimap)
-    : _d(Covered(iDescriptor)), _refs(0), _source(nullptr), _nextAtSource(nullptr) {
+    : _d(Covered(iDescriptor)), _refs(0), _source(nullptr), _nextAtSource(nullptr), _prevCopy(nullptr),
+      _nextCopy(nullptr) {
     const std::uint64_t size = _d._elemSize;
     const std::uint64_t align = _d._elemAlign;
     const bool inSlot = _Has(XELZorDescriptor::InSlot);
@@ -141,7 +147,8 @@ _XELZorElement::_XELZorElement(const XELZorDescriptor& iDescriptor, bool iMultim
 }
 
 _XELZorElement::_XELZorElement(const _XELZorElement& iOther)
-    : _d(iOther._d), _keySize(iOther._keySize), _refs(0), _source(nullptr), _nextAtSource(nullptr) {
+    : _d(iOther._d), _keySize(iOther._keySize), _refs(0), _source(nullptr), _nextAtSource(nullptr), _prevCopy(nullptr),
+      _nextCopy(nullptr) {
     _d._name = CopyName(iOther._d._name);
 }
 

@@ -200,7 +200,17 @@ XELZorIterator _XELZorHash::Find(void* iElem) const {
     });
 }
 
-XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
+// The kinds of a body made from a policy answer an iterator whose operations are all known here
+// (the policy ring's, with the hash body's write); the others read the read and the write from
+// the body's table.
+XELZorIterator _XELZorHash::Insert(void* iElem) {
+    static constexpr XELZorAssignOp kAssign = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    if (_kind == _kPointer) return _PolicyIterator(_InsertAs<_kPointer>(iElem), kAssign);
+    if (_kind == _kCall) return _PolicyIterator(_InsertAs<_kCall>(iElem), kAssign);
+    if (_kind == _kPairKey) return _PolicyIterator(_InsertAs<_kPairKey>(iElem), kAssign);
+    if (_kind == _kPair) return _PolicyIterator(_InsertAs<_kPair>(iElem), kAssign);
+    return _Iterator(_InsertOther(iElem));
+}
 
 // The chain goes on in insertion order from the node, and every equal element has the
 // node's recorded hash: the walk needs no hash call. At End nothing follows.
