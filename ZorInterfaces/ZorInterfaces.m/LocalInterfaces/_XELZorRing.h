@@ -262,6 +262,9 @@ protected:
     // come before any link is written, so a failure leaves the ring and _Size as they were.
     // In a descriptor's ring, iValue is the source word the element is made from.
     _XELZorListNode* _InsertNode(void* iNode, void* iValue);
+    // _InsertNode before the node iNode (not null) of a list, answering the iterator at the
+    // new node (the empty iterator when nothing was inserted).
+    XELZorIterator _InsertIterator(void* iNode, void* iValue);
     // A descriptor's ring: a new node holding a copy of the element at iElem, linked before
     // iNode; a copy that throws leaves the ring as it was.
     _XELZorListNode* _InsertCopy(void* iNode, const void* iElem) { return _LinkNew(iNode, _NewMadeNode(iElem, true)); }
@@ -366,6 +369,8 @@ private:
     }
     // _InsertNode of a descriptor's ring.
     _XELZorListNode* _InsertMade(void* iNode, void* iSource);
+    // _InsertNode of a policy's ring, before the node iNode (not null).
+    _XELZorListNode* _InsertStored(void* iNode, void* iValue);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;

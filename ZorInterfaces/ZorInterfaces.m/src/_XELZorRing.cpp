@@ -110,6 +110,17 @@ void _XELZorRing::_InstallOperations() {
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     if (__builtin_expect(_elem != nullptr, 0)) return _InsertMade(iNode, iValue);
+    return _InsertStored(iNode, iValue);
+}
+
+// The ring of a policy knows all its operations: the list's insertion answers its iterator
+// with none read from the body.
+XELZorIterator _XELZorRing::_InsertIterator(void* iNode, void* iValue) {
+    if (__builtin_expect(_elem != nullptr, 0)) return _Iterator(_InsertMade(iNode, iValue));
+    return _PolicyIterator(_InsertStored(iNode, iValue), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign));
+}
+
+__attribute__((always_inline)) inline Node* _XELZorRing::_InsertStored(void* iNode, void* iValue) {
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
     const std::uint64_t lead = inPlace ? 0 : _blockLead;  // a carved block's bytes before the node
