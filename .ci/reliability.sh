@@ -26,10 +26,10 @@ cmake --build "$root/build-asan" -j"$jobs"
 # not).
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -E '^(consumer_|readme_consumers$|abi_|parent_project_|package_deb$|api_reference$)'
 
-ci_phase "TSan: concurrent first calls of the diagnostics"
+ci_phase "TSan: concurrent first calls of the diagnostics, element copies shared across threads"
 cmake -S . -B "$root/build-tsan" "${common[@]}" -DZOR_SANITIZE=thread >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs" --target zor_diag_concurrent ZorEnv XELMOK_STREAM
-ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -R '^diag_concurrent_first_calls$'
+cmake --build "$root/build-tsan" -j"$jobs" --target zor_diag_concurrent zor_element_threads ZorEnv XELMOK_STREAM
+ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 300 -R '^(diag_concurrent_first_calls|element_threads)$'
 
 ci_phase "Allocation-failure sweep"
 # MinSizeRel, so that CI builds each standard build type once.

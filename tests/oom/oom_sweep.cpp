@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "ZorFailingNew.h"
 #include "ZorFaults.h"
 #include "ZorTestSupport.h"
+#include "_XELZorElement.h"
 #include "_XELZorHash.h"
 #include "_XELZorHashAccess.h"
 #include "_XELZorList.h"
@@ -957,6 +959,34 @@ TEST(OomDescriptor, VectorPushReserveAndCopy) {
         EXPECT_EQ(Texts(1, 3), Texts(v));
         return threw;
     });
+}
+
+// A handle made from a descriptor: its body and the element copy, new or shared with a body of
+// the same type. A failure leaves the table as it was: no copy left in it, the shared one kept.
+TEST(OomDescriptor, HandlesShareTheirElementCopy) {
+    const XELZorDescriptor d = Described<std::string>("oom text");
+    const XELZorDescriptor dmm = Described<std::string>("oom text, never refused", XELZorDescriptor::NeverRefuses);
+    const std::function<void()> makers[] = {
+        [&] { XELZorVector v(d, 2); },
+        [&] { XELZorList l(d); },
+        [&] { XELZorHash h(d); },
+        [&] { XELZorHashMap m(d); },
+        [&] { XELZorHashMultiMap mm(dmm); },
+    };
+    for (const bool shared : {false, true}) {
+        for (const auto& make : makers) {
+            Sweep(shared ? "descriptor handle, copy shared" : "descriptor handle, copy made", [&](long k) {
+                std::unique_ptr<XELZorList> holder(shared ? new XELZorList(d) : nullptr);
+                std::unique_ptr<XELZorHashMultiMap> holderMm(shared ? new XELZorHashMultiMap(dmm) : nullptr);
+                const std::size_t copies = _XELZorElement::_Copies();
+                const bool threw = ThrowsAt(k, make);
+                EXPECT_EQ(copies, _XELZorElement::_Copies());
+                make();  // the table still answers
+                EXPECT_EQ(copies, _XELZorElement::_Copies());
+                return threw;
+            });
+        }
+    }
 }
 
 TEST(OomDescriptor, ListAndSetInsertAndCopy) {

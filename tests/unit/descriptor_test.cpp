@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,89 @@ TEST(DescriptorDeath, RulesAreChecked) {
     ZOR_EXPECT_FATAL(full.Push(&key), copyRule, kElementSource);
     ZOR_EXPECT_FATAL(full.Reserve(2), copyRule, kElementSource);
     ZOR_EXPECT_FATAL(XELZorVector{full}, copyRule, kElementSource);
+}
+
+// Bodies of one element type share one checked copy of its descriptor (the handles' Descriptor()
+// is that copy), whatever kind they are and wherever the caller's descriptor lies; the copy
+// goes with the last body that holds it.
+TEST(SharedElement, BodiesOfOneTypeShareOneCopyTillTheLastGoes) {
+    const std::size_t before = _XELZorElement::_Copies();
+    const XELZorDescriptor d = EntryDescriptor();
+    std::unique_ptr<XELZorVector> vector(new XELZorVector(d));
+    const XELZorDescriptor* const shared = vector->Descriptor();
+    EXPECT_EQ(before + 1, _XELZorElement::_Copies());
+    std::unique_ptr<XELZorVector> vectorCopy(new XELZorVector(*vector));
+    std::unique_ptr<XELZorList> list(new XELZorList(d));
+    const XELZorDescriptor elsewhere = d;  // another address, the same contents
+    std::unique_ptr<XELZorHash> set(new XELZorHash(elsewhere));
+    std::unique_ptr<XELZorHashMap> map(new XELZorHashMap(d));
+    std::unique_ptr<XELZorHashMultiMap> multimap(new XELZorHashMultiMap(elsewhere));
+    EXPECT_EQ(shared, vectorCopy->Descriptor());
+    EXPECT_EQ(shared, list->Descriptor());
+    EXPECT_EQ(shared, set->Descriptor());
+    EXPECT_EQ(shared, map->Descriptor());
+    EXPECT_EQ(shared, multimap->Descriptor());
+    EXPECT_EQ(before + 1, _XELZorElement::_Copies());
+    // Dropped in an order unlike the one they came in: the copy stays until the last.
+    vector.reset();
+    multimap.reset();
+    list.reset();
+    map.reset();
+    set.reset();
+    EXPECT_EQ(before + 1, _XELZorElement::_Copies());
+    EXPECT_STREQ("entry", vectorCopy->Descriptor()->_name);
+    vectorCopy.reset();
+    EXPECT_EQ(before, _XELZorElement::_Copies());
+}
+
+// What gives a body a copy of its own: another type, or another module's functions for the
+// same type; a descriptor at the same address with other contents (one reused on the stack)
+// is another descriptor.
+TEST(SharedElement, ADescriptorOfOtherContentsOrFunctionsGetsItsOwnCopy) {
+    char name[] = "entry";
+    char sameText[] = "entry";
+    const struct {
+        const char* what;
+        bool inPlace;  // changed where the first one lies, else at another address
+        std::function<void(XELZorDescriptor&)> change;
+        bool shares;
+    } cases[] = {
+        {"the same contents at another address", false, [](XELZorDescriptor&) {}, true},
+        {"a name of the same text at another address", false, [&](XELZorDescriptor& d) { d._name = sameText; }, true},
+        {"another module's copy function", false, [](XELZorDescriptor& d) { d._Copy = nullptr; }, false},
+        {"another module's hash function", true, [](XELZorDescriptor& d) { d._Hash = nullptr; }, false},
+        {"another name at the same address", true, [](XELZorDescriptor& d) { d._name = "other entry"; }, false},
+        {"another size at the same address", true, [](XELZorDescriptor& d) { d._elemSize = 32; }, false},
+        {"the name's text changed in place", true, [&](XELZorDescriptor&) { name[0] = 'E'; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(name, "entry");
+        XELZorDescriptor d = EntryDescriptor();
+        d._name = name;
+        const XELZorList first(d);
+        XELZorDescriptor other = d;
+        XELZorDescriptor& second = c.inPlace ? d : other;
+        c.change(second);
+        const XELZorList next(second);
+        EXPECT_EQ(c.shares, first.Descriptor() == next.Descriptor());
+        EXPECT_TRUE(XELZorSameDescriptor(second, *next.Descriptor()));
+        EXPECT_STREQ("entry", first.Descriptor()->_name);
+    }
+}
+
+// The copy a multimap shares still lets no set or map take a descriptor whose insertions are
+// never refused.
+TEST(SharedElementDeath, ASharedCopyIsCheckedForEachKind) {
+    XELZorDescriptor never = WordDescriptor();
+    never._flags |= XELZorDescriptor::NeverRefuses;
+    const XELZorHashMultiMap multimap(never);
+    const std::string refuseRule = "AssertionFailed:iMultimap || !_Has(XELZorDescriptor::NeverRefuses)";
+    ZOR_EXPECT_FATAL(XELZorHash{never}, refuseRule, kElementSource);
+    ZOR_EXPECT_FATAL(XELZorHashMap{never}, refuseRule, kElementSource);
+    ZOR_EXPECT_FATAL(XELZorVector{never}, refuseRule, kElementSource);
+    const XELZorHashMultiMap another(never);
+    EXPECT_EQ(multimap.Descriptor(), another.Descriptor());
 }
 
 // The limits themselves are allowed.

@@ -28,9 +28,11 @@ public:
         return count;
     }
     void Install() {
-        _SetOperations(static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorStepOp>(&OddBody::Step),
-                       static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorAssignOp>(&OddBody::Store),
-                       static_cast<XELZorDiffOp>(&OddBody::Diff));
+        static constexpr _XELZorOperations kOperations = {
+            static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorStepOp>(&OddBody::Step),
+            static_cast<XELZorStepOp>(&OddBody::Step), static_cast<XELZorAssignOp>(&OddBody::Store),
+            static_cast<XELZorDiffOp>(&OddBody::Diff)};
+        _SetOperations(kOperations);
     }
     void* Step(void* iNode) const { return iNode; }
     void* Store(void* iNode, void*) { return static_cast<char*>(iNode) + 1; }

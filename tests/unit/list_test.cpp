@@ -75,9 +75,11 @@ public:
     explicit ArrayBody(std::vector<void*> iItems, const XELZorAllocator& iAllocator)
         : _XELZorBody(iAllocator), _items(std::move(iItems)) {
         _items.push_back(nullptr);
-        _SetOperations(static_cast<XELZorStepOp>(&ArrayBody::Prev), static_cast<XELZorStepOp>(&ArrayBody::Next),
-                       static_cast<XELZorStepOp>(&ArrayBody::Val), static_cast<XELZorAssignOp>(&ArrayBody::Set),
-                       static_cast<XELZorDiffOp>(&ArrayBody::Diff));
+        static constexpr _XELZorOperations kOperations = {
+            static_cast<XELZorStepOp>(&ArrayBody::Prev), static_cast<XELZorStepOp>(&ArrayBody::Next),
+            static_cast<XELZorStepOp>(&ArrayBody::Val), static_cast<XELZorAssignOp>(&ArrayBody::Set),
+            static_cast<XELZorDiffOp>(&ArrayBody::Diff)};
+        _SetOperations(kOperations);
     }
     XELZorIterator At(std::size_t i) { return MakeConstIterator(&_items[i]); }
     XELZorIterator End() { return At(_items.size() - 1); }

@@ -2,7 +2,9 @@
 // that all five handles share.
 //
 // A body holds the reference count of the handles that share it, its element policy and the
-// five stepping operations that the derived body installs and iterators copy. Handles share
+// five stepping operations that the derived body installs and iterators copy: a pointer to one
+// of the body kind's static tables of them, since a kind's operations are fixed by what it was
+// made from. Handles share
 // a body only through Assign; the last handle to release a body deletes it through the
 // virtual destructor.
 //
@@ -21,27 +23,29 @@
 #include "_XELZorBuiltin.h"
 #include "_XELZorChecked.h"
 
+// A body kind's five iterator operations (its own, converted to the base's types), in the order
+// and at the offsets of the iterator's fields _Prev to _Diff: the makers copy them at once. Each
+// kind keeps its tables in static storage.
+struct _XELZorOperations {
+    XELZorStepOp _prev;
+    XELZorStepOp _next;
+    XELZorStepOp _val;
+    XELZorAssignOp _assign;
+    XELZorDiffOp _diff;
+};
+
 class _XELZorCollec : public XELZorCollec {
 public:
-    _XELZorCollec()
-        : _refCount(1), _allocator(XELZorPointerAllocator()), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr),
-          _AssignOp(nullptr), _DiffOp(nullptr) {
-        _CheckedBorn();
-    }
+    _XELZorCollec() : _refCount(1), _allocator(XELZorPointerAllocator()), _ops(&kNoOperations) { _CheckedBorn(); }
     explicit _XELZorCollec(const XELZorAllocator& iAllocator)
-        : _refCount(1), _allocator(iAllocator), _PrevOp(nullptr), _NextOp(nullptr), _ValOp(nullptr), _AssignOp(nullptr),
-          _DiffOp(nullptr) {
+        : _refCount(1), _allocator(iAllocator), _ops(&kNoOperations) {
         _CheckedBorn();
     }
     _XELZorCollec(const _XELZorCollec&) = delete;
     _XELZorCollec& operator=(const _XELZorCollec&) = delete;
 
     virtual ~_XELZorCollec() {
-        _PrevOp = nullptr;
-        _NextOp = nullptr;
-        _ValOp = nullptr;
-        _AssignOp = nullptr;
-        _DiffOp = nullptr;
+        _ops = &kNoOperations;
         _CheckedDied();
     }
 
@@ -59,12 +63,12 @@ public:
     // An iterator at iNode with all five operations; the empty iterator for a null node.
     XELZorIterator MakeIterator(void* iNode) const {
         if (!iNode) return MakeEmptyIterator();
-        return XELZorIterator(this, iNode, &_PrevOp, true);
+        return XELZorIterator(this, iNode, &_ops->_prev, true);
     }
     // The same without the write operation.
     XELZorIterator MakeConstIterator(void* iNode) const {
         if (!iNode) return MakeEmptyIterator();
-        return XELZorIterator(this, iNode, &_PrevOp, false);
+        return XELZorIterator(this, iNode, &_ops->_prev, false);
     }
 
     // An iterator at iNode with the five operations given, for a body kind that installed
@@ -108,44 +112,27 @@ protected:
     // Whether a release calls into the policy (anything but the library's empty release).
     bool _ReleaseCalls() const { return _allocator._inner || !_XELZorIsMemNothing(_allocator._Release); }
 
-    // The five operations a body kind installs (its own, converted to the base's types), and
-    // the ones it reads back.
-    void _SetOperations(XELZorStepOp iPrev, XELZorStepOp iNext, XELZorStepOp iVal, XELZorAssignOp iAssign,
-                        XELZorDiffOp iDiff) {
-        _PrevOp = iPrev;
-        _NextOp = iNext;
-        _ValOp = iVal;
-        _AssignOp = iAssign;
-        _DiffOp = iDiff;
-    }
-    void _SetAssignOperation(XELZorAssignOp iAssign) { _AssignOp = iAssign; }
-    XELZorStepOp _NextOperation() const { return _NextOp; }
-    XELZorStepOp _ValOperation() const { return _ValOp; }
-    XELZorAssignOp _AssignOperation() const { return _AssignOp; }
+    // The operations a body kind installs (a table in static storage), and the ones it reads
+    // back.
+    void _SetOperations(const _XELZorOperations& iOps) { _ops = &iOps; }
+    XELZorStepOp _NextOperation() const { return _ops->_next; }
+    XELZorStepOp _ValOperation() const { return _ops->_val; }
+    XELZorAssignOp _AssignOperation() const { return _ops->_assign; }
 
 private:
     friend class _XELZorCollecAccess;
 
-    // The makers copy the five operation fields onto the iterator's _Prev to _Diff at once.
-    static void _OperationsLieAsTheIterators() {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-        static_assert(offsetof(_XELZorCollec, _NextOp) == offsetof(_XELZorCollec, _PrevOp) + 16 &&
-                          offsetof(_XELZorCollec, _ValOp) == offsetof(_XELZorCollec, _PrevOp) + 32 &&
-                          offsetof(_XELZorCollec, _AssignOp) == offsetof(_XELZorCollec, _PrevOp) + 48 &&
-                          offsetof(_XELZorCollec, _DiffOp) == offsetof(_XELZorCollec, _PrevOp) + 64,
-                      "a body's operation fields lie as the iterator's do");
-#pragma GCC diagnostic pop
-    }
+    // The makers copy a table's five operations onto the iterator's _Prev to _Diff at once.
+    static_assert(sizeof(_XELZorOperations) == 80 && offsetof(_XELZorOperations, _next) == 16 &&
+                      offsetof(_XELZorOperations, _val) == 32 && offsetof(_XELZorOperations, _assign) == 48 &&
+                      offsetof(_XELZorOperations, _diff) == 64,
+                  "a table's operations lie as the iterator's do");
+    // A body's operations before its kind installs its own: none.
+    static constexpr _XELZorOperations kNoOperations = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
     std::uint32_t _refCount;
     XELZorAllocator _allocator;
-    // The five operations, in the order of the iterator's fields: the makers copy them at once.
-    XELZorStepOp _PrevOp;
-    XELZorStepOp _NextOp;
-    XELZorStepOp _ValOp;
-    XELZorAssignOp _AssignOp;
-    XELZorDiffOp _DiffOp;
+    const _XELZorOperations* _ops;
 
     // The registry of live bodies (checked build only).
 #if defined(XELZOR_CHECKED)

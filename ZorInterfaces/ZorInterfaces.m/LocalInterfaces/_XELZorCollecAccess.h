@@ -7,11 +7,11 @@
 
 class _XELZorCollecAccess {
 public:
-    static XELZorStepOp PrevOp(const _XELZorCollec& iBody) { return iBody._PrevOp; }
-    static XELZorStepOp NextOp(const _XELZorCollec& iBody) { return iBody._NextOp; }
-    static XELZorStepOp ValOp(const _XELZorCollec& iBody) { return iBody._ValOp; }
-    static XELZorAssignOp AssignOp(const _XELZorCollec& iBody) { return iBody._AssignOp; }
-    static XELZorDiffOp DiffOp(const _XELZorCollec& iBody) { return iBody._DiffOp; }
+    static XELZorStepOp PrevOp(const _XELZorCollec& iBody) { return iBody._ops->_prev; }
+    static XELZorStepOp NextOp(const _XELZorCollec& iBody) { return iBody._ops->_next; }
+    static XELZorStepOp ValOp(const _XELZorCollec& iBody) { return iBody._ops->_val; }
+    static XELZorAssignOp AssignOp(const _XELZorCollec& iBody) { return iBody._ops->_assign; }
+    static XELZorDiffOp DiffOp(const _XELZorCollec& iBody) { return iBody._ops->_diff; }
 };
 
 #endif

@@ -77,9 +77,10 @@ __attribute__((always_inline)) inline void* _XELZorValueOf(const _XELZorHash* iB
 // A map's and multimap's Find: a constant iterator at the node found for the pair probe.
 __attribute__((always_inline)) inline XELZorIterator _XELZorFindPairProbe(const _XELZorHash* iBody, void* iKey,
                                                                           void* iValue) {
-    return iBody->_FindThen(XELZorPair{iKey, iValue}, [](const _XELZorHash* iOf, _XELZorHashNode* iNode, auto) {
-        return iOf->_ConstIterator(iNode);
-    });
+    return iBody->_FindThen(XELZorPair{iKey, iValue},
+                            [](const _XELZorHash* iOf, _XELZorHashNode* iNode, auto iDescribed) {
+                                return iOf->_FoundIterator(iNode, iDescribed);
+                            });
 }
 
 // FindPair: the words of the pair found for the probe (see _XELZorPairAt), or {null, null}.

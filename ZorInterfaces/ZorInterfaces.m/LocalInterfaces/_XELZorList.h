@@ -31,7 +31,7 @@ public:
     XELZorIterator Insert(XELZorIterator iIt, void* iValue) {
         if (!iIt._node) return XELZorIterator();
         _XELZorCheckSameBody(iIt, this);
-        return _Iterator(_InsertNode(iIt._node, iValue));
+        return _InsertIterator(iIt._node, iValue);
     }
 
     // Erases the element at iIt and returns iIt advanced to the following node; at the

@@ -134,6 +134,31 @@ public:
         return _RingIterator(iNode, false);
     }
 
+    // The constant iterator at iNode of a ring made from a policy (which never lies InSlot):
+    // every operation is known here, none is read from the body.
+    __attribute__((always_inline)) XELZorIterator _PolicyConstIterator(void* iNode) const {
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), nullptr,
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), false);
+    }
+    // The iterator at iNode of a ring made from a policy, writing with iAssign (the body kind's).
+    __attribute__((always_inline)) XELZorIterator _PolicyIterator(void* iNode, XELZorAssignOp iAssign) const {
+        return _MakeIteratorOf(iNode, static_cast<XELZorStepOp>(&_XELZorRing::_Prev),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+                               static_cast<XELZorStepOp>(&_XELZorRing::_Val), iAssign,
+                               static_cast<XELZorDiffOp>(&_XELZorRing::_Diff), true);
+    }
+    // The constant iterator at iNode, for a lookup that knows whether the body was made from a
+    // descriptor (iDescribed: std::true_type or std::false_type).
+    template <class Described>
+    __attribute__((always_inline)) XELZorIterator _FoundIterator(void* iNode, Described) const {
+        if constexpr (Described::value)
+            return _ConstIterator(iNode);
+        else
+            return _PolicyConstIterator(iNode);
+    }
+
     std::uint32_t Size() const { return _Size; }
 
     const void* _WalkEnd() const override { return _head; }
@@ -221,9 +246,9 @@ protected:
     // carved from the node, when there is one, and after it iTailBytes of the derived body's
     // fields, at _TailOffset(): fields that a lookup reads less often than the element's.
     _XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
-    // A ring of iElement's elements (a copy of it is kept), with the pointer policy, which is
-    // never called; nodes as above.
-    _XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
+    // A ring of iElement's elements (the body shares the copy), with the pointer policy, which
+    // is never called; nodes as above.
+    _XELZorRing(const _XELZorElementRef& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes = 0);
     // An empty ring of the same kind as iLike: a copy of its policy, or of its descriptor.
     _XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std::uint64_t iTailBytes);
 
@@ -237,6 +262,9 @@ protected:
     // come before any link is written, so a failure leaves the ring and _Size as they were.
     // In a descriptor's ring, iValue is the source word the element is made from.
     _XELZorListNode* _InsertNode(void* iNode, void* iValue);
+    // _InsertNode before the node iNode (not null) of a list, answering the iterator at the
+    // new node (the empty iterator when nothing was inserted).
+    XELZorIterator _InsertIterator(void* iNode, void* iValue);
     // A descriptor's ring: a new node holding a copy of the element at iElem, linked before
     // iNode; a copy that throws leaves the ring as it was.
     _XELZorListNode* _InsertCopy(void* iNode, const void* iElem) { return _LinkNew(iNode, _NewMadeNode(iElem, true)); }
@@ -293,8 +321,8 @@ private:
         }
     }
 
-    // Takes a copy of iElement and places its elements (see the constructor from one).
-    void _TakeElement(const _XELZorElement& iElement);
+    // Shares iElement and places its elements (see the constructor from one).
+    void _TakeElement(const _XELZorElementRef& iElement);
     // Creates the sentinel and installs the five iterator operations.
     void _Init();
     void _InstallOperations();
@@ -341,6 +369,8 @@ private:
     }
     // _InsertNode of a descriptor's ring.
     _XELZorListNode* _InsertMade(void* iNode, void* iSource);
+    // _InsertNode of a policy's ring, before the node iNode (not null).
+    _XELZorListNode* _InsertStored(void* iNode, void* iValue);
     // The element block carved from iNode's allocation.
     void* _NodeBlock(_XELZorListNode* iNode) const {
         return _blockLead ? reinterpret_cast<char*>(iNode) - _blockLead : reinterpret_cast<char*>(iNode) + _nodeSize;
@@ -394,8 +424,17 @@ private:
     void _CheckedUnlinked(void*) {}
 #endif
 
+public:
+    // The bytes of the sentinel's room: a node of every ring kind fits (the kinds assert it).
+    static const std::size_t _kSentinelRoom = 4 * sizeof(void*);
+
+private:
     std::uint32_t _Size;
+    // A descriptor's ring: whether elements lie in the slots (beside the size, in its word).
+    bool _inSlot = false;
     _XELZorListNode* _head;
+    // The sentinel, inside the body: it holds no element, so it needs no block of its own.
+    alignas(void*) unsigned char _sentinelRoom[_kSentinelRoom];
     std::uint64_t _nodeSize;
     std::uint64_t _blockBytes;
     std::uint64_t _blockLead;  // the carved block's bytes before the node (see _NewNode)
@@ -403,10 +442,9 @@ private:
     // An element node's allocation, in place and out of line (see _NewNode).
     std::uint64_t _inPlaceBytes;
     std::uint64_t _outOfLineBytes;
-    // A descriptor's ring: its operations, whether elements lie in the slots, and the
-    // alignment of an element node's allocation beyond 16 (0 when none).
-    std::unique_ptr<const _XELZorElement> _elem;
-    bool _inSlot = false;
+    // A descriptor's ring: its operations, and the alignment of an element node's allocation
+    // beyond 16 (0 when none).
+    _XELZorElementRef _elem;
     std::size_t _allocAlign = 0;
     // A position's distance from its node (see _PositionAt): the slot's offset, or a
     // descriptor's carved block's.

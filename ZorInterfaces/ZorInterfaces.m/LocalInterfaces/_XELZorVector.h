@@ -54,8 +54,8 @@ public:
     explicit _XELZorVector(std::uint64_t iCount);
     // A copy of iAllocator, no storage.
     explicit _XELZorVector(const XELZorAllocator& iAllocator);
-    // The elements of ioElement's type (the body takes it over), no storage.
-    explicit _XELZorVector(std::unique_ptr<_XELZorElement>& ioElement);
+    // The elements of iElement's type (the body shares the copy), no storage.
+    explicit _XELZorVector(const _XELZorElementRef& iElement);
     _XELZorVector(const _XELZorVector&) = delete;
 
     // Fatal while the body is busy (a handle released from inside one of its callbacks).
@@ -78,6 +78,8 @@ public:
 
     // The descriptor's element, or null for a body made from a policy.
     const _XELZorElement* _Described() const { return _element.get(); }
+    // The same, as the reference a body of its kind shares.
+    const _XELZorElementRef& _Shared() const { return _element; }
     // The first slot (null without storage).
     void* _Data() const { return _first; }
 
@@ -307,20 +309,21 @@ private:
     // own policy (a descriptor body destroys them); the storage stays.
     void _ReleaseAll();
 
-    // The descriptor's element (null for a body made from a policy), and what it allows.
-    std::unique_ptr<_XELZorElement> _element;
+    // The byte-wide fields fill the room the busy word leaves before the next 8-byte field.
     // How _PushInPlace pushes (kPushSlow: it does not): a pointer word, or the bytes of an
     // element that fills its slot of 4 or 8 bytes.
     enum : std::uint8_t { kPushSlow, kPushWord, kPushBytes4, kPushBytes8 };
     std::uint8_t _pushKind = kPushSlow;
-    // _end's address when pushes copy 4 bytes, else 0 (which no slot is below): kept with _end.
-    std::uintptr_t _bytes4End = 0;
-    void _KeepRoomEnd() { _bytes4End = _pushKind == kPushBytes4 ? reinterpret_cast<std::uintptr_t>(_end) : 0; }
     // The policy's _Get is the library's pointer read; its store the library's pointer store
     // (no _inner); its release the library's empty release or none (no _inner).
     bool _getsWord = false;
     bool _storesWord = false;
     bool _releasesNothing = false;
+    // The descriptor's element (null for a body made from a policy), and what it allows.
+    _XELZorElementRef _element;
+    // _end's address when pushes copy 4 bytes, else 0 (which no slot is below): kept with _end.
+    std::uintptr_t _bytes4End = 0;
+    void _KeepRoomEnd() { _bytes4End = _pushKind == kPushBytes4 ? reinterpret_cast<std::uintptr_t>(_end) : 0; }
     // Descriptor bodies: an element is made from a source by copying its bytes (no _Make,
     // trivially copyable); a relocation cannot throw (by bytes or by _Relocate).
     bool _makesBytes = false;

@@ -18,9 +18,8 @@ namespace {
 // max(iCount, iFrom's size) and iFrom's elements.
 _XELZorVector* NewCopy(const _XELZorVector& iFrom, std::uint64_t iCount) {
     std::unique_ptr<_XELZorVector> body;
-    if (const _XELZorElement* const described = iFrom._Described()) {
-        std::unique_ptr<_XELZorElement> element(new _XELZorElement(*described));
-        body.reset(new _XELZorVector(element));
+    if (const _XELZorElementRef& described = iFrom._Shared()) {
+        body.reset(new _XELZorVector(described));
     } else {
         body.reset(new _XELZorVector(iFrom._Policy()));
     }
@@ -104,7 +103,7 @@ XELZorVector::XELZorVector(XELZorAllocator iAllocator) : XELZorCollec(ReadWrite)
 }
 
 XELZorVector::XELZorVector(const XELZorDescriptor& iDescriptor, std::uint64_t iCapacity) : XELZorCollec(ReadWrite) {
-    std::unique_ptr<_XELZorElement> element(new _XELZorElement(iDescriptor, false));
+    const _XELZorElementRef element(iDescriptor, false);
     std::unique_ptr<_XELZorVector> body(new _XELZorVector(element));
     body->_Reserve(iCapacity);
     _vector._non_const = body.release();

@@ -27,6 +27,8 @@ static_assert(offsetof(Node, _hash) / 16 == 16 / 16 && sizeof(_XELZorListNode) =
 #pragma GCC diagnostic pop
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "nodes are 16-byte aligned: chain heads keep four bits beside them");
+// The sentinel lies in the ring body (it is in no chain, so it needs no 16-byte alignment).
+static_assert(sizeof(Node) <= _XELZorRing::_kSentinelRoom, "a hash node fits the sentinel's room");
 
 // The compare a body takes: both functions are called on the first Insert, so a null one is
 // fatal here, where the caller handed it over, not as a jump to address 0 later.
@@ -110,7 +112,7 @@ _XELZorHash::_XELZorHash(const XELZorHashCompare& iCompare, unsigned int iBucket
 }
 
 _XELZorHash::_XELZorHash(const XELZorDescriptor& iDescriptor, bool iMultimap, unsigned int iBuckets)
-    : _XELZorRing(_XELZorElement(iDescriptor, iMultimap), sizeof(Node), sizeof(Node*)), _compare{nullptr, nullptr},
+    : _XELZorRing(_XELZorElementRef(iDescriptor, iMultimap), sizeof(Node), sizeof(Node*)), _compare{nullptr, nullptr},
       _busy(0), _chainAt(_TailOffset()), _kind(_KindOf(*_Element())) {
     _InitBuckets(AtLeastOne(iBuckets));
 }
@@ -155,7 +157,11 @@ _XELZorHash::~_XELZorHash() {
 // The ring's operations, with the hash body's own write: a write through an iterator is one
 // of the body's changes.
 void _XELZorHash::_InitBuckets(std::uint64_t iCount) {
-    if (!_Element()) _SetAssignOperation(static_cast<XELZorAssignOp>(&_XELZorHash::_Assign));
+    static constexpr _XELZorOperations kOfPolicy = {
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorHash::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    if (!_Element()) _SetOperations(kOfPolicy);
     std::unique_ptr<Head[]> heads(_XELZorHashTable::_NewHeads(iCount));
     const bool tails = _Element() && _Element()->_Has(XELZorDescriptor::NeverRefuses);
     Node** const tail = tails ? _XELZorHashTable::_NewTails(iCount) : nullptr;
@@ -189,11 +195,22 @@ __attribute__((always_inline)) inline void _XELZorHash::_Append(_XELZorHashNode*
 }
 
 XELZorIterator _XELZorHash::Find(void* iElem) const {
-    return _FindThen(
-        iElem, [](const _XELZorHash* iBody, _XELZorHashNode* iNode, auto) { return iBody->_ConstIterator(iNode); });
+    return _FindThen(iElem, [](const _XELZorHash* iBody, _XELZorHashNode* iNode, auto iDescribed) {
+        return iBody->_FoundIterator(iNode, iDescribed);
+    });
 }
 
-XELZorIterator _XELZorHash::Insert(void* iElem) { return _Iterator(_InsertElement(iElem)); }
+// The kinds of a body made from a policy answer an iterator whose operations are all known here
+// (the policy ring's, with the hash body's write); the others read the read and the write from
+// the body's table.
+XELZorIterator _XELZorHash::Insert(void* iElem) {
+    static constexpr XELZorAssignOp kAssign = static_cast<XELZorAssignOp>(&_XELZorHash::_Assign);
+    if (_kind == _kPointer) return _PolicyIterator(_InsertAs<_kPointer>(iElem), kAssign);
+    if (_kind == _kCall) return _PolicyIterator(_InsertAs<_kCall>(iElem), kAssign);
+    if (_kind == _kPairKey) return _PolicyIterator(_InsertAs<_kPairKey>(iElem), kAssign);
+    if (_kind == _kPair) return _PolicyIterator(_InsertAs<_kPair>(iElem), kAssign);
+    return _Iterator(_InsertOther(iElem));
+}
 
 // The chain goes on in insertion order from the node, and every equal element has the
 // node's recorded hash: the walk needs no hash call. At End nothing follows.

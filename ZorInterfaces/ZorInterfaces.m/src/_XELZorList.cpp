@@ -8,7 +8,7 @@ _XELZorList::_XELZorList() : _XELZorRing() {}
 _XELZorList::_XELZorList(const XELZorAllocator& iAllocator) : _XELZorRing(iAllocator, sizeof(Node)) {}
 
 _XELZorList::_XELZorList(const XELZorDescriptor& iDescriptor)
-    : _XELZorRing(_XELZorElement(iDescriptor, false), sizeof(Node)) {}
+    : _XELZorRing(_XELZorElementRef(iDescriptor, false), sizeof(Node)) {}
 
 // A failure on the way leaves the ring's destructor to release what was copied.
 _XELZorList::_XELZorList(const _XELZorList& iList) : _XELZorRing(iList, sizeof(Node), 0) {

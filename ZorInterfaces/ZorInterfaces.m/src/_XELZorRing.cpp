@@ -1,6 +1,9 @@
 // _XELZorRing: the sentinel, node insertion and erasure.
 #include "_XELZorRing.h"
 
+#include <cstring>
+#include <new>
+
 typedef _XELZorListNode Node;
 
 _XELZorRing::_XELZorRing(std::uint64_t iNodeSize, std::uint64_t iTailBytes)
@@ -20,7 +23,7 @@ _XELZorRing::_XELZorRing(const XELZorAllocator& iAllocator, std::uint64_t iNodeS
 // allocation: after the node when both need no more than 16-byte alignment and the node's
 // fields are whole 16-byte units, else first, the node after it at a multiple of 16 (an
 // allocation aligned as the element asks then aligns both).
-_XELZorRing::_XELZorRing(const _XELZorElement& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
+_XELZorRing::_XELZorRing(const _XELZorElementRef& iElement, std::uint64_t iNodeSize, std::uint64_t iTailBytes)
     : _XELZorBody(), _Size(0), _head(nullptr), _nodeSize(iNodeSize), _blockBytes(0), _blockLead(0),
       _tailBytes(iTailBytes), _inPlaceBytes(iNodeSize + iTailBytes), _outOfLineBytes(_inPlaceBytes) {
     _TakeElement(iElement);
@@ -33,13 +36,14 @@ _XELZorRing::_XELZorRing(const _XELZorRing& iLike, std::uint64_t iNodeSize, std:
         _blockBytes = 0;
         _blockLead = 0;
         _outOfLineBytes = _inPlaceBytes;
-        _TakeElement(*iLike._elem);
+        _TakeElement(iLike._elem);
         _InstallOperations();
     }
 }
 
-void _XELZorRing::_TakeElement(const _XELZorElement& iElement) {
-    _elem.reset(new _XELZorElement(iElement));
+void _XELZorRing::_TakeElement(const _XELZorElementRef& iShared) {
+    _elem = iShared;
+    const _XELZorElement& iElement = *iShared;
     _inSlot = iElement._Has(XELZorDescriptor::InSlot);
     if (_inSlot) return;
     const std::uint64_t align = iElement._Align();
@@ -68,16 +72,19 @@ std::uint64_t _XELZorRing::_BlockInNode(const XELZorAllocator& iPolicy) {
     return (size + kAlign - 1) / kAlign * kAlign;
 }
 
-// The sentinel holds nothing to release, and has no block.
+// The sentinel holds nothing to release, and lies in the body.
 _XELZorRing::~_XELZorRing() {
     _Clear();
-    ::operator delete(_head);
     _head = nullptr;
 }
 
+static_assert(sizeof(Node) <= _XELZorRing::_kSentinelRoom, "a list node fits the sentinel's room");
+
+// The sentinel lies in the body's room, its bytes beyond a list node's zero.
 void _XELZorRing::_Init() {
     XELZOR_CHECK(0 == _head);
-    Node* const head = static_cast<Node*>(::operator new(_nodeSize));
+    std::memset(_sentinelRoom, 0, sizeof _sentinelRoom);
+    Node* const head = ::new (static_cast<void*>(_sentinelRoom)) Node;
     _head = head;
     head->_next = head;
     head->_prev = head;
@@ -87,16 +94,33 @@ void _XELZorRing::_Init() {
 
 // A descriptor's ring reads the slots' addresses with InSlot and writes nothing.
 void _XELZorRing::_InstallOperations() {
-    _SetOperations(
+    static constexpr _XELZorOperations kOfPolicy = {
         static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
-        _inSlot ? static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal) : static_cast<XELZorStepOp>(&_XELZorRing::_Val),
-        _elem ? nullptr : static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
-        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff));
+        static_cast<XELZorStepOp>(&_XELZorRing::_Val), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    static constexpr _XELZorOperations kOfDescriptor = {
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        static_cast<XELZorStepOp>(&_XELZorRing::_Val), nullptr, static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    static constexpr _XELZorOperations kInSlot = {
+        static_cast<XELZorStepOp>(&_XELZorRing::_Prev), static_cast<XELZorStepOp>(&_XELZorRing::_Next),
+        static_cast<XELZorStepOp>(&_XELZorRing::_SlotVal), nullptr, static_cast<XELZorDiffOp>(&_XELZorRing::_Diff)};
+    _SetOperations(_inSlot ? kInSlot : _elem ? kOfDescriptor : kOfPolicy);
 }
 
 Node* _XELZorRing::_InsertNode(void* iNode, void* iValue) {
     if (!iNode) return nullptr;
     if (__builtin_expect(_elem != nullptr, 0)) return _InsertMade(iNode, iValue);
+    return _InsertStored(iNode, iValue);
+}
+
+// The ring of a policy knows all its operations: the list's insertion answers its iterator
+// with none read from the body.
+XELZorIterator _XELZorRing::_InsertIterator(void* iNode, void* iValue) {
+    if (__builtin_expect(_elem != nullptr, 0)) return _Iterator(_InsertMade(iNode, iValue));
+    return _PolicyIterator(_InsertStored(iNode, iValue), static_cast<XELZorAssignOp>(&_XELZorRing::_Assign));
+}
+
+__attribute__((always_inline)) inline Node* _XELZorRing::_InsertStored(void* iNode, void* iValue) {
     Node* const next = static_cast<Node*>(iNode);
     const bool inPlace = _Policy()._Get;
     const std::uint64_t lead = inPlace ? 0 : _blockLead;  // a carved block's bytes before the node

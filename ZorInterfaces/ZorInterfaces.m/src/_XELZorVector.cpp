@@ -109,9 +109,8 @@ _XELZorVector::_XELZorVector(const XELZorAllocator& iAllocator)
     _Reserve(0);
 }
 
-_XELZorVector::_XELZorVector(std::unique_ptr<_XELZorElement>& ioElement)
-    : _XELZorBody(DescribedPolicy(*ioElement)), _first(nullptr), _last(nullptr), _end(nullptr),
-      _element(std::move(ioElement)) {
+_XELZorVector::_XELZorVector(const _XELZorElementRef& iElement)
+    : _XELZorBody(DescribedPolicy(*iElement)), _first(nullptr), _last(nullptr), _end(nullptr), _element(iElement) {
     _Recognise();
     _Reserve(0);
 }
@@ -145,10 +144,11 @@ void _XELZorVector::_Recognise() {
 // storage changes its capacity by being replaced (Capacity(n), Append's growth).
 void* _XELZorVector::_Reserve(std::uint64_t iCount) {
     XELZOR_CHECK(!_first);
-    _SetOperations(static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
-                   static_cast<XELZorStepOp>(&_XELZorVector::_Val),
-                   static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
-                   static_cast<XELZorDiffOp>(&_XELZorVector::_Diff));
+    static constexpr _XELZorOperations kOperations = {
+        static_cast<XELZorStepOp>(&_XELZorVector::_Prev), static_cast<XELZorStepOp>(&_XELZorVector::_Next),
+        static_cast<XELZorStepOp>(&_XELZorVector::_Val), static_cast<XELZorAssignOp>(&_XELZorVector::_Assign),
+        static_cast<XELZorDiffOp>(&_XELZorVector::_Diff)};
+    _SetOperations(kOperations);
     if (iCount == 0) return nullptr;
     void* const block = NewBlock(_Policy(), iCount, _element ? 0 : 1);
     if (!block) return nullptr;
@@ -608,8 +608,7 @@ void _XELZorVector::_AssignAcrossKinds(const _XELZorVector& iVector) {
     XELZOR_BODY_CHANGE(_busy);
     std::unique_ptr<_XELZorVector> copy;
     if (iVector._element) {
-        std::unique_ptr<_XELZorElement> element(new _XELZorElement(*iVector._element));
-        copy.reset(new _XELZorVector(element));
+        copy.reset(new _XELZorVector(iVector._element));
     } else {
         copy.reset(new _XELZorVector(iVector._Policy()));
     }
