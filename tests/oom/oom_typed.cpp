@@ -33,6 +33,8 @@ std::vector<std::string> Snapshot(const C& iC) {
     for (auto it = iC.begin(); it != iC.end(); ++it) {
         if constexpr (std::is_same<typename C::value_type, std::string>::value)
             out.push_back(*it);
+        else if constexpr (std::is_arithmetic<typename C::value_type>::value)
+            out.push_back(std::to_string(*it));
         else
             out.push_back(Text(it->first) + "=" + Text(it->second));
     }
@@ -109,6 +111,45 @@ TEST(TypedOom, VectorOperations) {
             view = v;
         },
         Guarantee::kBasic);
+}
+
+// Elements made by their bytes, and first insertions, which make the container's handle: a
+// failure at any allocation leaves the container as it was (empty for a first insertion).
+TEST(TypedOom, BytesElementsAndFirstInsertions) {
+    typedef XELZorTyped::Vector<int> V;
+    typedef XELZorTyped::List<int> L;
+    typedef XELZorTyped::Hash<long> S;
+    typedef XELZorTyped::HashMap<int, int> SmallEntries;  // made from the words by a call
+    typedef XELZorTyped::HashMap<long, long> M;
+    typedef XELZorTyped::HashMultiMap<long, long> MM;
+    Sweep<V>(
+        "Vector<int> first push_back", [](V&) {}, [](V& v) { v.push_back(1); });
+    Sweep<V>(
+        "Vector<int> push_back with growth",
+        [](V& v) {
+            v.assign({1, 2, 3, 4});
+        },
+        [](V& v) { v.push_back(5); });
+    Sweep<L>(
+        "List<int> first push_back", [](L&) {}, [](L& l) { l.push_back(1); });
+    Sweep<S>(
+        "Hash<long> first insert", [](S&) {}, [](S& s) { s.insert(1); });
+    Sweep<S>(
+        "Hash<long> insert with growth",
+        [](S& s) {
+            for (long i = 0; i < 10; ++i) s.insert(i);
+        },
+        [](S& s) { s.insert(10); });
+    Sweep<SmallEntries>(
+        "HashMap<int, int> first operator[]", [](SmallEntries&) {}, [](SmallEntries& m) { m[1] = 2; });
+    Sweep<M>(
+        "HashMap<long, long> insert with growth",
+        [](M& m) {
+            for (long i = 0; i < 10; ++i) m[i] = i;
+        },
+        [](M& m) { m[10] = 10; });
+    Sweep<MM>(
+        "HashMultiMap<long, long> first insert", [](MM&) {}, [](MM& m) { m.insert(1, 2); });
 }
 
 TEST(TypedOom, ListOperations) {
