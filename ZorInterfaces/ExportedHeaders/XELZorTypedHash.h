@@ -162,6 +162,10 @@ private:
     std::pair<iterator, bool> Insert(const E& iKey, Value&& iValue) {
         if constexpr (!detail::Kind<E>::kOwned) {
             if (!iKey) return {this->end(), false};
+            if (XELZOR_UNLIKELY(this->Legacy())) {
+                const std::pair<void*, bool> put = this->LegacyPut(Base::Word(iKey), nullptr);
+                return {this->Iter(put.first), put.second};
+            }
         }
         std::pair<void*, bool> put;
         if constexpr (kTrivial) {

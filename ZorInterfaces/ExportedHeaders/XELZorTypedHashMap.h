@@ -60,6 +60,13 @@ protected:
     /// multimap: always); nothing is built for an entry refused. One InsertHashed.
     template <class KeyArg, class... Args>
     std::pair<void*, bool> Emplace(KeyArg&& iKey, Args&&... iArgs) {
+        if constexpr (Base::kLegacy) {
+            if (XELZOR_UNLIKELY(this->Legacy())) {
+                const K key(std::forward<KeyArg>(iKey));
+                const V value(std::forward<Args>(iArgs)...);
+                return this->LegacyPut(Base::Word(key), Base::Word(value));
+            }
+        }
         if constexpr (std::is_same<std::decay_t<KeyArg>, K>::value) {
             return EmplaceKey(static_cast<const K&>(iKey), std::forward<KeyArg>(iKey), std::forward<Args>(iArgs)...);
         } else {
