@@ -140,7 +140,9 @@ public:
     /// An empty map; no handle is made until the first insertion.
     HashMap() noexcept = default;
     /// A view over @p ioHandle, which must outlive it and be made from Descriptor(), in any
-    /// module; fatal otherwise, "AssertionFailed:handleOfTheViewsElementType".
+    /// module (borrowed pointers: or a 1.x handle whose policy keeps pointer words in place, such as
+    /// a default one, see detail::HashBase::TakesLegacy); fatal otherwise,
+    /// "AssertionFailed:handleOfTheViewsElementType".
     explicit HashMap(XELZorHashMap& ioHandle) : Base(ioHandle) {}
     /// The entries of [@p iFirst, @p iLast) (the first of each key).
     template <class It, class = detail::IfInputOf<It, value_type>>

@@ -134,7 +134,9 @@ public:
     /// An empty multimap; no handle is made until the first insertion.
     HashMultiMap() noexcept = default;
     /// A view over @p ioHandle, which must outlive it and be made from Descriptor(), in any
-    /// module; fatal otherwise, "AssertionFailed:handleOfTheViewsElementType".
+    /// module (borrowed pointers: or a 1.x handle whose policy keeps pointer words in place, such as
+    /// a default one, see detail::HashBase::TakesLegacy); fatal otherwise,
+    /// "AssertionFailed:handleOfTheViewsElementType".
     explicit HashMultiMap(XELZorHashMultiMap& ioHandle) : Base(ioHandle) {}
     /// The entries of [@p iFirst, @p iLast).
     template <class It, class = detail::IfInputOf<It, value_type>>
