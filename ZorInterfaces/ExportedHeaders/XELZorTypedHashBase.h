@@ -61,24 +61,27 @@ template <class K, class V>
 struct BorrowedElement<Entry<K, V>> : std::integral_constant<bool, !Kind<K>::kOwned && !Kind<V>::kOwned> {};
 
 /// How a node iterator of a map reads the entry at a position (@p Const: as constant): the
-/// stored element itself, or, at a tagged position (a map of the 1.x constructors), the pair
-/// block whose address the node's slot holds.
-template <class Elem, bool Const>
+/// stored element itself, or, at a tagged position (a map of the 1.x constructors, whose
+/// positions only maps of borrowed pointers, @p Tagged, have), the pair block whose address the
+/// node's slot holds.
+template <class Elem, bool Const, bool Tagged = BorrowedElement<Elem>::value>
 struct InPlaceReader {
     /// The element type.
     typedef Elem value_type;
     /// What `*it` yields: the stored element.
     typedef std::conditional_t<Const, const Elem&, Elem&> reference;
     /// The reader of the constant iterator that this one converts to.
-    typedef InPlaceReader<Elem, true> ConstReader;
-    /// A 1.x map's positions are tagged.
-    static constexpr bool kTagged = true;
+    typedef InPlaceReader<Elem, true, Tagged> ConstReader;
+    /// Whether positions may be tagged.
+    static constexpr bool kTagged = Tagged;
     /// The element at @p iPos.
     static reference Read(void* iPos) {
-        if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(iPos) & 1u)) {
-            void* block;
-            std::memcpy(&block, Untagged(iPos), sizeof block);
-            iPos = block;
+        if constexpr (Tagged) {
+            if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(iPos) & 1u)) {
+                void* block;
+                std::memcpy(&block, Untagged(iPos), sizeof block);
+                iPos = block;
+            }
         }
         return *std::launder(static_cast<Elem*>(iPos));
     }
@@ -200,7 +203,7 @@ public:
     iterator erase(const_iterator iPos) {
         Handle& h = this->Own();
         CheckSameContainer(iPos.Held(), &h);
-        if constexpr (kMap) return Iter(TaggedLike(h.EraseAt(Untagged(iPos.Position())), iPos.Position()));
+        if constexpr (kMap && kLegacy) return Iter(TaggedLike(h.EraseAt(Untagged(iPos.Position())), iPos.Position()));
         return Iter(h.EraseAt(iPos.Position()));
     }
     /// Erases [@p iFirst, @p iLast); the position after them. Through a ReadOnly view nothing
@@ -212,7 +215,7 @@ public:
         CheckSameContainer(iFirst.Held(), &h);
         CheckSameContainer(iLast.Held(), &h);
         if (h.Mutable() == XELZorCollec::ReadOnly) return Iter(at);
-        while (at != iLast.Position()) at = kMap ? TaggedLike(h.EraseAt(Untagged(at)), at) : h.EraseAt(at);
+        while (at != iLast.Position()) at = kMap && kLegacy ? TaggedLike(h.EraseAt(SlotOf(at)), at) : h.EraseAt(at);
         return Iter(at);
     }
     /// Erases the elements of @p iKey; the number erased.
@@ -316,13 +319,13 @@ protected:
         Handle& h = this->Own();
         if (h.Mutable() == XELZorCollec::ReadOnly) return 0;
         if constexpr (!Multi) {
-            h.EraseAt(Untagged(pos));
+            h.EraseAt(SlotOf(pos));
             return 1;
         } else {
             // Every entry is found before the first goes: iKey may be a stored key.
             std::vector<void*> found;
             for (void* at = pos; at; at = NextOfKey(at)) found.push_back(at);
-            for (void* at : found) h.EraseAt(Untagged(at));
+            for (void* at : found) h.EraseAt(SlotOf(at));
             return found.size();
         }
     }
@@ -340,6 +343,11 @@ protected:
     template <class P>
     static void* Word(P iPtr) {
         return const_cast<void*>(static_cast<const void*>(iPtr));
+    }
+    /// The node's slot of a position (a 1.x map's is tagged).
+    static void* SlotOf(void* iPos) {
+        if constexpr (kMap && kLegacy) return Untagged(iPos);
+        return iPos;
     }
     /// A 1.x map's position (the node's slot) tagged; a set's as it is.
     static void* Tagged(void* iSlot) {
