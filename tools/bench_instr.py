@@ -106,6 +106,20 @@ def loaded_library(build_dir, lib_dir=None):
     return os.path.realpath(out)
 
 
+def callgrind_totals(lines, what):
+    """{event: total} of the lines of a callgrind output file (of @p what, for the error)."""
+    events, totals = None, None
+    for line in lines:
+        if line.startswith("events:"):
+            events = line.split()[1:]
+        m = re.match(r"(?:summary|totals):\s+(.*)", line)
+        if m:
+            totals = [int(v) for v in m.group(1).split()]
+    if not events or not totals:
+        raise RuntimeError("no totals in the callgrind output of " + what)
+    return dict(zip(events, totals + [0] * (len(events) - len(totals))))
+
+
 def count_one(program, workload, n, lib_dir=None, cache_sim=True, prefix=()):
     """{"ir": instructions, "ll": last-level misses or None} of one measured run."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -122,17 +136,8 @@ def count_one(program, workload, n, lib_dir=None, cache_sim=True, prefix=()):
                                   "(clang's DWARF 5 needs valgrind 3.20 or -gdwarf-4)")
         if run.returncode != 0:
             raise RuntimeError("%s n=%d failed under callgrind:\n%s" % (workload, n, run.stderr[-2000:]))
-        events, totals = None, None
         with open(out) as f:
-            for line in f:
-                if line.startswith("events:"):
-                    events = line.split()[1:]
-                m = re.match(r"(?:summary|totals):\s+(.*)", line)
-                if m:
-                    totals = [int(v) for v in m.group(1).split()]
-        if not events or not totals:
-            raise RuntimeError("no totals in the callgrind output of " + workload)
-        value = dict(zip(events, totals + [0] * (len(events) - len(totals))))
+            value = callgrind_totals(f, workload)
         ll = value["DLmr"] + value["DLmw"] + value["ILmr"] if "DLmr" in value else None
         return {"ir": value["Ir"], "ll": ll}
 

@@ -33,6 +33,9 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bench_instr  # noqa: E402
+
 # The programs with the arguments of their measured runs (each program's defaults).
 PORTS = {
     "word_count": ["200000"],
@@ -91,16 +94,7 @@ def valgrind(tool_args, exe, args):
 
 def instructions(exe, args):
     text = valgrind(["--tool=callgrind"], exe, args)
-    events, totals = None, None
-    for line in text.splitlines():
-        if line.startswith("events:"):
-            events = line.split()[1:]
-        m = re.match(r"(?:summary|totals):\s+(.*)", line)
-        if m:
-            totals = [int(v) for v in m.group(1).split()]
-    if not events or not totals:
-        raise RuntimeError("no totals in the callgrind output of " + exe)
-    return dict(zip(events, totals))["Ir"]
+    return bench_instr.callgrind_totals(text.splitlines(), exe)["Ir"]
 
 
 def peak_heap(exe, args):

@@ -30,7 +30,7 @@ class MapBase : public HashBase<Derived, Handle, Entry<K, V>, K, HashFn, EqualFn
 
 protected:
     typedef typename Base::Keys Keys;
-    static constexpr bool kTrivial = MadeByBytes<Entry<K, V>>::value;
+    static constexpr bool kTrivial = EntryByBytes<K, V>::value;
 
 public:
     /// The value type.

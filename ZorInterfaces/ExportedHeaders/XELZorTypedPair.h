@@ -78,6 +78,14 @@ private:
 
 namespace detail {
 
+/// Whether an entry is made by a copy of its bytes from a source that is an entry: a trivially
+/// copyable one laid out as the pair of words untyped code hands in, {key word, value word}.
+/// Another trivially copyable entry (`Entry<int, int>`) is made by the descriptor's _Make, which
+/// builds it from the pair's words, or from a probe of the typed layer.
+template <class K, class V>
+struct EntryByBytes : std::bool_constant<MadeByBytes<Entry<K, V>>::value && sizeof(K) == sizeof(void*) &&
+                                         sizeof(V) == sizeof(void*) && sizeof(Entry<K, V>) == 2 * sizeof(void*)> {};
+
 /// An entry can be copied when its key and its value can.
 template <class K, class V>
 struct Copyable<Entry<K, V>> : std::conjunction<Copyable<K>, Copyable<V>> {};
@@ -88,8 +96,8 @@ struct Copyable<Entry<K, V>> : std::conjunction<Copyable<K>, Copyable<V>> {};
  *
  * Source words: the layer hands a tagged Probe whose _make builds the entry. Untyped code hands
  * the pair {key word, value word} (XELZorHashMap::Insert(key, value) builds it, and
- * InsertHashed takes the same): an entry copied by its bytes is copied from the pair's first
- * bytes (the two words of a `HashMap<long, long>` are its key and its value); another takes
+ * InsertHashed takes the same): an entry made by its bytes (EntryByBytes) is copied from the
+ * pair (the two words of a `HashMap<long, long>` are its key and its value); another takes
  * the key from the key word's bytes, as the untyped lookups read it, and the value from the
  * value word's bytes for a small trivially copyable value or a pointer, else from the value the
  * value word points to. A key that is not a word of bytes cannot come from a word: fatal,
@@ -141,7 +149,7 @@ struct EntryDescribed {
 
     static XELZorDescriptor Build() {
         XELZorDescriptor d = Functions::template Build<Keys>(DescribedName<EntryType, HashFn, EqualFn>(), sizeof(K));
-        if constexpr (!Functions::kTrivial) d._Make = Make;
+        if constexpr (!EntryByBytes<K, V>::value) d._Make = Make;
         if constexpr (Multi) d._flags |= XELZorDescriptor::NeverRefuses;
         return d;
     }

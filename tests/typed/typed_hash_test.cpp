@@ -100,6 +100,15 @@ TEST(TypedHashUntyped, InsertOfWordsIntoATypedMapsHandleReadsNoMoreThanItIsGiven
     XELZorTyped::HashMap<long, long> words;
     words.handle().Insert(reinterpret_cast<void*>(std::intptr_t{1}), reinterpret_cast<void*>(std::intptr_t{2}));
     EXPECT_EQ(words.at(1), 2);
+    // Entries smaller than the pair of words are made from the words, not from the pair's bytes.
+    XELZorTyped::HashMap<int, int> ints;
+    ints.handle().Insert(reinterpret_cast<void*>(std::intptr_t{1}), reinterpret_cast<void*>(std::intptr_t{2}));
+    ints[3] = 4;
+    EXPECT_EQ(ints.at(1), 2);
+    EXPECT_EQ(ints.at(3), 4);
+    XELZorTyped::HashMap<std::int64_t, char> small;
+    small.handle().Insert(reinterpret_cast<void*>(std::intptr_t{7}), reinterpret_cast<void*>(std::intptr_t{'x'}));
+    EXPECT_EQ(small.at(7), 'x');
 }
 
 // A key of more than a word with an entry that is made by a call cannot be given as bytes.

@@ -124,11 +124,16 @@ __attribute__((noinline)) inline void* _XELZorMapLookupHashedPairs(const _XELZor
     if (!node) return nullptr;
     return iValueWord ? static_cast<void**>(node->_Value())[1] : node->_Value();
 }
+// The kinds other than a word key's, out of line: inlined, their frame would be the word
+// path's too (as an optimiser that inlines more makes it).
+__attribute__((noinline)) inline void* _XELZorMapLookupHashedOther(const _XELZorHash* iBody, std::uint32_t iHash,
+                                                                   const void* iKey, bool iValueWord) {
+    if (iBody->_Element()) return iBody->_LookupHashedDescribed(iHash, iKey);
+    return _XELZorMapLookupHashedPairs(iBody, iHash, iKey, iValueWord);
+}
 inline void* _XELZorMapLookupHashed(const _XELZorHash* iBody, std::uint32_t iHash, const void* iKey, bool iValueWord) {
-    return iBody->_LookupHashedEntry(iHash, iKey, [&] {
-        if (iBody->_Element()) return iBody->_LookupHashedDescribed(iHash, iKey);
-        return _XELZorMapLookupHashedPairs(iBody, iHash, iKey, iValueWord);
-    });
+    return iBody->_LookupHashedEntry(iHash, iKey,
+                                     [&] { return _XELZorMapLookupHashedOther(iBody, iHash, iKey, iValueWord); });
 }
 
 // The map's and multimap's InsertHashed: a descriptor's body makes the element from iSource
