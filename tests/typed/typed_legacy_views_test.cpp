@@ -131,6 +131,21 @@ TEST(TypedLegacyViews, MultimapOfPointersOverADefaultHandle) {
     EXPECT_EQ(KeyIds(view), (std::vector<int>{111}));
 }
 
+// Through a ReadOnly 1.x handle the changes are refused quietly, ranges included.
+TEST(TypedLegacyViews, ReadOnlyHandlesRefuseChanges) {
+    Objects o;
+    XELZorHashMap m;
+    m.Insert(&o.w[0], &o.g[0]);
+    XELZorHashMap readOnly;
+    m.Assign(readOnly, XELZorCollec::ReadOnly);
+    XELZorTyped::HashMap<Widget*, Gadget*> view(readOnly);
+    EXPECT_EQ(view.at(&o.w[0]), &o.g[0]);
+    EXPECT_EQ(view.insert(&o.w[1], &o.g[1]).first, view.end());
+    EXPECT_EQ(view.erase(&o.w[0]), 0u);
+    EXPECT_EQ(view.erase(view.begin(), view.end()), view.begin());
+    EXPECT_EQ(m.Size(), 1u);
+}
+
 // Copies, assignments and swaps keep each handle's kind: a copy of a 1.x handle is one, and a
 // viewed 1.x handle takes the elements of a container of descriptor handles.
 TEST(TypedLegacyViews, CopiesAndAssignmentsKeepEachHandlesKind) {
