@@ -56,6 +56,15 @@ public:
     void swap(Derived& ioOther) {
         if (this == &ioOther) return;
         if (IsView() || ioOther.IsView()) {
+            if constexpr (LegacyViews()) {
+                if (_legacy != ioOther.Legacy()) {
+                    // Bodies of two kinds: the elements go across, each handle keeps its kind.
+                    Derived mine(static_cast<const Derived&>(*this));
+                    static_cast<Derived&>(*this) = static_cast<const Derived&>(ioOther);
+                    ioOther = mine;
+                    return;
+                }
+            }
             std::unique_ptr<Handle> spare(Derived::NewHandle());
             Derived::MoveContents(*spare, Own());
             Derived::MoveContents(Own(), ioOther.Own());
@@ -64,25 +73,31 @@ public:
         }
         std::swap(_h, ioOther._h);
         std::swap(_owns, ioOther._owns);
+        std::swap(_legacy, ioOther._legacy);
     }
     /// Exchanges the contents of two containers.
     friend void swap(Derived& ioA, Derived& ioB) { ioA.swap(ioB); }
 
 protected:
     /// No handle yet: nothing is allocated until the first change (see Own()).
-    HandleOf() noexcept : _h(nullptr), _owns(false) {}
+    HandleOf() noexcept : _h(nullptr), _owns(false), _legacy(false) {}
     /// A view over @p ioHandle, which must outlive it and hold elements of the container's kind.
     /// A container whose handles are made from a descriptor (@p Derived gives
     /// `ViewedDescriptor()`, non-null) takes a handle made from the same descriptor in any
     /// module, or the view is fatal, "AssertionFailed:handleOfTheViewsElementType"; another
     /// takes a policy of the element size and placement its own would have, or the view is
     /// fatal, "AssertionFailed:handleOfTheViewsKind" (it would read the elements through the
-    /// wrong layout).
-    explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false) {
+    /// wrong layout). A container that takes handles of the 1.x constructors too (@p Derived
+    /// gives `TakesLegacy(const Handle&)`, true for such a handle it can read) takes one without
+    /// a descriptor that it accepts, and acts on it through the members of 1.x (Legacy()).
+    explicit HandleOf(Handle& ioHandle) : _h(&ioHandle), _owns(false), _legacy(false) {
         if constexpr (!std::is_same<decltype(ViewedDescriptorOf<Derived>(0)), std::nullptr_t>::value) {
             if (const XELZorDescriptor* const mine = ViewedDescriptorOf<Derived>(0)) {
                 const XELZorDescriptor* const held = ioHandle.Descriptor();
-                const bool handleOfTheViewsElementType = held && XELZorSameDescriptor(*held, *mine);
+                bool handleOfTheViewsElementType = held && XELZorSameDescriptor(*held, *mine);
+                if constexpr (LegacyViews()) {
+                    if (!held) handleOfTheViewsElementType = _legacy = Derived::TakesLegacy(ioHandle);
+                }
                 XELZOR_CHECK(handleOfTheViewsElementType);
                 return;
             }
@@ -97,11 +112,14 @@ protected:
     }
     /// A handle copied from @p iOther's (a deep copy, as the untyped handles copy); none for a
     /// container that has none.
-    HandleOf(const HandleOf& iOther) : _h(iOther._h ? new Handle(*iOther._h) : nullptr), _owns(iOther._h != nullptr) {}
+    /// A copy of a 1.x handle is one too (its policy and compare go with it).
+    HandleOf(const HandleOf& iOther)
+        : _h(iOther._h ? new Handle(*iOther._h) : nullptr), _owns(iOther._h != nullptr), _legacy(iOther._legacy) {}
     /// Takes @p ioOther's handle; @p ioOther is left without one.
-    HandleOf(HandleOf&& ioOther) noexcept : _h(ioOther._h), _owns(ioOther._owns) {
+    HandleOf(HandleOf&& ioOther) noexcept : _h(ioOther._h), _owns(ioOther._owns), _legacy(ioOther._legacy) {
         ioOther._h = nullptr;
         ioOther._owns = false;
+        ioOther._legacy = false;
     }
     /// Copy assignment through a copy: an element's copy that throws, or std::bad_alloc while
     /// copying, leaves this container as it was. A view's handle then takes the copy's contents
@@ -110,11 +128,21 @@ protected:
         if (this == &iOther) return *this;
         Derived copy(static_cast<const Derived&>(iOther));
         if (IsView()) {
+            if constexpr (LegacyViews()) {
+                if (_legacy != copy.Legacy()) {
+                    // The viewed handle keeps its kind of body: it takes the elements instead.
+                    Derived& self = static_cast<Derived&>(*this);
+                    self.clear();
+                    for (const auto& element : copy) self.insert(element);
+                    return *this;
+                }
+            }
             Derived::MoveContents(*_h, copy.Own());
             return *this;
         }
         std::swap(_h, copy._h);
         std::swap(_owns, copy._owns);
+        std::swap(_legacy, copy._legacy);
         return *this;
     }
     /// Takes @p ioOther's handle; this container's contents go (with @p ioOther's old handle).
@@ -122,12 +150,20 @@ protected:
     HandleOf& operator=(HandleOf&& ioOther) {
         if (this == &ioOther) return *this;
         if (IsView()) {
+            if constexpr (LegacyViews()) {
+                if (_legacy != ioOther.Legacy()) {
+                    *this = static_cast<const HandleOf&>(ioOther);
+                    static_cast<Derived&>(ioOther).clear();
+                    return *this;
+                }
+            }
             Derived::MoveContents(*_h, ioOther.Own());
             return *this;
         }
         Drop();
         std::swap(_h, ioOther._h);
         std::swap(_owns, ioOther._owns);
+        std::swap(_legacy, ioOther._legacy);
         return *this;
     }
     /// Deletes an owned handle.
@@ -142,17 +178,40 @@ protected:
     const Handle* Peek() const { return _h; }
     /// Whether this container views a handle made elsewhere.
     bool IsView() const { return _h && !_owns; }
+    /// Whether the handle is one of the 1.x constructors (no descriptor), which the container
+    /// reaches through the members of 1.x.
+    bool Legacy() const { return _legacy; }
 
     /// Moves the contents of @p ioFrom into @p ioTo, which drops its own; @p ioFrom is left
     /// empty. Two Assign calls: @p ioTo shares @p ioFrom's body, @p ioFrom takes a new one; each
     /// keeps its content handling. No element is copied.
     static void MoveContents(Handle& ioTo, Handle& ioFrom) {
-        std::unique_ptr<Handle> fresh(Derived::NewHandle());
+        std::unique_ptr<Handle> fresh(NewLike(ioFrom));
         ioFrom.Assign(ioTo, ioTo.Mutable());
         fresh->Assign(ioFrom, ioFrom.Mutable());
     }
 
 private:
+    // Whether @p D takes handles of the 1.x constructors (it gives TakesLegacy).
+    template <class D>
+    static constexpr auto HasLegacyViews(int) -> decltype(D::TakesLegacy(std::declval<const Handle&>()), true) {
+        return true;
+    }
+    template <class D>
+    static constexpr bool HasLegacyViews(long) {
+        return false;
+    }
+    static constexpr bool LegacyViews() { return HasLegacyViews<Derived>(0); }
+
+    // An empty handle of @p iLike's kind: a default 1.x handle for a 1.x one.
+    static Handle* NewLike(const Handle& iLike) {
+        if constexpr (LegacyViews()) {
+            if (!iLike.Descriptor()) return new Handle();
+        }
+        static_cast<void>(iLike);
+        return Derived::NewHandle();
+    }
+
     // The descriptor @p D's handles are made from, when it says (else null).
     template <class D>
     static auto ViewedDescriptorOf(int) -> decltype(D::ViewedDescriptor()) {
@@ -182,10 +241,12 @@ private:
         if (_owns) delete _h;
         _h = nullptr;
         _owns = false;
+        _legacy = false;
     }
 
     Handle* _h;
     bool _owns;
+    bool _legacy;
 };
 
 }  // namespace detail

@@ -59,7 +59,9 @@ public:
     /// An empty set; no handle is made until the first insertion.
     Hash() noexcept = default;
     /// A view over @p ioHandle, which must outlive it and be made from Descriptor(), in any
-    /// module; fatal otherwise, "AssertionFailed:handleOfTheViewsElementType".
+    /// module (borrowed pointers: or a 1.x handle whose policy keeps pointer words in place, such as
+    /// a default one, see detail::HashBase::TakesLegacy); fatal otherwise,
+    /// "AssertionFailed:handleOfTheViewsElementType".
     explicit Hash(XELZorHash& ioHandle) : Base(ioHandle) {}
     /// The elements of [@p iFirst, @p iLast) (the first of equal ones).
     template <class It, class = detail::IfInputOf<It, value_type>>
@@ -162,6 +164,10 @@ private:
     std::pair<iterator, bool> Insert(const E& iKey, Value&& iValue) {
         if constexpr (!detail::Kind<E>::kOwned) {
             if (!iKey) return {this->end(), false};
+            if (XELZOR_UNLIKELY(this->Legacy())) {
+                const std::pair<void*, bool> put = this->LegacyPut(Base::Word(iKey), nullptr);
+                return {this->Iter(put.first), put.second};
+            }
         }
         std::pair<void*, bool> put;
         if constexpr (kTrivial) {

@@ -8,6 +8,15 @@
  * (the caller's) or, for a key compared by its bytes, inline; it answers the element's
  * address, which is the iterator's position. A lookup by another type (a transparent function
  * object) hands a tagged Probe as the key, whose equality the descriptor calls.
+ *
+ * A container of borrowed pointers (a set of `T*`, a map or multimap of `K*` to `V*`) also
+ * views a handle of the 1.x constructors whose elements are pointer words in place (see
+ * TakesLegacy). It then acts through the handle's 1.x members, so that it answers as they do:
+ * lookups and insertions hash and compare with the handle's own functions (Find, Insert), a
+ * multimap's key is found by its key word in insertion order (its default equality compares
+ * both words, so no untyped lookup takes a key alone), and iteration and erasure go by
+ * positions, the addresses of the nodes' slots. A map's such positions carry a tag in bit 0:
+ * its slot holds the address of the pair block the entry is read from.
  */
 #include "XELZorTypedElement.h"
 #if !defined(XELZORTYPEDHASHBASE_H) && defined(XELZORTYPEDELEMENT_H)
@@ -15,6 +24,7 @@
 
 #    include <cstddef>
 #    include <cstdint>
+#    include <cstring>
 #    include <iterator>
 #    include <memory>
 #    include <new>
@@ -24,10 +34,15 @@
 
 #    include "XELZorCollec.h"
 #    include "XELZorIterator.h"
+#    include "XELZorMemory.h"
 #    include "XELZorTypedHandle.h"
 #    include "XELZorTypedIterator.h"
+#    include "XELZorUtility.h"
 
 namespace XELZorTyped {
+template <class K, class V>
+struct Entry;
+
 namespace detail {
 
 /// What a deprecated `Compare()` gives beside the descriptor its container's `Policy()` gives:
@@ -38,18 +53,38 @@ struct DefaultBuckets {
     operator unsigned int() const { return 11; }
 };
 
+/// Whether elements @p E are borrowed pointers (a map's entry: both its key and its value).
+template <class E>
+struct BorrowedElement : std::integral_constant<bool, !Kind<E>::kOwned> {};
+/// An entry's: its key and its value are.
+template <class K, class V>
+struct BorrowedElement<Entry<K, V>> : std::integral_constant<bool, !Kind<K>::kOwned && !Kind<V>::kOwned> {};
+
 /// How a node iterator of a map reads the entry at a position (@p Const: as constant): the
-/// stored element itself.
-template <class Elem, bool Const>
+/// stored element itself, or, at a tagged position (a map of the 1.x constructors, whose
+/// positions only maps of borrowed pointers, @p Tagged, have), the pair block whose address the
+/// node's slot holds.
+template <class Elem, bool Const, bool Tagged = BorrowedElement<Elem>::value>
 struct InPlaceReader {
     /// The element type.
     typedef Elem value_type;
     /// What `*it` yields: the stored element.
     typedef std::conditional_t<Const, const Elem&, Elem&> reference;
     /// The reader of the constant iterator that this one converts to.
-    typedef InPlaceReader<Elem, true> ConstReader;
+    typedef InPlaceReader<Elem, true, Tagged> ConstReader;
+    /// Whether positions may be tagged.
+    static constexpr bool kTagged = Tagged;
     /// The element at @p iPos.
-    static reference Read(void* iPos) { return *std::launder(static_cast<Elem*>(iPos)); }
+    static reference Read(void* iPos) {
+        if constexpr (Tagged) {
+            if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(iPos) & 1u)) {
+                void* block;
+                std::memcpy(&block, Untagged(iPos), sizeof block);
+                iPos = block;
+            }
+        }
+        return *std::launder(static_cast<Elem*>(iPos));
+    }
 };
 
 /** What the typed set, map and multimap share, over a handle made from the descriptor
@@ -68,6 +103,10 @@ class HashBase : public HandleOf<Derived, Handle> {
 protected:
     /// How keys are hashed and compared.
     typedef KeyOps<K, HashFn, EqualFn> Keys;
+    /// Whether handles of the 1.x constructors are viewed: elements of borrowed pointers.
+    static constexpr bool kLegacy = BorrowedElement<Elem>::value;
+    /// Whether the elements are a map's entries (pair blocks on a 1.x handle).
+    static constexpr bool kMap = !ConstElements;
 
 public:
     /// The key type.
@@ -164,6 +203,7 @@ public:
     iterator erase(const_iterator iPos) {
         Handle& h = this->Own();
         CheckSameContainer(iPos.Held(), &h);
+        if constexpr (kMap && kLegacy) return Iter(TaggedLike(h.EraseAt(Untagged(iPos.Position())), iPos.Position()));
         return Iter(h.EraseAt(iPos.Position()));
     }
     /// Erases [@p iFirst, @p iLast); the position after them. Through a ReadOnly view nothing
@@ -175,7 +215,7 @@ public:
         CheckSameContainer(iFirst.Held(), &h);
         CheckSameContainer(iLast.Held(), &h);
         if (h.Mutable() == XELZorCollec::ReadOnly) return Iter(at);
-        while (at != iLast.Position()) at = h.EraseAt(at);
+        while (at != iLast.Position()) at = kMap && kLegacy ? TaggedLike(h.EraseAt(SlotOf(at)), at) : h.EraseAt(at);
         return Iter(at);
     }
     /// Erases the elements of @p iKey; the number erased.
@@ -195,6 +235,25 @@ public:
     /// A new handle of the descriptor.
     static Handle* NewHandle() { return new Handle(Derived::Descriptor()); }
 
+    /** Whether a view takes @p iHandle, a handle of the 1.x constructors: one whose policy
+     * (Policy()) keeps each element as a pointer word in place (a _Get, no storage, a word's
+     * size), as the pointer policy of the default handles does; for a map or multimap, a pair
+     * policy both of whose sides do. The shape is checked, not the functions' addresses (a
+     * module may see the library's functions at other addresses than the library does). No
+     * member tells a handle's compare, so a caller's compare is taken too: the view then
+     * answers as the handle's 1.x members do, with that compare.
+     */
+    template <class H, class = std::enable_if_t<kLegacy && std::is_same<H, Handle>::value>>
+    static bool TakesLegacy(const H& iHandle) {
+        const XELZorAllocator held = iHandle.Policy();
+        if constexpr (!kMap) {
+            return WordInPlace(held);
+        } else {
+            const XELZorPairAllocator* const pairs = dynamic_cast<const XELZorPairAllocator*>(&held.Innermost());
+            return pairs && WordInPlace(pairs->_keyAllocator) && WordInPlace(pairs->_valueAllocator);
+        }
+    }
+
 protected:
     HashBase() noexcept = default;
     explicit HashBase(Handle& ioHandle) : Base(ioHandle) {}
@@ -204,14 +263,24 @@ protected:
     /// The constant iterator at @p iPos.
     const_iterator CIter(void* iPos) const { return const_iterator(this->Peek(), iPos); }
     /// The first element's position, or null.
-    void* First() const { return this->Peek() ? this->Peek()->Next(nullptr) : nullptr; }
+    void* First() const {
+        const Handle* const h = this->Peek();
+        if (!h) return nullptr;
+        if constexpr (kLegacy && kMap) {
+            if (XELZOR_UNLIKELY(this->Legacy())) return Tagged(h->Next(nullptr));
+        }
+        return h->Next(nullptr);
+    }
     /// The element at a position.
-    static Elem& At(void* iPos) { return *std::launder(static_cast<Elem*>(iPos)); }
+    static Elem& At(void* iPos) { return InPlaceReader<Elem, false>::Read(iPos); }
 
     /// The position of @p iKey's (oldest) element, or null: one LookupHashed.
     void* Locate(const K& iKey) const {
         const Handle* const h = this->Peek();
         if (!h) return nullptr;
+        if constexpr (kLegacy) {
+            if (XELZOR_UNLIKELY(this->Legacy())) return LegacyLocate(*h, Word(iKey));
+        }
         return h->LookupHashed(Keys::Hash(iKey), std::addressof(iKey));
     }
     /// The position of the (oldest) element of @p iKey of another type: a tagged probe.
@@ -223,7 +292,12 @@ protected:
         return h->LookupHashed(Fold(HashFn()(iKey)), ProbeWord(probe));
     }
     /// The next element of @p iPos's key after it, or null.
-    void* NextOfKey(void* iPos) const { return this->Peek()->LookupNextHashed(iPos, std::addressof(KeyAt(iPos))); }
+    void* NextOfKey(void* iPos) const {
+        if constexpr (kLegacy) {
+            if (XELZOR_UNLIKELY(this->Legacy())) return LegacyNextOfKey(*this->Peek(), iPos);
+        }
+        return this->Peek()->LookupNextHashed(iPos, std::addressof(KeyAt(iPos)));
+    }
     /// The key of the element at @p iPos (its first bytes).
     static const K& KeyAt(void* iPos) { return *std::launder(static_cast<const K*>(iPos)); }
 
@@ -245,13 +319,13 @@ protected:
         Handle& h = this->Own();
         if (h.Mutable() == XELZorCollec::ReadOnly) return 0;
         if constexpr (!Multi) {
-            h.EraseAt(pos);
+            h.EraseAt(SlotOf(pos));
             return 1;
         } else {
             // Every entry is found before the first goes: iKey may be a stored key.
             std::vector<void*> found;
             for (void* at = pos; at; at = NextOfKey(at)) found.push_back(at);
-            for (void* at : found) h.EraseAt(at);
+            for (void* at : found) h.EraseAt(SlotOf(at));
             return found.size();
         }
     }
@@ -263,6 +337,77 @@ protected:
         bool inserted = false;
         void* const pos = this->Own().InsertHashed(iHash, std::addressof(iKey), iSource, &inserted);
         return {pos, inserted};
+    }
+
+    /// The word of a borrowed pointer.
+    template <class P>
+    static void* Word(P iPtr) {
+        return const_cast<void*>(static_cast<const void*>(iPtr));
+    }
+    /// The node's slot of a position (a 1.x map's is tagged).
+    static void* SlotOf(void* iPos) {
+        if constexpr (kMap && kLegacy) return Untagged(iPos);
+        return iPos;
+    }
+    /// A 1.x map's position (the node's slot) tagged; a set's as it is.
+    static void* Tagged(void* iSlot) {
+        if constexpr (kMap) return TaggedLike(iSlot, reinterpret_cast<const void*>(std::uintptr_t(1)));
+        return iSlot;
+    }
+    /// The key word of the entry at a 1.x map's (tagged) position: the first word of the pair
+    /// block its slot holds.
+    static void* KeyWordAt(const void* iPos) {
+        void* block;
+        std::memcpy(&block, Untagged(iPos), sizeof block);
+        void* key;
+        std::memcpy(&key, block, sizeof key);
+        return key;
+    }
+    /// The first position from the slot @p iSlot on (null: none) whose key word is @p iKey.
+    static void* ScanForKey(const Handle& iHandle, void* iSlot, const void* iKey) {
+        for (; iSlot; iSlot = iHandle.Next(iSlot))
+            if (KeyWordAt(iSlot) == iKey) return Tagged(iSlot);
+        return nullptr;
+    }
+    /// The next position after @p iPos whose key word is its key's (a 1.x multimap), or null.
+    static void* LegacyNextOfKey(const Handle& iHandle, const void* iPos) {
+        return ScanForKey(iHandle, iHandle.Next(Untagged(iPos)), KeyWordAt(iPos));
+    }
+    /// The position of the element of the key word @p iKey on a 1.x handle, or null: Find (a
+    /// miss reads null) and its position; a multimap's oldest entry of the key word.
+    static void* LegacyLocate(const Handle& iHandle, void* iKey) {
+        if constexpr (Multi) {
+            return ScanForKey(iHandle, iHandle.Next(nullptr), iKey);
+        } else {
+            XELZorIterator it;
+            if constexpr (kMap)
+                it = iHandle.Find(iKey, nullptr);
+            else
+                it = iHandle.Find(iKey);
+            return *it ? Tagged(iHandle.PositionOf(it)) : nullptr;
+        }
+    }
+    /// Inserts on a 1.x handle (Insert: the element @p iKey, or the pair {@p iKey, @p iValue})
+    /// unless it refuses; the new element's position and true, or the stored one's of the key
+    /// (a multimap: none, the equal pair is stored) and false; null when a ReadOnly handle
+    /// refuses a new one.
+    std::pair<void*, bool> LegacyPut(void* iKey, void* iValue) {
+        Handle& h = this->Own();
+        XELZorIterator it;
+        if constexpr (kMap)
+            it = h.Insert(iKey, iValue);
+        else
+            it = h.Insert(iKey);
+        if (*it) return {Tagged(h.PositionOf(it)), true};
+        if constexpr (Multi) return {nullptr, false};
+        return {LegacyLocate(h, iKey), false};
+    }
+
+private:
+    // Whether a policy keeps an element as a word in place, as the pointer policy does.
+    static bool WordInPlace(const XELZorAllocator& iPolicy) {
+        const XELZorAllocator& p = iPolicy.Innermost();
+        return p._Get && !p._Alloc && !p._Free && p._ElemSize == sizeof(void*);
     }
 };
 

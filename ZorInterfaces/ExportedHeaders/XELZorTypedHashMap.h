@@ -60,6 +60,13 @@ protected:
     /// multimap: always); nothing is built for an entry refused. One InsertHashed.
     template <class KeyArg, class... Args>
     std::pair<void*, bool> Emplace(KeyArg&& iKey, Args&&... iArgs) {
+        if constexpr (Base::kLegacy) {
+            if (XELZOR_UNLIKELY(this->Legacy())) {
+                const K key(std::forward<KeyArg>(iKey));
+                const V value(std::forward<Args>(iArgs)...);
+                return this->LegacyPut(Base::Word(key), Base::Word(value));
+            }
+        }
         if constexpr (std::is_same<std::decay_t<KeyArg>, K>::value) {
             return EmplaceKey(static_cast<const K&>(iKey), std::forward<KeyArg>(iKey), std::forward<Args>(iArgs)...);
         } else {
@@ -133,7 +140,9 @@ public:
     /// An empty map; no handle is made until the first insertion.
     HashMap() noexcept = default;
     /// A view over @p ioHandle, which must outlive it and be made from Descriptor(), in any
-    /// module; fatal otherwise, "AssertionFailed:handleOfTheViewsElementType".
+    /// module (borrowed pointers: or a 1.x handle whose policy keeps pointer words in place, such as
+    /// a default one, see detail::HashBase::TakesLegacy); fatal otherwise,
+    /// "AssertionFailed:handleOfTheViewsElementType".
     explicit HashMap(XELZorHashMap& ioHandle) : Base(ioHandle) {}
     /// The entries of [@p iFirst, @p iLast) (the first of each key).
     template <class It, class = detail::IfInputOf<It, value_type>>

@@ -6,6 +6,7 @@
 #    define XELZORTYPEDHASHMULTIMAP_H
 
 #    include <cstddef>
+#    include <cstdint>
 #    include <initializer_list>
 #    include <iterator>
 #    include <memory>
@@ -78,9 +79,16 @@ public:
         /// The entry.
         reference operator*() const { return *operator->(); }
         /// Member access to the entry.
-        pointer operator->() const { return std::launder(static_cast<pointer>(_pos)); }
-        /// The next entry of the key (LookupNextHashed, from this entry's own key).
+        pointer operator->() const { return std::addressof(detail::InPlaceReader<Entry<K, V>, false>::Read(_pos)); }
+        /// The next entry of the key (LookupNextHashed, from this entry's own key; on a 1.x
+        /// multimap, the next of its key word in insertion order).
         KeyIterator& operator++() {
+            if constexpr (Base::kLegacy) {
+                if (XELZOR_UNLIKELY(reinterpret_cast<std::uintptr_t>(_pos) & 1u)) {
+                    _pos = Base::LegacyNextOfKey(*_h, _pos);
+                    return *this;
+                }
+            }
             _pos = _h->LookupNextHashed(_pos, std::addressof((*this)->first));
             return *this;
         }
@@ -126,7 +134,9 @@ public:
     /// An empty multimap; no handle is made until the first insertion.
     HashMultiMap() noexcept = default;
     /// A view over @p ioHandle, which must outlive it and be made from Descriptor(), in any
-    /// module; fatal otherwise, "AssertionFailed:handleOfTheViewsElementType".
+    /// module (borrowed pointers: or a 1.x handle whose policy keeps pointer words in place, such as
+    /// a default one, see detail::HashBase::TakesLegacy); fatal otherwise,
+    /// "AssertionFailed:handleOfTheViewsElementType".
     explicit HashMultiMap(XELZorHashMultiMap& ioHandle) : Base(ioHandle) {}
     /// The entries of [@p iFirst, @p iLast).
     template <class It, class = detail::IfInputOf<It, value_type>>

@@ -44,6 +44,18 @@ ArrowOf<Reference> ArrowTo(Reference&& iRef) {
 /// Fatal for iterators of two different handles compared, or one handed to another handle's
 /// container, "AssertionFailed:sameContainer"; an iterator of a container without a handle
 /// (null) goes with any.
+/// A position with its tag bit (bit 0, which an element's address never has) cleared: the
+/// node's slot of a tagged position.
+inline void* Untagged(const void* iPos) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iPos) & ~std::uintptr_t(1));
+}
+/// @p iNext (null stays null) tagged as @p iLike is.
+inline void* TaggedLike(void* iNext, const void* iLike) {
+    return iNext ? reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(iNext) |
+                                           (reinterpret_cast<std::uintptr_t>(iLike) & 1u))
+                 : nullptr;
+}
+
 inline void CheckSameContainer(const void* iA, const void* iB) {
     const bool sameContainer = iA == iB || !iA || !iB;
     XELZOR_CHECK(sameContainer);
@@ -55,7 +67,8 @@ inline void CheckSameContainer(const void* iA, const void* iB) {
  * reads the element at the position with no library call, through @p Reader:
  * `static reference Read(void* iPos)`, with the types `value_type`, `reference` and
  * `ConstReader` (the reader of the constant iterator this one converts to; its own for a
- * constant one).
+ * constant one), and `kTagged`: whether a position may carry a tag in bit 0, which the steps
+ * clear for the handle and keep on the position they answer.
  *
  * The iterator holds the handle, never the typed container, so it survives moves and swaps of
  * the container and goes with its elements. Validity is the handle's: nodes never move, an
@@ -100,7 +113,10 @@ public:
     pointer operator->() const { return ArrowTo<reference>(**this); }
     /// Steps forward (the handle's Next).
     NodeIterator& operator++() {
-        _pos = _h->Next(_pos);
+        if constexpr (Reader::kTagged)
+            _pos = TaggedLike(_h->Next(Untagged(_pos)), _pos);
+        else
+            _pos = _h->Next(_pos);
         return *this;
     }
     /// Steps forward; the iterator as it was.
@@ -111,7 +127,12 @@ public:
     }
     /// Steps back (the handle's Prev): from the end to the last element.
     NodeIterator& operator--() {
-        _pos = _h->Prev(_pos);
+        if constexpr (Reader::kTagged) {
+            // The end carries no tag: a handle without a descriptor tags its positions.
+            const void* const like = _pos ? _pos : _h->Descriptor() ? nullptr : reinterpret_cast<void*>(1);
+            _pos = TaggedLike(_h->Prev(Untagged(_pos)), like);
+        } else
+            _pos = _h->Prev(_pos);
         return *this;
     }
     /// Steps back; the iterator as it was.
@@ -135,9 +156,9 @@ public:
     XELZorIterator base() const {
         if (!_h) return XELZorIterator();
         if constexpr (std::is_same<typename Reader::ConstReader, Reader>::value)
-            return _h->At(_pos);
+            return _h->At(Untagged(_pos));
         else
-            return const_cast<Handle*>(_h)->At(_pos);
+            return const_cast<Handle*>(_h)->At(Untagged(_pos));
     }
     /// The handle (null for a container without one).
     const Handle* Held() const { return _h; }
@@ -160,6 +181,8 @@ struct PositionReader {
     typedef std::conditional_t<Const, typename Kind<E>::const_reference, typename Kind<E>::reference> reference;
     /// The reader of the constant iterator that this one converts to.
     typedef PositionReader<E, true> ConstReader;
+    /// Positions are element addresses, never tagged.
+    static constexpr bool kTagged = false;
     /// The element at @p iPos.
     static reference Read(void* iPos) {
         if constexpr (Kind<E>::kOwned) {
