@@ -2,8 +2,9 @@
 """Instruction regression check of the hash workloads.
 
 Counts the instructions per operation of every hash workload of ours (set, map,
-multimap, string map) and of the rows of the descriptor handles (the "zor" rows of
-hash_long, multi_long and vector_int) with callgrind at the baseline's n, and fails when any of
+multimap, string map), of the rows of the descriptor handles (the "zor" rows of
+hash_long, multi_long and vector_int) and of the typed containers' rows of those families and
+of map_long, map_string16 and list_int, with callgrind at the baseline's n, and fails when any of
 them is more than 10% above the committed baseline (bench/instr_baseline.json).
 Instruction counts depend on the compiler and the build type, so the baseline
 holds one entry per configuration ("<compiler id> <version> <build type>", read
@@ -27,7 +28,9 @@ import bench_instr  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_BASELINE = os.path.join(ROOT, "bench", "instr_baseline.json")
-FAMILIES = ("hash", "map", "multimap", "strmap", "hash_long", "multi_long", "vector_int")
+FAMILIES = ("hash", "map", "multimap", "strmap", "hash_long", "multi_long", "vector_int", "map_long", "map_string16",
+            "list_int")
+IMPLS = ("zor", "typed")
 DEFAULT_N = 10000
 TOLERANCE = 0.10
 SKIP = 77
@@ -50,7 +53,7 @@ def measure(build_dir, n):
     if os.path.dirname(lib) != own:
         raise Skip("the programs load %s, not this build's library" % lib)
     try:
-        counts = bench_instr.count_all(build_dir, (n,), impls=("zor",), families=FAMILIES, cache_sim=False)
+        counts = bench_instr.count_all(build_dir, (n,), impls=IMPLS, families=FAMILIES, cache_sim=False)
     except bench_instr.UnreadableBuild as e:
         raise Skip(str(e))
     return {k.split("|")[0]: round(v["ir_per_op"], 2) for k, v in counts.items()}
