@@ -558,6 +558,27 @@ const XELZorDescriptor& DescriptorOf() {
     return descriptor;
 }
 
+/// Erases the elements of @p ioContainer that @p iPred holds for, walking it once in order (the
+/// others keep their order and their iterators); the number erased. An element a ReadOnly
+/// view keeps is stepped over.
+template <class Container, class Pred>
+typename Container::size_type EraseWhere(Container& ioContainer, Pred& iPred) {
+    typename Container::size_type erased = 0;
+    for (auto it = ioContainer.begin(); it != ioContainer.end();) {
+        if (!iPred(*it)) {
+            ++it;
+            continue;
+        }
+        const typename Container::size_type before = ioContainer.size();
+        it = ioContainer.erase(it);
+        if (ioContainer.size() == before)
+            ++it;
+        else
+            ++erased;
+    }
+    return erased;
+}
+
 }  // namespace detail
 
 }  // namespace XELZorTyped

@@ -120,6 +120,17 @@ public:
         if (result.second) iPtr.reset();
         return result;
     }
+    /// Inserts a copy of @p iValue unless an equal element is stored; the hint is not needed.
+    /// The new element or the stored one: `std::inserter(s, s.end())`.
+    iterator insert(const_iterator, const value_type& iValue) { return insert(iValue).first; }
+    /// Inserts an element moved from @p iValue unless an equal one is stored; the hint is not
+    /// needed.
+    iterator insert(const_iterator, value_type&& iValue) { return insert(std::move(iValue)).first; }
+    /// emplace(@p iArgs...); the hint is not needed. The new element or the stored one.
+    template <class... Args>
+    iterator emplace_hint(const_iterator, Args&&... iArgs) {
+        return emplace(std::forward<Args>(iArgs)...).first;
+    }
     /// Inserts the elements of [@p iFirst, @p iLast).
     template <class It, class = detail::IfInputOf<It, value_type>>
     void insert(It iFirst, It iLast) {
@@ -180,6 +191,12 @@ private:
         return {this->Iter(put.first), put.second};
     }
 };
+
+/// Erases the elements @p iPred holds for; the number erased (`erase_if(s, pred)`).
+template <class E, class HashFn, class EqualFn, class Pred>
+typename Hash<E, HashFn, EqualFn>::size_type erase_if(Hash<E, HashFn, EqualFn>& ioSet, Pred iPred) {
+    return detail::EraseWhere(ioSet, iPred);
+}
 
 }  // namespace XELZorTyped
 

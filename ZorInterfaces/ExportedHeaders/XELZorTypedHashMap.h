@@ -174,7 +174,8 @@ public:
 
     /// Inserts {@p iKey, @p iValue} unless the key is stored: an iterator at the new entry and
     /// true, or at the stored one and false.
-    template <class KeyArg, class ValueArg>
+    template <class KeyArg, class ValueArg,
+              class = std::enable_if_t<!std::is_convertible<KeyArg&&, const_iterator>::value>>
     std::pair<iterator, bool> insert(KeyArg&& iKey, ValueArg&& iValue) {
         return try_emplace(std::forward<KeyArg>(iKey), std::forward<ValueArg>(iValue));
     }
@@ -190,6 +191,11 @@ public:
     std::pair<iterator, bool> insert(P&& iPair) {
         return try_emplace(std::forward<P>(iPair).first, std::forward<P>(iPair).second);
     }
+    /// Inserts a copy of @p iEntry unless its key is stored; the hint is not needed. The new
+    /// entry or the stored one: `std::inserter(m, m.end())`.
+    iterator insert(const_iterator, const value_type& iEntry) { return insert(iEntry).first; }
+    /// Inserts @p iEntry (its value moved) unless its key is stored; the hint is not needed.
+    iterator insert(const_iterator, value_type&& iEntry) { return insert(std::move(iEntry)).first; }
     /// Inserts the entries of [@p iFirst, @p iLast).
     template <class It, class = detail::IfInputOf<It, value_type>>
     void insert(It iFirst, It iLast) {
@@ -197,6 +203,21 @@ public:
     }
     /// Inserts the entries of @p iValues.
     void insert(std::initializer_list<value_type> iValues) { insert(iValues.begin(), iValues.end()); }
+    /// Inserts an entry whose key is built from @p iKeyArgs and value from @p iValueArgs unless
+    /// the key is stored; the value is built only when the entry is inserted.
+    template <class... KeyArgs, class... ValueArgs>
+    std::pair<iterator, bool> emplace(std::piecewise_construct_t, std::tuple<KeyArgs...> iKeyArgs,
+                                      std::tuple<ValueArgs...> iValueArgs) {
+        K key(std::make_from_tuple<K>(std::move(iKeyArgs)));
+        return std::apply(
+            [&](auto&&... iArgs) { return try_emplace(std::move(key), std::forward<decltype(iArgs)>(iArgs)...); },
+            std::move(iValueArgs));
+    }
+    /// emplace(@p iArgs...); the hint is not needed. The new entry or the stored one.
+    template <class... Args>
+    iterator emplace_hint(const_iterator, Args&&... iArgs) {
+        return emplace(std::forward<Args>(iArgs)...).first;
+    }
     /// Inserts an entry of the key @p iKey and a value built from @p iArgs, unless the key is
     /// stored (std's `emplace(k, v)`); an entry or a pair as the one argument is inserted.
     template <class KeyArg, class... Args>
@@ -236,6 +257,10 @@ public:
         XELZOR_CHECK(entryStored);
         return this->At(pos).second;
     }
+    /// The value of @p iKey, inserted value-built when missing: `m[{1, 2}]` names a key.
+    mapped_type& operator[](const K& iKey) { return operator[]<const K&>(iKey); }
+    /// The value of @p iKey, inserted value-built (the key moved in) when missing.
+    mapped_type& operator[](K&& iKey) { return operator[]<K>(std::move(iKey)); }
     /// The value of @p iKey; fatal when it is missing, "AssertionFailed:keyFound".
     mapped_type& at(const K& iKey) { return ValueOf(this->Locate(iKey)); }
     /// The value of @p iKey, constant.
@@ -286,6 +311,12 @@ private:
         return Base::At(iPos).second;
     }
 };
+
+/// Erases the entries @p iPred holds for; the number erased (`erase_if(m, pred)`).
+template <class K, class V, class HashFn, class EqualFn, class Pred>
+typename HashMap<K, V, HashFn, EqualFn>::size_type erase_if(HashMap<K, V, HashFn, EqualFn>& ioMap, Pred iPred) {
+    return detail::EraseWhere(ioMap, iPred);
+}
 
 }  // namespace XELZorTyped
 

@@ -168,7 +168,8 @@ public:
 
     /// Inserts {@p iKey, @p iValue} at the end of the order and of its key's entries; an
     /// iterator at it (end() when a ReadOnly view refuses it).
-    template <class KeyArg, class ValueArg>
+    template <class KeyArg, class ValueArg,
+              class = std::enable_if_t<!std::is_convertible<KeyArg&&, const_iterator>::value>>
     iterator insert(KeyArg&& iKey, ValueArg&& iValue) {
         return emplace(std::forward<KeyArg>(iKey), std::forward<ValueArg>(iValue));
     }
@@ -182,6 +183,10 @@ public:
     iterator insert(P&& iPair) {
         return emplace(std::forward<P>(iPair).first, std::forward<P>(iPair).second);
     }
+    /// Inserts a copy of @p iEntry at the end of its key's entries; the hint is not needed.
+    iterator insert(const_iterator, const value_type& iEntry) { return insert(iEntry); }
+    /// Inserts @p iEntry, its value moved; the hint is not needed.
+    iterator insert(const_iterator, value_type&& iEntry) { return insert(std::move(iEntry)); }
     /// Inserts the entries of [@p iFirst, @p iLast).
     template <class It, class = detail::IfInputOf<It, value_type>>
     void insert(It iFirst, It iLast) {
@@ -189,6 +194,21 @@ public:
     }
     /// Inserts the entries of @p iValues.
     void insert(std::initializer_list<value_type> iValues) { insert(iValues.begin(), iValues.end()); }
+    /// Inserts an entry whose key is built from @p iKeyArgs and value from @p iValueArgs.
+    template <class... KeyArgs, class... ValueArgs>
+    iterator emplace(std::piecewise_construct_t, std::tuple<KeyArgs...> iKeyArgs, std::tuple<ValueArgs...> iValueArgs) {
+        K key(std::make_from_tuple<K>(std::move(iKeyArgs)));
+        return std::apply(
+            [&](auto&&... iArgs) {
+                return this->Iter(this->Emplace(std::move(key), std::forward<decltype(iArgs)>(iArgs)...).first);
+            },
+            std::move(iValueArgs));
+    }
+    /// emplace(@p iArgs...); the hint is not needed.
+    template <class... Args>
+    iterator emplace_hint(const_iterator, Args&&... iArgs) {
+        return emplace(std::forward<Args>(iArgs)...);
+    }
     /// Inserts an entry of @p iKey whose value is built from @p iArgs (an entry or a pair as
     /// the one argument is inserted). One InsertHashed.
     template <class KeyArg, class... Args>
@@ -225,6 +245,13 @@ public:
     /// Whether they differ.
     friend bool operator!=(const HashMultiMap& iA, const HashMultiMap& iB) { return !(iA == iB); }
 };
+
+/// Erases the entries @p iPred holds for; the number erased (`erase_if(mm, pred)`).
+template <class K, class V, class HashFn, class EqualFn, class Pred>
+typename HashMultiMap<K, V, HashFn, EqualFn>::size_type erase_if(HashMultiMap<K, V, HashFn, EqualFn>& ioMap,
+                                                                 Pred iPred) {
+    return detail::EraseWhere(ioMap, iPred);
+}
 
 }  // namespace XELZorTyped
 

@@ -19,6 +19,27 @@
 #    include "XELZorUtility.h"
 
 namespace XELZorTyped {
+template <class K, class V>
+struct Entry;
+}  // namespace XELZorTyped
+
+namespace std {
+/// An entry is tuple-like, of two elements: the constant key and the value.
+template <class K, class V>
+struct tuple_size<XELZorTyped::Entry<K, V>> : std::integral_constant<std::size_t, 2> {};
+/// The key's type, constant, as in `std::pair<const K, V>`.
+template <class K, class V>
+struct tuple_element<0, XELZorTyped::Entry<K, V>> {
+    typedef const K type;
+};
+/// The value's type.
+template <class K, class V>
+struct tuple_element<1, XELZorTyped::Entry<K, V>> {
+    typedef V type;
+};
+}  // namespace std
+
+namespace XELZorTyped {
 
 /** One entry of a typed map, as it is stored: the key (constant) and the value, the map's
  * `value_type`. `*it` is a reference to the stored entry, so `auto& [key, value] = *it` binds
@@ -75,6 +96,36 @@ private:
         : first(std::forward<std::tuple_element_t<KI, KT>>(std::get<KI>(iKeyArgs))...),
           second(std::forward<std::tuple_element_t<VI, VT>>(std::get<VI>(iValueArgs))...) {}
 };
+
+/// The entry's key (@p I 0) or value (1), as `std::get` of a `std::pair<const K, V>` gives
+/// them; found by argument-dependent lookup (`get<0>(entry)`), as structured bindings call it.
+template <std::size_t I, class K, class V>
+constexpr std::tuple_element_t<I, Entry<K, V>>& get(Entry<K, V>& ioEntry) noexcept {
+    static_assert(I < 2, "an entry has two elements");
+    if constexpr (I == 0)
+        return ioEntry.first;
+    else
+        return ioEntry.second;
+}
+/// The same, of a constant entry.
+template <std::size_t I, class K, class V>
+constexpr const std::tuple_element_t<I, Entry<K, V>>& get(const Entry<K, V>& iEntry) noexcept {
+    static_assert(I < 2, "an entry has two elements");
+    if constexpr (I == 0)
+        return iEntry.first;
+    else
+        return iEntry.second;
+}
+/// The same, moved out of an entry.
+template <std::size_t I, class K, class V>
+constexpr std::tuple_element_t<I, Entry<K, V>>&& get(Entry<K, V>&& ioEntry) noexcept {
+    return static_cast<std::tuple_element_t<I, Entry<K, V>>&&>(get<I>(ioEntry));
+}
+/// The same, of a constant entry moved.
+template <std::size_t I, class K, class V>
+constexpr const std::tuple_element_t<I, Entry<K, V>>&& get(const Entry<K, V>&& iEntry) noexcept {
+    return static_cast<const std::tuple_element_t<I, Entry<K, V>>&&>(get<I>(iEntry));
+}
 
 namespace detail {
 

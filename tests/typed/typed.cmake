@@ -5,7 +5,7 @@ set(ZOR_TYPED_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Every source of these tests by name (the build-file check finds any file on disk left out).
 set(zor_typed_test_sources typed_test.cpp typed_faults_test.cpp typed_std_test.cpp typed_differential_test.cpp
-    typed_vector_test.cpp typed_list_test.cpp typed_hash_test.cpp typed_legacy_views_test.cpp)
+    typed_vector_test.cpp typed_list_test.cpp typed_hash_test.cpp typed_legacy_views_test.cpp typed_habits_test.cpp)
 set(zor_typed_misuse_cases
   const_entry_changed.cpp
   copy_of_move_only_std_container.cpp
