@@ -30,11 +30,13 @@ struct tuple_size<XELZorTyped::Entry<K, V>> : std::integral_constant<std::size_t
 /// The key's type, constant, as in `std::pair<const K, V>`.
 template <class K, class V>
 struct tuple_element<0, XELZorTyped::Entry<K, V>> {
+    /// The key's type, constant.
     typedef const K type;
 };
 /// The value's type.
 template <class K, class V>
 struct tuple_element<1, XELZorTyped::Entry<K, V>> {
+    /// The value's type.
     typedef V type;
 };
 }  // namespace std

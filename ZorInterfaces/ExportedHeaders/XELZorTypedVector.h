@@ -619,14 +619,14 @@ private:
     }
 };
 
-/// Erases the elements equal to @p iValue; the number erased (found by argument-dependent
+/// Erases the vector's elements equal to @p iValue; the number erased (found by argument-dependent
 /// lookup: `erase(c, x)`).
 template <class E, class U>
 typename Vector<E>::size_type erase(Vector<E>& ioContainer, const U& iValue) {
     auto equal = [&iValue](const auto& iElement) -> bool { return iElement == iValue; };
     return detail::EraseWhere(ioContainer, equal);
 }
-/// Erases the elements @p iPred holds for; the number erased (`erase_if(c, pred)`).
+/// Erases the vector's elements @p iPred holds for; the number erased (`erase_if(c, pred)`).
 template <class E, class Pred>
 typename Vector<E>::size_type erase_if(Vector<E>& ioContainer, Pred iPred) {
     return detail::EraseWhere(ioContainer, iPred);
