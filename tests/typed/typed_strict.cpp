@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,21 @@ std::size_t ZorTypedStrict() {
          static_cast<std::size_t>(small.at('c'));
     XELZorTyped::HashMultiMap<std::string, int> mms{{"k", 1}};
     n += mms.count(std::string_view("k")) + (mms.contains(std::string_view("k")) ? 1u : 0u);
+    // The std habits: hinted insertions, piecewise emplacement, the tuple-like entry, erase_if.
+    so.insert(so.end(), std::string("m"));
+    so.emplace_hint(so.cend(), "n");
+    mo.insert(mo.end(), XELZorTyped::Entry<std::string, int>("c", 4));
+    mo.emplace_hint(mo.cend(), "d", 5);
+    mo.emplace(std::piecewise_construct, std::forward_as_tuple("e"), std::forward_as_tuple(6));
+    mms.emplace_hint(mms.cend(), "k", 2);
+    mms.emplace(std::piecewise_construct, std::forward_as_tuple("k"), std::forward_as_tuple(3));
+    const auto& [firstKey, firstValue] = *mo.begin();
+    n += firstKey.size() + static_cast<std::size_t>(firstValue);
+    const auto isK = [](const auto& iE) { return iE.first == "k"; };
+    n += erase_if(mms, isK) + erase_if(mo, isK) + erase_if(so, [](const std::string& iS) { return iS.empty(); }) +
+         erase(vo, "a") + erase(lo, "y") + erase_if(vb, [](const Widget* iW) { return iW == nullptr; }) +
+         erase_if(lb, [](Widget* iW) { return iW == nullptr; }) + erase_if(sb, [](Widget* iW) { return !iW; }) +
+         erase_if(mb, [](const auto& iE) { return iE.first == nullptr; });
     return n + Walk(vb) + Walk(vo) + Walk(lb) + Walk(lo) + Walk(sb) + Walk(so) + Walk(mb) + Walk(cmo) + Walk(mmb) +
            mmo.count("k") + static_cast<std::size_t>(cmo.at("a")) + (sb.contains(&w) ? 1u : 0u) +
            (mb.find(&w) == mb.end() ? 0u : 1u);
