@@ -50,6 +50,7 @@
 #include "XELZorHashMultiMap.h"
 #include "XELZorTyped.h"
 #include "XELZorVector.h"
+#include "ZorDescribe.h"
 #include "zor_bench_typed.h"
 #include "zor_bench_workloads.h"
 
@@ -442,34 +443,26 @@ struct MultiInsertDistinct : ValueWork<C> {
 std::uint32_t HashOfLong(long iKey) { return XELZorTyped::detail::Fold(std::hash<long>()(iKey)); }
 std::uint32_t HashLongAt(const void* iKey) { return HashOfLong(*static_cast<const long*>(iKey)); }
 
-constexpr std::uint32_t kTrivial = XELZorDescriptor::TriviallyCopyable | XELZorDescriptor::TriviallyRelocatable |
-                                   XELZorDescriptor::TriviallyDestructible;
-
+// The tests' descriptor builder, with the long hash every descriptor of these rows carries.
 XELZorDescriptor Describe(std::uint32_t iFlags, std::uint64_t iSize, std::uint64_t iAlign, std::uint64_t iKeySize,
                           const char* iName) {
-    XELZorDescriptor d{};
-    d._size = sizeof d;
-    d._flags = iFlags;
-    d._elemSize = iSize;
-    d._elemAlign = iAlign;
-    d._keySize = iKeySize;
-    d._name = iName;
+    XELZorDescriptor d = ZorDescribe(iName, iFlags, iSize, iAlign, iKeySize);
     d._Hash = HashLongAt;
     return d;
 }
 
-const XELZorDescriptor kLongSet = Describe(kTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot,
+const XELZorDescriptor kLongSet = Describe(kZorTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::InSlot,
                                            sizeof(long), alignof(long), 0, "bench long");
 const XELZorDescriptor kIntVector =
-    Describe(kTrivial | XELZorDescriptor::ByteKey, sizeof(int), alignof(int), 0, "bench int");
+    Describe(kZorTrivial | XELZorDescriptor::ByteKey, sizeof(int), alignof(int), 0, "bench int");
 
 struct LongPair {
     long _key;
     long _value;
 };
 const XELZorDescriptor kLongMulti =
-    Describe(kTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::NeverRefuses, sizeof(LongPair), alignof(LongPair),
-             sizeof(long), "bench long->long multi");
+    Describe(kZorTrivial | XELZorDescriptor::ByteKey | XELZorDescriptor::NeverRefuses, sizeof(LongPair),
+             alignof(LongPair), sizeof(long), "bench long->long multi");
 
 struct DescribedSetInsert : Workload {
     explicit DescribedSetInsert(const KeySet& iKeys) : _v(ValuesOf(iKeys.n)) {}
