@@ -121,14 +121,6 @@ inline Probe& ProbeOf(const void* iWord) {
     return *reinterpret_cast<Probe*>(reinterpret_cast<std::uintptr_t>(iWord) & ~std::uintptr_t(1));
 }
 
-/// The policy of owned elements kept in their node's allocation (a list, a set, a map's
-/// entry) or in slots of their size and alignment (a vector): the library's carving policy.
-template <std::size_t kAlign>
-XELZorAllocator CarvedPolicy(XELZorAllocator::StoreFunc iStore, XELZorAllocator::ReleaseFunc iRelease,
-                             std::size_t iSize) {
-    return XELZorCarvingAllocator(iStore, iRelease, iSize, kAlign);
-}
-
 /// Fatal for a copy of an element type that cannot be copied (an untyped copy of a handle):
 /// "AssertionFailed:elementTypeCanBeCopied".
 inline void UncopyableCopied() {
@@ -241,33 +233,6 @@ struct Owned {
     static const E& Read(const void* iWord) { return *std::launder(static_cast<const E*>(iWord)); }
     /// The source word of a copy of @p iValue: its address.
     static void* SourceWord(const E& iValue) { return const_cast<E*>(std::addressof(iValue)); }
-
-    /// Builds a stored element at @p iWhere from @p iWord: the probe's making, or a copy of the
-    /// element at @p iWord.
-    static void Build(void* iWhere, void* iWord) {
-        if (IsProbe(iWord)) {
-            Probe& probe = ProbeOf(iWord);
-            probe._make(iWhere, probe);
-        } else {
-            CopyInto(iWhere, *static_cast<const E*>(iWord));
-        }
-    }
-    /// A copy of @p iSource at @p iWhere; fatal for a type that cannot be copied.
-    static void CopyInto(void* iWhere, const E& iSource) {
-        if constexpr (kCopyable)
-            ::new (iWhere) E(iSource);
-        else
-            UncopyableCopied();
-    }
-
-    /// List and hash Store entry: builds the element in its block.
-    static void StoreInBlock(void* iBlock, void* iWord) { Build(iBlock, iWord); }
-    /// List and hash Release entry: destroys the element in its block.
-    static void ReleaseInBlock(void* iBlock) { Read(iBlock).~E(); }
-
-    /// The policy of a list or a set: each element in a block of its own size and alignment,
-    /// carved from its node.
-    static XELZorAllocator NodePolicy() { return CarvedPolicy<alignof(E)>(StoreInBlock, ReleaseInBlock, sizeof(E)); }
 
     /// Calls @p iThen with the word of a new element built from @p iArgs where it is stored
     /// (nothing is built for an element refused).
